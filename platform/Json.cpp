@@ -1,0 +1,279 @@
+#include "platform/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "platform/Utf8.h"
+
+namespace kep::platform::json {
+
+namespace {
+
+// Deeper documents are refused: copying or writing them would recurse past the stack.
+constexpr int kMaxDepth = 512;
+
+bool nestingWithinLimit(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+const nlohmann::json* member(const nlohmann::json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    if (it == object.end()) return nullptr;
+    return &*it;
+}
+
+void appendEscaped(std::string& out, std::string_view raw, bool escapeSlashes) {
+    std::string repaired;
+    std::string_view text = raw;
+    if (!isValidUtf8(raw)) {
+        repaired = sanitizeUtf8(raw);
+        text = repaired;
+    }
+    out += '"';
+    for (char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '/': out += escapeSlashes ? "\\/" : "/"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                static const char hex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += hex[(c >> 4) & 0xF];
+                out += hex[c & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+class Writer {
+public:
+    Writer(const WriteStyle& style, std::string& out) : style_(style), out_(out) {}
+
+    void value(const nlohmann::json& v, int depth) {
+        using T = nlohmann::json::value_t;
+        switch (v.type()) {
+        case T::object: container(v, depth, '{', '}'); break;
+        case T::array: container(v, depth, '[', ']'); break;
+        case T::string: appendEscaped(out_, v.get_ref<const std::string&>(), style_.escapeSlashes); break;
+        case T::boolean: out_ += v.get<bool>() ? "true" : "false"; break;
+        case T::number_integer: out_ += std::to_string(v.get<int64_t>()); break;
+        case T::number_unsigned: out_ += std::to_string(v.get<uint64_t>()); break;
+        case T::number_float: out_ += formatDouble(v.get<double>()); break;
+        default: out_ += "null"; break;  // null, discarded, binary
+        }
+    }
+
+private:
+    bool pretty() const { return style_.indent >= 0; }
+
+    void newline(int depth) {
+        out_ += '\n';
+        out_.append(static_cast<size_t>(style_.indent) * static_cast<size_t>(depth), ' ');
+    }
+
+    void container(const nlohmann::json& v, int depth, char open, char close) {
+        out_ += open;
+        if (v.empty()) {
+            if (pretty() && style_.blankLineInEmptyContainers) {
+                out_ += '\n';
+                newline(depth);
+            }
+            out_ += close;
+            return;
+        }
+        bool first = true;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (!first) out_ += ',';
+            first = false;
+            if (pretty()) newline(depth + 1);
+            if (v.is_object()) {
+                appendEscaped(out_, it.key(), style_.escapeSlashes);
+                if (style_.spaceBeforeColon) out_ += ' ';
+                out_ += ':';
+                if (style_.spaceAfterColon) out_ += ' ';
+            }
+            value(*it, depth + 1);
+        }
+        if (pretty()) newline(depth);
+        out_ += close;
+    }
+
+    const WriteStyle& style_;
+    std::string& out_;
+};
+
+} // namespace
+
+std::optional<nlohmann::json> parse(std::string_view text) {
+    if (!nestingWithinLimit(text)) return std::nullopt;
+    try {
+        auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        if (value.is_discarded()) return std::nullopt;
+        return value;
+    } catch (...) {
+        // Only allocation failure can get here with exceptions turned off for syntax errors.
+        return std::nullopt;
+    }
+}
+
+std::optional<int64_t> asInteger(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
+        return static_cast<int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<int64_t>();
+    return std::nullopt;
+}
+
+// Numbers beyond the double range parse as infinities; they are no valid numbers.
+std::optional<double> asFloating(const nlohmann::json& v) {
+    if (!v.is_number_float()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::optional<double> asNumber(const nlohmann::json& v) {
+    if (v.is_number_float()) return asFloating(v);
+    if (v.is_number_unsigned()) return static_cast<double>(v.get<uint64_t>());
+    if (v.is_number_integer()) return static_cast<double>(v.get<int64_t>());
+    return std::nullopt;
+}
+
+std::optional<int64_t> integer(const nlohmann::json& object, std::string_view key) {
+    const auto* v = member(object, key);
+    return v ? asInteger(*v) : std::nullopt;
+}
+
+std::optional<double> floating(const nlohmann::json& object, std::string_view key) {
+    const auto* v = member(object, key);
+    return v ? asFloating(*v) : std::nullopt;
+}
+
+std::optional<double> number(const nlohmann::json& object, std::string_view key) {
+    const auto* v = member(object, key);
+    return v ? asNumber(*v) : std::nullopt;
+}
+
+std::optional<bool> boolean(const nlohmann::json& object, std::string_view key) {
+    const auto* v = member(object, key);
+    if (!v || !v->is_boolean()) return std::nullopt;
+    return v->get<bool>();
+}
+
+std::optional<std::string> string(const nlohmann::json& object, std::string_view key) {
+    const auto* v = member(object, key);
+    if (!v || !v->is_string()) return std::nullopt;
+    return v->get<std::string>();
+}
+
+const nlohmann::json* object(const nlohmann::json& object, std::string_view key) {
+    const auto* v = member(object, key);
+    return v && v->is_object() ? v : nullptr;
+}
+
+const nlohmann::json* array(const nlohmann::json& object, std::string_view key) {
+    const auto* v = member(object, key);
+    return v && v->is_array() ? v : nullptr;
+}
+
+WriteStyle WriteStyle::foundationPretty() {
+    WriteStyle s;
+    s.indent = 2;
+    s.spaceBeforeColon = true;
+    s.spaceAfterColon = true;
+    s.escapeSlashes = true;
+    s.blankLineInEmptyContainers = true;
+    return s;
+}
+
+WriteStyle WriteStyle::compactSorted() { return WriteStyle{}; }
+
+WriteStyle WriteStyle::indented(int n) {
+    WriteStyle s;
+    s.indent = n < 0 ? 0 : n;
+    s.spaceAfterColon = true;
+    return s;
+}
+
+std::string write(const nlohmann::json& value, const WriteStyle& style) {
+    std::string out;
+    Writer(style, out).value(value, 0);
+    return out;
+}
+
+std::string formatDouble(double value) {
+    if (!std::isfinite(value)) return "null";
+    // Shortest digits that read back exactly, then laid out as fixed or exponent form.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view sci(buffer, static_cast<size_t>(result.ptr - buffer));
+    std::string out;
+    if (sci.front() == '-') {
+        out += '-';
+        sci.remove_prefix(1);
+    }
+    const size_t e = sci.find('e');
+    std::string digits;
+    for (char c : sci.substr(0, e)) {
+        if (c != '.') digits += c;
+    }
+    int exponent = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1;  // digits before the decimal point
+    if (k <= n && n <= 15) {
+        out += digits;
+        out.append(static_cast<size_t>(n - k), '0');
+        out += ".0";
+    } else if (0 < n && n <= 15) {
+        out += digits.substr(0, static_cast<size_t>(n));
+        out += '.';
+        out += digits.substr(static_cast<size_t>(n));
+    } else if (-4 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-n), '0');
+        out += digits;
+    } else {
+        out += digits[0];
+        if (k > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        char exp[16];
+        const int absExp = exponent < 0 ? -exponent : exponent;
+        std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', absExp);
+        out += exp;
+    }
+    return out;
+}
+
+} // namespace kep::platform::json

@@ -1,0 +1,56 @@
+#pragma once
+// JSON reading and writing over nlohmann::json. The readers tell integers, floating-point numbers,
+// booleans and strings apart (nlohmann converts between them freely); the writers produce exact,
+// repeatable text: object keys are always sorted, because nlohmann::json keeps them in a std::map.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace kep::platform::json {
+
+// Never throws; nullopt for anything that is not one complete JSON text in valid UTF-8.
+std::optional<nlohmann::json> parse(std::string_view text);
+
+// Member readers: nullopt / nullptr when `object` is not an object, the member is missing,
+// null, or of another kind.
+std::optional<int64_t> integer(const nlohmann::json& object, std::string_view key);  // integers only
+std::optional<double> floating(const nlohmann::json& object, std::string_view key);  // floating-point only
+std::optional<double> number(const nlohmann::json& object, std::string_view key);    // either kind
+std::optional<bool> boolean(const nlohmann::json& object, std::string_view key);
+std::optional<std::string> string(const nlohmann::json& object, std::string_view key);
+const nlohmann::json* object(const nlohmann::json& object, std::string_view key);
+const nlohmann::json* array(const nlohmann::json& object, std::string_view key);
+
+// The same kind tests on a value itself, for array elements.
+std::optional<int64_t> asInteger(const nlohmann::json& value);
+std::optional<double> asFloating(const nlohmann::json& value);
+std::optional<double> asNumber(const nlohmann::json& value);
+
+struct WriteStyle {
+    int indent = -1;                          // spaces per level; negative writes everything on one line
+    bool spaceBeforeColon = false;            // "key" : value
+    bool spaceAfterColon = false;             // "key": value (compact output never has spaces)
+    bool escapeSlashes = false;               // "/" written as "\/"
+    bool blankLineInEmptyContainers = false;  // pretty "{\n\n}" rather than "{}"
+
+    // Two-space indent, `"key" : value`, "\/" and "{\n\n}" for empty containers.
+    static WriteStyle foundationPretty();
+    // One line, no spaces.
+    static WriteStyle compactSorted();
+    // n spaces per level, `"key": value`.
+    static WriteStyle indented(int n);
+};
+
+// Doubles are written in their shortest form that reads back to the same value, keeping ".0" on
+// integral values so they stay floating-point; NaN and infinities (not JSON) are written as null.
+// Invalid UTF-8 in strings becomes U+FFFD. Non-ASCII text is written as UTF-8, not escaped.
+std::string write(const nlohmann::json& value, const WriteStyle& style);
+
+// Shortest round-trip text of a double, as `write` uses it ("0.1", "1.0", "1e+16").
+std::string formatDouble(double value);
+
+} // namespace kep::platform::json

@@ -1,0 +1,14 @@
+#pragma once
+// UTF-8 validation and repair, shared by the JSON writer and the text rules.
+
+#include <string>
+#include <string_view>
+
+namespace kep::platform {
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text);
+// Replaces each maximal ill-formed subsequence by U+FFFD; valid text comes back unchanged.
+std::string sanitizeUtf8(std::string_view text);
+
+} // namespace kep::platform

@@ -1,0 +1,140 @@
+#include "platform/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace kep::platform {
+namespace {
+
+const char* kDocument = R"({"b":"a/b","a":{"z":[1,2.5,{},true,null],"\u00e9":"\u00fc\u6f22"},"c":[],"d":-7})";
+
+TEST(JsonWriter, FoundationPrettyMatchesExactText) {
+    auto doc = json::parse(kDocument);
+    ASSERT_TRUE(doc);
+    const std::string expected =
+        "{\n"
+        "  \"a\" : {\n"
+        "    \"z\" : [\n"
+        "      1,\n"
+        "      2.5,\n"
+        "      {\n"
+        "\n"
+        "      },\n"
+        "      true,\n"
+        "      null\n"
+        "    ],\n"
+        "    \"\xC3\xA9\" : \"\xC3\xBC\xE6\xBC\xA2\"\n"
+        "  },\n"
+        "  \"b\" : \"a\\/b\",\n"
+        "  \"c\" : [\n"
+        "\n"
+        "  ],\n"
+        "  \"d\" : -7\n"
+        "}";
+    EXPECT_EQ(json::write(*doc, json::WriteStyle::foundationPretty()), expected);
+}
+
+TEST(JsonWriter, CompactAndIndentedForms) {
+    auto doc = json::parse(kDocument);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(json::write(*doc, json::WriteStyle::compactSorted()),
+              "{\"a\":{\"z\":[1,2.5,{},true,null],\"\xC3\xA9\":\"\xC3\xBC\xE6\xBC\xA2\"},\"b\":\"a/b\",\"c\":[],\"d\":-7}");
+    nlohmann::json small = {{"k", {1, 2}}, {"e", nlohmann::json::object()}};
+    EXPECT_EQ(json::write(small, json::WriteStyle::indented(4)),
+              "{\n    \"e\": {},\n    \"k\": [\n        1,\n        2\n    ]\n}");
+    auto style = json::WriteStyle::compactSorted();
+    style.escapeSlashes = true;
+    EXPECT_EQ(json::write(nlohmann::json("/x/"), style), "\"\\/x\\/\"");
+}
+
+TEST(JsonWriter, EscapesControlCharactersAndQuotes) {
+    nlohmann::json v = std::string("q\"b\\n\n\t\x01\x7f", 9);
+    EXPECT_EQ(json::write(v, json::WriteStyle::compactSorted()), "\"q\\\"b\\\\n\\n\\t\\u0001\x7f\"");
+}
+
+TEST(JsonWriter, ReplacesInvalidUtf8InsteadOfThrowing) {
+    nlohmann::json v;
+    v[std::string("k\xFF")] = std::string("a\xC3(b\xED\xA0\x80");
+    std::string out;
+    ASSERT_NO_THROW(out = json::write(v, json::WriteStyle::compactSorted()));
+    EXPECT_EQ(out, "{\"k\xEF\xBF\xBD\":\"a\xEF\xBF\xBD(b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"}");
+    // The output is valid JSON again.
+    EXPECT_TRUE(json::parse(out));
+}
+
+TEST(JsonWriter, DoublesInShortestRoundTripForm) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.1, "0.1"},       {1.0, "1.0"},         {-2.5, "-2.5"},       {0.0, "0.0"},
+        {1e16, "1e+16"},    {1e15, "1e+15"}, {1e14, "100000000000000.0"},               {123.456, "123.456"},
+        {0.0001, "0.0001"}, {0.00001, "1e-05"},   {1.5e-7, "1.5e-07"},  {1.0 / 3.0, "0.3333333333333333"},
+        {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"}, {INFINITY, "null"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(json::formatDouble(c.value), c.text) << c.value;
+        if (std::isfinite(c.value)) {
+            auto back = json::parse(c.text);
+            ASSERT_TRUE(back) << c.text;
+            EXPECT_EQ(back->get<double>(), c.value);
+        }
+    }
+}
+
+TEST(JsonParse, RefusesInvalidTextWithoutThrowing) {
+    for (const char* text : {"", "{", "[1,]", "{\"a\":}", "nan", "01", "\"\xFF\"", "{} x", "'a'"}) {
+        EXPECT_FALSE(json::parse(text)) << text;
+    }
+    EXPECT_TRUE(json::parse(" {\"a\": [1, 2]} \n"));
+    // Nesting too deep to copy or write safely is refused; ordinary depth is fine.
+    EXPECT_FALSE(json::parse(std::string(100000, '[') + std::string(100000, ']')));
+    EXPECT_TRUE(json::parse(std::string(100, '[') + std::string(100, ']')));
+    // Brackets inside strings do not count as nesting.
+    EXPECT_TRUE(json::parse("\"" + std::string(1000, '[') + "\""));
+}
+
+TEST(JsonReaders, TellKindsApart) {
+    auto doc = json::parse(
+        R"({"i":3,"neg":-4,"f":3.0,"b":true,"s":"3","o":{},"a":[],"n":null,"big":18446744073709551615})");
+    ASSERT_TRUE(doc);
+    const auto& d = *doc;
+    EXPECT_EQ(json::integer(d, "i"), 3);
+    EXPECT_EQ(json::integer(d, "neg"), -4);
+    EXPECT_FALSE(json::integer(d, "f"));
+    EXPECT_FALSE(json::integer(d, "b"));
+    EXPECT_FALSE(json::integer(d, "s"));
+    EXPECT_FALSE(json::integer(d, "big"));  // beyond int64
+    EXPECT_EQ(json::floating(d, "f"), 3.0);
+    EXPECT_FALSE(json::floating(d, "i"));
+    EXPECT_EQ(json::number(d, "i"), 3.0);
+    EXPECT_EQ(json::number(d, "f"), 3.0);
+    EXPECT_FALSE(json::number(d, "s"));
+    EXPECT_EQ(json::boolean(d, "b"), true);
+    EXPECT_FALSE(json::boolean(d, "i"));
+    EXPECT_EQ(json::string(d, "s"), "3");
+    EXPECT_FALSE(json::string(d, "i"));
+    EXPECT_NE(json::object(d, "o"), nullptr);
+    EXPECT_EQ(json::object(d, "a"), nullptr);
+    EXPECT_NE(json::array(d, "a"), nullptr);
+    EXPECT_EQ(json::array(d, "o"), nullptr);
+    for (const char* key : {"n", "missing"}) {
+        EXPECT_FALSE(json::integer(d, key));
+        EXPECT_FALSE(json::string(d, key));
+        EXPECT_FALSE(json::boolean(d, key));
+        EXPECT_EQ(json::object(d, key), nullptr);
+    }
+    // A non-object holds no members.
+    EXPECT_FALSE(json::integer(nlohmann::json::array({1}), "0"));
+    EXPECT_EQ(json::asInteger(nlohmann::json(7)), 7);
+    EXPECT_FALSE(json::asInteger(nlohmann::json(7.5)));
+    // Infinities are no JSON numbers and never reach a caller.
+    EXPECT_FALSE(json::asFloating(nlohmann::json(INFINITY)));
+    EXPECT_FALSE(json::asNumber(nlohmann::json(-INFINITY)));
+}
+
+} // namespace
+} // namespace kep::platform
