@@ -1,5 +1,7 @@
 #include "engine/Sequencer.h"
 
+#include "engine/SequencerDocument.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -997,9 +999,19 @@ int32_t Sequencer::popSceneLaunchNotice(double* beat) {
 }
 
 bool Sequencer::setSceneLaunchDocument(const uint8_t* bytes, int64_t length) {
-    (void)bytes;
-    (void)length;
-    return false; // document reading lands with the document reader
+    SceneLaunchSet set;
+    if (!parseSceneLaunchDocument(bytes, static_cast<size_t>(std::max<int64_t>(length, 0)), set)) return false;
+    applySceneLaunchSet(set);
+    return true;
+}
+
+void Sequencer::applySceneLaunchSet(const SceneLaunchSet& set) {
+    setSceneLaunchResolution(set.sceneLaunchResolution);
+    setCurrentScene(set.currentScene);
+    for (int i = 0; i < kScenes; ++i) {
+        const SequencerConfigBuffer& buffer = set.buffers[i];
+        storeSceneConfig(i, buffer.data(), static_cast<int64_t>(buffer.size()));
+    }
 }
 
 // ---- Sequencer state block -------------------------------------------------------------------

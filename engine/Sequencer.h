@@ -22,6 +22,8 @@ namespace kep {
 // 1 backward, 2 ping-pong, 3 ping-pong with doubled ends, 4 random, 5 smart random).
 int32_t computeStepIndex(int64_t n, int32_t laneLength, int32_t direction, int32_t track);
 
+struct SceneLaunchSet;
+
 struct SceneLaunchNotice {
     int32_t scene = -1;
     double beat = 0.0; // not-a-number when the scene was requested but not scheduled
@@ -74,6 +76,8 @@ public:
     bool isResyncArmed() const { return resyncArmed_.load(std::memory_order_acquire); }
     void storeSceneConfig(int32_t scene, const int32_t* values, int64_t count);
     bool setSceneLaunchDocument(const uint8_t* bytes, int64_t length);
+    // Stores the eight scenes of a read document, its launch resolution and current scene.
+    void applySceneLaunchSet(const SceneLaunchSet& set);
     // Takes the oldest launch notice: its scene, or -1 when none is waiting.
     int32_t popSceneLaunchNotice(double* beat);
     int32_t currentScene() const { return currentScene_.load(std::memory_order_acquire); }
