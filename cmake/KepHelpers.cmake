@@ -32,3 +32,37 @@ function(kep_add_fuzzer)
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
 endfunction()
+
+# kep_add_vst3_bundle(TARGET <name> BUNDLE_NAME <"Bundle Name"> SOURCES <files...> LIBS <targets...>
+#                     [RESOURCES_DIR <dir>])
+# Builds a plug-in module at ${CMAKE_BINARY_DIR}/<Bundle Name>.vst3/Contents/x86_64-linux/<Bundle Name>.so
+# that exports only GetPluginFactory, ModuleEntry and ModuleExit, and copies RESOURCES_DIR into
+# Contents/Resources. The bundle folder is in the target property KEP_BUNDLE_DIR.
+function(kep_add_vst3_bundle)
+  cmake_parse_arguments(V "" "TARGET;BUNDLE_NAME;RESOURCES_DIR" "SOURCES;LIBS" ${ARGN})
+  set(bundle "${CMAKE_BINARY_DIR}/${V_BUNDLE_NAME}.vst3")
+  add_library(${V_TARGET} MODULE ${V_SOURCES})
+  target_link_libraries(${V_TARGET} PRIVATE ${V_LIBS})
+  set(exports "${CMAKE_CURRENT_BINARY_DIR}/${V_TARGET}-exports.map")
+  file(WRITE "${exports}" "{\n  global: GetPluginFactory; ModuleEntry; ModuleExit;\n  local: *;\n};\n")
+  target_link_options(${V_TARGET} PRIVATE "-Wl,--version-script=${exports}" "-Wl,--no-undefined")
+  set_target_properties(${V_TARGET} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${V_BUNDLE_NAME}"
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY "${bundle}/Contents/x86_64-linux"
+    LINK_DEPENDS "${exports}"
+    KEP_BUNDLE_DIR "${bundle}")
+  if(V_RESOURCES_DIR)
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS "${V_RESOURCES_DIR}/*")
+    set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${V_TARGET}-resources.stamp")
+    add_custom_command(OUTPUT "${stamp}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${bundle}/Contents/Resources"
+      COMMAND ${CMAKE_COMMAND} -E copy_directory "${V_RESOURCES_DIR}" "${bundle}/Contents/Resources"
+      COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+      DEPENDS ${resources}
+      COMMENT "Copying resources into ${V_BUNDLE_NAME}.vst3")
+    add_custom_target(${V_TARGET}_resources DEPENDS "${stamp}")
+    add_dependencies(${V_TARGET} ${V_TARGET}_resources)
+  endif()
+endfunction()

@@ -6,37 +6,40 @@
 
 #include "travesty/audio_processor.h"
 #include "travesty/events.h"
+#include "vst3/support/IAudioProcessor.h"
 
 namespace kep::vst3 {
 
-using ProcessData = v3_process_data;
-using ProcessContext = v3_process_context;
-using ProcessSetup = v3_process_setup;
-using AudioBusBuffers = v3_audio_bus_buffers;
-using Event = v3_event;
-using ParamID = v3_param_id;
-
 enum ProcessContextState : uint32_t {
     kPlaying = V3_PROCESS_CTX_PLAYING,
+    kCycleActive = V3_PROCESS_CTX_CYCLE_ACTIVE,
+    kRecording = V3_PROCESS_CTX_RECORDING,
+    kSystemTimeValid = V3_PROCESS_CTX_SYSTEM_TIME_VALID,
     kProjectTimeMusicValid = V3_PROCESS_CTX_PROJECT_TIME_VALID,
     kTempoValid = V3_PROCESS_CTX_TEMPO_VALID,
+    kBarPositionValid = V3_PROCESS_CTX_BAR_POSITION_VALID,
+    kCycleValid = V3_PROCESS_CTX_CYCLE_VALID,
     kTimeSigValid = V3_PROCESS_CTX_TIME_SIG_VALID,
+    kContTimeValid = V3_PROCESS_CTX_CONT_TIME_VALID,
 };
 
 enum EventType : uint16_t {
     kNoteOnEvent = V3_EVENT_NOTE_ON,
     kNoteOffEvent = V3_EVENT_NOTE_OFF,
+    kDataEvent = V3_EVENT_DATA,
+    kPolyPressureEvent = V3_EVENT_POLY_PRESSURE,
 };
 
 // One parameter's queue of points within a block.
 class ParamValueQueueView {
 public:
     explicit ParamValueQueueView(v3_param_value_queue** queue) : queue_(queue) {}
+    explicit ParamValueQueueView(IParamValueQueue* queue) : queue_(queue ? queue->abi<v3_param_value_queue>() : nullptr) {}
     bool valid() const { return queue_ != nullptr && *queue_ != nullptr; }
-    ParamID parameterId() const { return vtable()->queue.get_param_id(queue_); }
-    int32_t pointCount() const { return vtable()->queue.get_point_count(queue_); }
+    ParamID parameterId() const { return valid() ? vtable()->queue.get_param_id(queue_) : 0; }
+    int32_t pointCount() const { return valid() ? vtable()->queue.get_point_count(queue_) : 0; }
     bool point(int32_t index, int32_t& sampleOffset, double& value) const {
-        return vtable()->queue.get_point(queue_, index, &sampleOffset, &value) == V3_OK;
+        return valid() && vtable()->queue.get_point(queue_, index, &sampleOffset, &value) == V3_OK;
     }
 
 private:
@@ -50,10 +53,12 @@ private:
 class ParameterChangesView {
 public:
     explicit ParameterChangesView(v3_param_changes** changes) : changes_(changes) {}
+    explicit ParameterChangesView(IParameterChanges* changes)
+        : changes_(changes ? changes->abi<v3_param_changes>() : nullptr) {}
     bool valid() const { return changes_ != nullptr && *changes_ != nullptr; }
     int32_t count() const { return valid() ? vtable()->changes.get_param_count(changes_) : 0; }
     ParamValueQueueView queue(int32_t index) const {
-        return ParamValueQueueView(vtable()->changes.get_param_data(changes_, index));
+        return ParamValueQueueView(valid() ? vtable()->changes.get_param_data(changes_, index) : nullptr);
     }
 
 private:
@@ -67,17 +72,32 @@ private:
 class EventListView {
 public:
     explicit EventListView(v3_event_list** list) : list_(list) {}
+    explicit EventListView(IEventList* list) : list_(list ? list->abi<v3_event_list>() : nullptr) {}
     bool valid() const { return list_ != nullptr && *list_ != nullptr; }
     int32_t count() const {
         return valid() ? static_cast<int32_t>(vtable()->list.get_event_count(list_)) : 0;
     }
     bool get(int32_t index, Event& out) const {
-        return vtable()->list.get_event(list_, index, &out) == V3_OK;
+        return valid() && vtable()->list.get_event(list_, index, &out) == V3_OK;
     }
 
 private:
     const v3_event_list_cpp* vtable() const { return reinterpret_cast<const v3_event_list_cpp*>(*list_); }
     v3_event_list** list_;
 };
+
+inline EventListView inputEvents(const ProcessData& data) { return EventListView(data.input_events); }
+inline ParameterChangesView inputParameterChanges(const ProcessData& data) {
+    return ParameterChangesView(data.input_params);
+}
+// Null when the host gives no context.
+inline const ProcessContext* processContext(const ProcessData& data) { return data.ctx; }
+// Null when the bus does not exist.
+inline AudioBusBuffers* outputBus(const ProcessData& data, int32_t index) {
+    return data.outputs != nullptr && index >= 0 && index < data.num_output_buses ? &data.outputs[index] : nullptr;
+}
+inline AudioBusBuffers* inputBus(const ProcessData& data, int32_t index) {
+    return data.inputs != nullptr && index >= 0 && index < data.num_input_buses ? &data.inputs[index] : nullptr;
+}
 
 } // namespace kep::vst3

@@ -1,0 +1,62 @@
+#include "vst3/support/StreamIO.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kep::vst3 {
+
+namespace {
+constexpr size_t kMaxCall = static_cast<size_t>(std::numeric_limits<int32>::max());
+constexpr size_t kChunk = 4096;
+} // namespace
+
+tresult writeAll(IBStream* stream, const void* data, size_t size) {
+    if (stream == nullptr || (data == nullptr && size > 0)) return kInvalidArgument;
+    const auto* bytes = static_cast<const uint8*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const auto ask = static_cast<int32>(std::min(size - done, kMaxCall));
+        int32 written = 0;
+        const tresult result = stream->write(const_cast<uint8*>(bytes + done), ask, &written);
+        if (result != kResultOk) return result;
+        if (written <= 0) return kResultFalse;
+        done += static_cast<size_t>(std::min(written, ask));
+    }
+    return kResultOk;
+}
+
+tresult readExactly(IBStream* stream, void* data, size_t size, size_t* bytesRead) {
+    if (bytesRead) *bytesRead = 0;
+    if (stream == nullptr || (data == nullptr && size > 0)) return kInvalidArgument;
+    auto* bytes = static_cast<uint8*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const auto ask = static_cast<int32>(std::min(size - done, kMaxCall));
+        int32 got = 0;
+        const tresult result = stream->read(bytes + done, ask, &got);
+        if (result != kResultOk || got <= 0) break;
+        done += static_cast<size_t>(std::min(got, ask));
+    }
+    if (bytesRead) *bytesRead = done;
+    return done == size ? kResultOk : kResultFalse;
+}
+
+tresult readToEnd(IBStream* stream, std::vector<uint8>& out, size_t maxBytes) {
+    out.clear();
+    if (stream == nullptr) return kInvalidArgument;
+    uint8 chunk[kChunk];
+    for (;;) {
+        int32 got = 0;
+        const tresult result = stream->read(chunk, static_cast<int32>(kChunk), &got);
+        if (result != kResultOk || got <= 0) break;
+        const auto n = static_cast<size_t>(std::min<int32>(got, static_cast<int32>(kChunk)));
+        if (out.size() + n > maxBytes) {
+            out.clear();
+            return kResultFalse;
+        }
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    return kResultOk;
+}
+
+} // namespace kep::vst3
