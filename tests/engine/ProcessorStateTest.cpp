@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/ProcessorState.h"
+#include "engine/Sequencer.h"
+#include "engine/SequencerConfig.h"
+
+using namespace kep;
+
+namespace {
+
+const std::string kCombined = R"({"format_version": 1, "kep_sample": {"slots": []},
+  "kep_steps": {"version": "v14", "notesPoolInput": "internal_chord", "notesPool": [60],
+    "current_scene_index": 3, "scene_launch_resolution": 8,
+    "chordPresets": [[60], [62]], "tracks": []}})";
+
+struct Rig {
+    std::unique_ptr<Sequencer> sequencer = std::make_unique<Sequencer>();
+    std::unique_ptr<ProcessorState> state = std::make_unique<ProcessorState>(*sequencer);
+};
+
+std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+void putLe(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A state with a blob, a full sequencer block and an editor size.
+std::vector<uint8_t> richState(Rig& rig) {
+    SequencerConfig config = starterSequencerConfig();
+    config.trackCount = 2;
+    config.swingPercent = 61;
+    const SequencerConfigBuffer buffer = encodeConfigBuffer(config);
+    rig.sequencer->pushConfigBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
+    const int32_t offsets[] = {10, -20, 0, 200, -200, 5};
+    rig.sequencer->setTrackMIDIOutOffsetsMs(offsets, 6);
+    const std::string document = "{\"scene\": \"doc\"}";
+    rig.sequencer->storeSceneLaunchDocument(reinterpret_cast<const uint8_t*>(document.data()),
+                                            static_cast<int64_t>(document.size()));
+    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>(kCombined.data()), static_cast<int32_t>(kCombined.size()));
+    rig.state->setEditorSize(1100.0, 799.5);
+    std::vector<uint8_t> out;
+    rig.state->write(out);
+    return out;
+}
+
+size_t sequencerBlockAt(const std::vector<uint8_t>& state) {
+    const uint32_t n = state[8] | state[9] << 8 | state[10] << 16 | uint32_t(state[11]) << 24;
+    return 12 + n;
+}
+
+} // namespace
+
+TEST(ProcessorStateTest, WriteReadWriteGivesIdenticalBytes) {
+    Rig first;
+    const std::vector<uint8_t> written = richState(first);
+    EXPECT_EQ(written[0], 0x50);
+    EXPECT_EQ(written[3], 0x4B);
+    EXPECT_EQ(written[4], 2);
+    // Editor height 799.5 is stored as 800.
+    const size_t size = written.size();
+    EXPECT_EQ(written[size - 4] | written[size - 3] << 8, 800);
+
+    Rig second;
+    const uint64_t generation = second.state->restoredBlobGeneration();
+    ASSERT_TRUE(second.state->read(written.data(), static_cast<int64_t>(written.size())));
+    EXPECT_EQ(second.state->restoredBlobGeneration(), generation + 1);
+    std::vector<uint8_t> again;
+    second.state->write(again);
+    EXPECT_EQ(again, written);
+    EXPECT_EQ(second.sequencer->trackMIDIOutOffsetMs(1), -20);
+    EXPECT_EQ(second.sequencer->keptConfigBuffer(), first.sequencer->keptConfigBuffer());
+    // The blob's sequencer half filled the scenes.
+    EXPECT_EQ(second.sequencer->currentScene(), 3);
+    EXPECT_EQ(second.sequencer->sceneLaunchResolution(), 8);
+}
+
+TEST(ProcessorStateTest, MalformedContainersAreRefusedWithoutChange) {
+    Rig source;
+    const std::vector<uint8_t> good = richState(source);
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"eleven bytes", std::vector<uint8_t>(good.begin(), good.begin() + 11)});
+    std::vector<uint8_t> swapped = good;
+    swapped[0] = 0x4B, swapped[1] = 0x45, swapped[2] = 0x53, swapped[3] = 0x50;
+    cases.push_back({"magic in the wrong order", swapped});
+    std::vector<uint8_t> longBlob = good;
+    putLe(longBlob, 8, static_cast<uint32_t>(good.size()));
+    cases.push_back({"blob past the end", longBlob});
+    std::vector<uint8_t> hugeBlob = good;
+    putLe(hugeBlob, 8, 0xFFFFFFF8u); // would wrap a 32-bit sum
+    cases.push_back({"blob length that wraps", hugeBlob});
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("keep"), 4);
+        EXPECT_FALSE(rig.state->read(c.bytes.data(), static_cast<int64_t>(c.bytes.size()))) << c.label;
+        EXPECT_EQ(rig.state->presetBlobSize(), 4) << c.label;
+        EXPECT_EQ(rig.state->restoredBlobGeneration(), 0u) << c.label;
+    }
+    Rig rig;
+    EXPECT_FALSE(rig.state->read(nullptr, 100));
+}
+
+TEST(ProcessorStateTest, EveryTruncationReadsOnlyWhatIsWhole) {
+    Rig source;
+    const std::vector<uint8_t> good = richState(source);
+    const size_t blobEnd = sequencerBlockAt(good);
+    for (size_t length = 12; length < good.size(); ++length) {
+        Rig rig;
+        rig.state->setEditorSize(5, 6);
+        // An exact copy of the prefix, so reading past it would be caught by sanitizers.
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[length]);
+        std::memcpy(copy.get(), good.data(), length);
+        const bool accepted = rig.state->read(copy.get(), static_cast<int64_t>(length));
+        EXPECT_EQ(accepted, length >= blobEnd) << length;
+        // The sequencer block and editor size are taken only when whole.
+        EXPECT_EQ(rig.sequencer->keptConfigBuffer().empty(), length < good.size() - 8) << length;
+        EXPECT_EQ(rig.state->editorWidth(), 5.0) << length;
+    }
+}
+
+TEST(ProcessorStateTest, ContainerEdgeCases) {
+    {
+        // No blob and nothing after it: accepted, blob emptied, nothing else touched.
+        Rig rig;
+        rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("old"), 3);
+        rig.state->setEditorSize(900, 700);
+        std::vector<uint8_t> bytes;
+        appendUint32Le(bytes, kProcessorStateMagic);
+        appendUint32Le(bytes, 2);
+        appendUint32Le(bytes, 0);
+        ASSERT_TRUE(rig.state->read(bytes.data(), static_cast<int64_t>(bytes.size())));
+        EXPECT_EQ(rig.state->presetBlobSize(), 0);
+        EXPECT_EQ(rig.state->editorWidth(), 900.0);
+        EXPECT_EQ(rig.state->restoredBlobGeneration(), 1u);
+    }
+    struct SizeCase {
+        uint32_t width, height;
+        double expectedWidth;
+    };
+    for (const SizeCase& c : {SizeCase{0, 600, 1.0}, SizeCase{640, 480, 640.0}, SizeCase{20000, 600, 1.0},
+                              SizeCase{600, 16385, 1.0}, SizeCase{16384, 16384, 16384.0}}) {
+        Rig rig;
+        rig.state->setEditorSize(1, 1);
+        std::vector<uint8_t> bytes;
+        appendUint32Le(bytes, kProcessorStateMagic);
+        appendUint32Le(bytes, 2);
+        appendUint32Le(bytes, 0);
+        appendUint32Le(bytes, 0); // empty sequencer block
+        appendUint32Le(bytes, c.width);
+        appendUint32Le(bytes, c.height);
+        ASSERT_TRUE(rig.state->read(bytes.data(), static_cast<int64_t>(bytes.size())));
+        EXPECT_EQ(rig.state->editorWidth(), c.expectedWidth) << c.width << "x" << c.height;
+    }
+    {
+        // A sequencer length past the end keeps the blob and the scenes, nothing else.
+        Rig rig;
+        rig.state->setEditorSize(1, 1);
+        std::vector<uint8_t> bytes;
+        appendUint32Le(bytes, kProcessorStateMagic);
+        appendUint32Le(bytes, 2);
+        appendUint32Le(bytes, static_cast<uint32_t>(kCombined.size()));
+        bytes.insert(bytes.end(), kCombined.begin(), kCombined.end());
+        appendUint32Le(bytes, 0xFFFFFFFFu);
+        appendUint32Le(bytes, 640);
+        appendUint32Le(bytes, 480);
+        ASSERT_TRUE(rig.state->read(bytes.data(), static_cast<int64_t>(bytes.size())));
+        EXPECT_EQ(rig.state->presetBlobSize(), static_cast<int32_t>(kCombined.size()));
+        EXPECT_EQ(rig.state->editorWidth(), 1.0);
+        EXPECT_EQ(rig.sequencer->currentScene(), 3);
+    }
+}
+
+TEST(ProcessorStateTest, SequencerBlockRefusesWhatDoesNotFit) {
+    Rig source;
+    const std::vector<uint8_t> good = richState(source);
+    const size_t at = sequencerBlockAt(good) + 4;
+    const std::vector<uint8_t> block(good.begin() + static_cast<long>(at), good.end() - 8);
+    ASSERT_EQ(block[0], 0x31);
+    const size_t lengthOfDocument = 36 + 4 * kConfigBufferSize;
+    struct Case {
+        const char* label;
+        size_t at;
+        uint32_t value;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"version 0", 4, 0, false},
+        {"version 7", 4, 7, true},
+        {"wrong magic", 0, 0x4B455350, false},
+        {"buffer count that wraps", 32, 0x40000001u, false},
+        {"buffer count past the end", 32, 20000, false},
+        {"document length past the end", lengthOfDocument, 0xFFFFFFFFu, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = block;
+        putLe(bytes, c.at, c.value);
+        Sequencer sequencer;
+        EXPECT_EQ(sequencer.readState(bytes.data(), static_cast<int64_t>(bytes.size())), c.accepted) << c.label;
+        EXPECT_EQ(sequencer.keptConfigBuffer().empty(), !c.accepted) << c.label;
+    }
+    for (size_t length = 0; length < block.size(); ++length) {
+        Sequencer sequencer;
+        EXPECT_FALSE(sequencer.readState(block.data(), static_cast<int64_t>(length))) << length;
+    }
+}
+
+TEST(ProcessorStateTest, SequencerBlockClampsOffsetsAndPushesOnlyWholeBuffers) {
+    std::vector<uint8_t> block;
+    appendUint32Le(block, 0x4B455331);
+    appendUint32Le(block, 1);
+    for (const int32_t offset : {250, -300, 0, 0, 0, 0}) appendUint32Le(block, static_cast<uint32_t>(offset));
+    appendUint32Le(block, 100);
+    for (int i = 0; i < 100; ++i) appendUint32Le(block, i == 0 ? kConfigBufferMagic : 0);
+    appendUint32Le(block, 3);
+    block.insert(block.end(), {'a', 'b', 'c'});
+    auto sequencer = std::make_unique<Sequencer>();
+    ASSERT_TRUE(sequencer->readState(block.data(), static_cast<int64_t>(block.size())));
+    EXPECT_EQ(sequencer->trackMIDIOutOffsetMs(0), 200);
+    EXPECT_EQ(sequencer->trackMIDIOutOffsetMs(1), -200);
+    EXPECT_TRUE(sequencer->keptConfigBuffer().empty());
+    EXPECT_EQ(sequencer->keptSceneLaunchDocument(), (std::vector<uint8_t>{'a', 'b', 'c'}));
+}
+
+TEST(ProcessorStateTest, BlobClassesAndTheirScenes) {
+    const std::pair<std::string, int32_t> cases[] = {
+        {kCombined, 0},
+        {R"({"kep_sample": {}})", 0},
+        {R"({"slots": []})", 1},
+        {R"({"slots": [], "kep_steps": {}})", 0},
+        {R"([1, 2])", 2},
+        {"not json", 2},
+        {"", 2},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(classifyPresetBlob(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int64_t>(text.size())),
+                  expected)
+            << text;
+
+    Rig rig;
+    const std::string plain = R"({"slots": []})";
+    EXPECT_FALSE(rig.state->applyPresetBlob(reinterpret_cast<const uint8_t*>(plain.data()), static_cast<int64_t>(plain.size())));
+    EXPECT_EQ(rig.sequencer->currentScene(), -1);
+    const std::string broken = R"({"kep_steps": {"tracks": []}})";
+    EXPECT_FALSE(rig.state->applyPresetBlob(reinterpret_cast<const uint8_t*>(broken.data()), static_cast<int64_t>(broken.size())));
+    EXPECT_TRUE(rig.state->applyPresetBlob(reinterpret_cast<const uint8_t*>(kCombined.data()), static_cast<int64_t>(kCombined.size())));
+    EXPECT_EQ(rig.sequencer->currentScene(), 3);
+    const std::optional<std::string> steps =
+        extractStepsDocument(reinterpret_cast<const uint8_t*>(kCombined.data()), static_cast<int64_t>(kCombined.size()));
+    ASSERT_TRUE(steps.has_value());
+    EXPECT_EQ(steps->find(' '), std::string::npos); // compact
+}
+
+namespace {
+struct Provider {
+    std::string bytes;
+    int32_t sizeAnswer = 0;
+    int32_t copyAnswer = -1;
+};
+int32_t providerSize(void* user) { return static_cast<Provider*>(user)->sizeAnswer; }
+int32_t providerCopy(void* user, uint8_t* destination, int32_t capacity) {
+    auto* provider = static_cast<Provider*>(user);
+    const int32_t n = std::min<int32_t>(capacity, static_cast<int32_t>(provider->bytes.size()));
+    std::memcpy(destination, provider->bytes.data(), static_cast<size_t>(n));
+    return provider->copyAnswer >= 0 ? provider->copyAnswer : n;
+}
+} // namespace
+
+TEST(ProcessorStateTest, BlobProviderIsAskedAtSaveTime) {
+    Rig rig;
+    Provider provider{"fresh", 5};
+    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("pushed"), 6);
+    rig.state->setBlobProvider(&provider, providerSize, providerCopy);
+    std::vector<uint8_t> out;
+    rig.state->write(out);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf("fresh"));
+
+    provider.sizeAnswer = 0; // keeps what is there
+    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("pushed"), 6);
+    rig.state->write(out);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf("pushed"));
+
+    provider.sizeAnswer = 5;
+    provider.copyAnswer = 0; // empties it
+    rig.state->write(out);
+    EXPECT_EQ(rig.state->presetBlobSize(), 0);
+
+    rig.state->setBlobProvider(nullptr, providerSize, providerCopy); // unset
+    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("pushed"), 6);
+    rig.state->write(out);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf("pushed"));
+
+    uint8_t small[3];
+    EXPECT_EQ(rig.state->copyPresetBlob(small, 3), 3);
+    EXPECT_EQ(small[2], 's');
+    EXPECT_EQ(rig.state->copyPresetBlob(nullptr, 3), 0);
+    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("x"), 0);
+    EXPECT_EQ(rig.state->presetBlobSize(), 0);
+}
