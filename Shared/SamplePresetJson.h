@@ -1,0 +1,41 @@
+#pragma once
+// The sampler preset's JSON form: snake_case keys, sample data in Base64, "version" "v1". The
+// reader is lenient field by field (a missing, null, mistyped or unknown value keeps the default,
+// out-of-range values are clamped); only a broken document or another version is refused.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "Shared/SamplePreset.h"
+#include "Shared/SamplePresetParserError.h"
+
+namespace kep {
+
+inline constexpr std::string_view kSamplePresetFormatVersion = "v1";
+
+// Pretty-printed with sorted keys and "/" written as "\/"; the preset's values as they are, plus
+// "saved_by" (the editor's version text) and "version".
+std::string encodeSamplePreset(const SamplePreset& preset);
+
+// Throws SamplePresetParserError. The result always has six slots and mode multi.
+SamplePreset parseSamplePreset(std::string_view bytes);
+
+// The initial slot from a file: the slot object it holds, or the slot defaults (channel 1, key 60)
+// when it is missing, unreadable or not a JSON object. Never fails.
+SampleSlot loadInitSlot(const std::filesystem::path& file);
+
+// The object forms, for documents that embed presets or slots (export, clipboard).
+nlohmann::json samplePresetToJson(const SamplePreset& preset);
+nlohmann::json sampleSlotToJson(const SampleSlot& slot);
+// Lenient field decoding without the version check; `object` must be a JSON object
+// (otherwise the defaults come back).
+SamplePreset samplePresetFromJson(const nlohmann::json& object);
+SampleSlot sampleSlotFromJson(const nlohmann::json& object);
+// A slot object from JSON text; nothing when the text is not a JSON object.
+std::optional<SampleSlot> parseSampleSlot(std::string_view bytes);
+
+} // namespace kep
