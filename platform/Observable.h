@@ -42,6 +42,8 @@ public:
     using Callback = std::function<void(Args...)>;
 
     Signal() : observers_(std::make_shared<Observers>()) {}
+    // Observers still waiting in a round that is under way are not called once the signal is gone.
+    ~Signal() { observers_->callbacks.clear(); }
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
@@ -55,11 +57,13 @@ public:
     }
 
     // Observers added or removed during a notification take effect for the next one.
+    // An observer may destroy the signal's owner; the list stays alive until the round ends.
     void emit(Args... args) const {
-        std::vector<std::pair<uint64_t, std::shared_ptr<Callback>>> current(observers_->callbacks.begin(),
-                                                                             observers_->callbacks.end());
+        const std::shared_ptr<Observers> observers = observers_;
+        std::vector<std::pair<uint64_t, std::shared_ptr<Callback>>> current(observers->callbacks.begin(),
+                                                                             observers->callbacks.end());
         for (auto& [id, callback] : current) {
-            if (observers_->callbacks.count(id)) (*callback)(args...);
+            if (observers->callbacks.count(id)) (*callback)(args...);
         }
     }
 

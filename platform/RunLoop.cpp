@@ -39,13 +39,14 @@ RunLoop::RunLoop() : alive_(std::make_shared<RunLoop*>(this)) {}
 RunLoop::~RunLoop() = default;
 
 RunLoopHandle RunLoop::scheduleOnce(double delaySeconds, std::function<void()> callback) {
-    uint64_t id = startTimer(delaySeconds < 0 ? 0 : delaySeconds, 0, std::move(callback));
+    // NaN counts as "now"; backends never see a delay they cannot order or convert.
+    uint64_t id = startTimer(delaySeconds > 0 ? delaySeconds : 0, 0, std::move(callback));
     return RunLoopHandle(alive_, id, RunLoopHandle::Kind::timer);
 }
 
 RunLoopHandle RunLoop::scheduleRepeating(double intervalSeconds, std::function<void()> callback) {
     // A zero interval would spin the loop; a millisecond is the shortest period we hand out.
-    double interval = intervalSeconds < 0.001 ? 0.001 : intervalSeconds;
+    double interval = intervalSeconds >= 0.001 ? intervalSeconds : 0.001;
     uint64_t id = startTimer(interval, interval, std::move(callback));
     return RunLoopHandle(alive_, id, RunLoopHandle::Kind::timer);
 }
