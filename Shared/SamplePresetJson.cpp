@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Base64.h"
 #include "platform/Json.h"
+#include "platform/Text.h"
 #include "platform/Uuid.h"
 #include "Shared/AppVersion.h"
 
@@ -56,46 +57,6 @@ void readEnum(const nlohmann::json& object, std::string_view key, E& field) {
 template <StringEnum E>
 std::string raw(E value) {
     return std::string(rawValue(value));
-}
-
-// White space and line breaks as the name rule means them: Unicode separators (Z*), tab, line
-// feed, vertical tab, form feed, carriage return and U+0085.
-bool isWhitespaceOrNewline(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-// Decodes the code point starting at text[i]; the JSON reader has checked that the text is UTF-8.
-char32_t codePointAt(std::string_view text, size_t i, size_t& length) {
-    const auto byte = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[i + k])); };
-    const char32_t lead = byte(0);
-    length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (i + length > text.size()) length = 1;
-    switch (length) {
-    case 2: return ((lead & 0x1F) << 6) | (byte(1) & 0x3F);
-    case 3: return ((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    case 4: return ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-    default: return lead;
-    }
-}
-
-std::string trimmedName(std::string_view text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t length = 1;
-        if (!isWhitespaceOrNewline(codePointAt(text, start, length))) break;
-        start += length;
-    }
-    size_t end = text.size();
-    while (end > start) {
-        size_t begin = end - 1;
-        while (begin > start && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
-        size_t length = 1;
-        if (!isWhitespaceOrNewline(codePointAt(text, begin, length))) break;
-        end = begin;
-    }
-    return std::string(text.substr(start, end - start));
 }
 
 std::string lowercasedAscii(std::string text) {
@@ -241,7 +202,7 @@ SamplePreset samplePresetFromJson(const nlohmann::json& o) {
     readEnum(o, "mode", preset.mode);
     readClamped(o, "master_output_db", preset.masterOutputDb, -48, 12);
     if (auto name = json::string(o, "preset_name")) {
-        std::string trimmed = trimmedName(*name);
+        std::string trimmed = platform::trimmed(*name);
         if (!trimmed.empty()) preset.presetName = std::move(trimmed);
     }
     if (const nlohmann::json* slots = json::array(o, "slots")) {
