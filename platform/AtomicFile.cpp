@@ -53,7 +53,13 @@ bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint
         return false;
     }
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    // The temporary name borrows the target's, cut so that it stays one valid file name (255 bytes)
+    // even when the target's name is near that limit.
+    std::string borrowed = path.filename().string();
+    constexpr size_t kNameMax = 255;
+    constexpr size_t kAffixes = 8;  // "." and ".XXXXXX"
+    if (borrowed.size() > kNameMax - kAffixes) borrowed.resize(kNameMax - kAffixes);
+    std::string pattern = (folder / ("." + borrowed + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         error = lastError();

@@ -45,6 +45,16 @@ TEST(AtomicFile, WritesAndReplacesKeepingMode) {
     EXPECT_EQ(entryCount(folder.path()), 1u);  // no temporary file left
 }
 
+TEST(AtomicFile, WritesFilesWhoseNamesAreAtTheLimit) {
+    testing::TestFolder folder;
+    const auto file = folder / (std::string(250, 'n') + ".json");  // 255 bytes
+    std::error_code ec;
+    ASSERT_TRUE(writeFileAtomically(file, std::string_view("long"), ec)) << ec.message();
+    ASSERT_TRUE(writeFileAtomically(file, std::string_view("longer"), ec)) << ec.message();
+    EXPECT_EQ(slurp(file), "longer");
+    EXPECT_EQ(entryCount(folder.path()), 1u);
+}
+
 TEST(AtomicFile, FailedWriteLeavesOldFileIntact) {
     testing::TestFolder folder;
     const auto file = folder / "theme.json";
