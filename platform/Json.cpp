@@ -48,7 +48,17 @@ void appendEscaped(std::string& out, std::string_view raw, bool escapeSlashes) {
         text = repaired;
     }
     out += '"';
-    for (char c : text) {
+    // Copy runs that need no escaping in one go: sample data makes strings of megabytes.
+    const auto plain = [escapeSlashes](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\' && (c != '/' || !escapeSlashes);
+    };
+    for (size_t i = 0; i < text.size();) {
+        size_t end = i;
+        while (end < text.size() && plain(text[end])) ++end;
+        out.append(text.substr(i, end - i));
+        if (end == text.size()) break;
+        const char c = text[end];
+        i = end + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

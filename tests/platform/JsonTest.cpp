@@ -54,6 +54,19 @@ TEST(JsonWriter, EscapesControlCharactersAndQuotes) {
     EXPECT_EQ(json::write(v, json::WriteStyle::compactSorted()), "\"q\\\"b\\\\n\\n\\t\\u0001\x7f\"");
 }
 
+TEST(JsonWriter, LongStringsWithScatteredEscapesReadBack) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += (i % 97 == 0) ? "/\"\n\\" : "abcdefgh";
+    text += '/';
+    auto style = json::WriteStyle::foundationPretty();
+    const std::string written = json::write(nlohmann::json(text), style);
+    EXPECT_EQ(written.find("\"/"), std::string::npos);
+    EXPECT_EQ(written.find(" /"), std::string::npos);
+    const auto back = json::parse(written);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->get<std::string>(), text);
+}
+
 TEST(JsonWriter, ReplacesInvalidUtf8InsteadOfThrowing) {
     nlohmann::json v;
     v[std::string("k\xFF")] = std::string("a\xC3(b\xED\xA0\x80");
