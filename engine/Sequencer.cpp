@@ -48,6 +48,9 @@ double swingDelay(const SequencerConfig& config, int32_t code, int64_t i) {
 
 bool usableBeat(double beat) { return std::isfinite(beat) && std::fabs(beat * 4.0) < kMaxSixteenths; }
 
+// Published to cancel launches; built before any thread needs it.
+const SequencerLaunchRecord kEmptyLaunch{};
+
 } // namespace
 
 int32_t computeStepIndex(int64_t n, int32_t laneLength, int32_t direction, int32_t track) {
@@ -119,13 +122,9 @@ bool Sequencer::pushConfigBuffer(const int32_t* values, int64_t count) {
     return true;
 }
 
-SequencerLaunchRecord Sequencer::emptyLaunchRecord() const { return SequencerLaunchRecord{}; }
-
 void Sequencer::publishEmptyLaunches() {
-    // A static empty record keeps the audio thread from building one on its stack.
-    static const SequencerLaunchRecord empty{};
-    sceneExchange_.publish(empty);
-    patternExchange_.publish(empty);
+    sceneExchange_.publish(kEmptyLaunch);
+    patternExchange_.publish(kEmptyLaunch);
 }
 
 void Sequencer::setEnabled(bool enabled) {
@@ -921,7 +920,7 @@ void Sequencer::schedulePatternLaunch(const int32_t* values, int64_t count, int3
     patternExchange_.publish(record);
 }
 
-void Sequencer::cancelPatternLaunch() { patternExchange_.publish(SequencerLaunchRecord{}); }
+void Sequencer::cancelPatternLaunch() { patternExchange_.publish(kEmptyLaunch); }
 
 void Sequencer::setResyncArmed(bool armed) {
     resyncArmed_.store(armed, std::memory_order_release);

@@ -219,7 +219,6 @@ private:
     void appendOut(double beat, int32_t track, uint8_t kind, uint8_t channel, uint8_t data1, uint8_t data2);
     double offsetBeats(int32_t track, double tempo) const;
 
-    SequencerLaunchRecord emptyLaunchRecord() const;
     void publishEmptyLaunches();
 
     // Configurations and timeline.

@@ -393,6 +393,21 @@ TEST(SequencerPlaybackTest, HostLoopsKeepThePhaseAndJumpsReanchor) {
     }
 }
 
+TEST(SequencerPlaybackTest, SilencedTrackStopsItsHeldNoteAtItsNextStep) {
+    SequencerHarness h;
+    SequencerConfig config = fixedNoteTrack(4, 4);
+    config.tracks[0].tie.fill(1);
+    h.push(config);
+    h.playUntil(0.5);
+    config.tracks[0].silenced = 1;
+    h.push(config);
+    const auto events = h.playUntil(2.5);
+    EXPECT_TRUE(ofKind(events, kOn).empty());
+    const auto offs = ofKind(events, kOff);
+    ASSERT_EQ(offs.size(), 1u);
+    EXPECT_EQ(offs[0].sample, SequencerHarness::at(1.0));
+}
+
 TEST(SequencerPlaybackTest, StoppingReleasesEverythingAtTheStartOfTheBlock) {
     SequencerHarness h;
     SequencerConfig config = fixedNoteTrack(4, 1);
