@@ -117,6 +117,8 @@ struct FormatCase {
     bool lossless;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+
 class AudioFileFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(AudioFileFormats, DecodesWhatWasWritten) {

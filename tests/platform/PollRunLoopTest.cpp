@@ -33,9 +33,10 @@ TEST(PollRunLoop, TimersFireInDueOrderAndRepeatUntilCancelled) {
     auto stopWhenDone = [&] {
         if (ticks == 4 && oneShots.size() == 3) loop.stop();
     };
-    auto c = loop.scheduleOnce(0.03, [&] { oneShots.push_back("c"); stopWhenDone(); });
-    auto a = loop.scheduleOnce(0.01, [&] { oneShots.push_back("a"); stopWhenDone(); });
-    auto b = loop.scheduleOnce(0.02, [&] { oneShots.push_back("b"); stopWhenDone(); });
+    // Registered out of order, far enough apart that the time taken to register them cannot matter.
+    auto c = loop.scheduleOnce(0.3, [&] { oneShots.push_back("c"); stopWhenDone(); });
+    auto a = loop.scheduleOnce(0, [&] { oneShots.push_back("a"); stopWhenDone(); });
+    auto b = loop.scheduleOnce(0.15, [&] { oneShots.push_back("b"); stopWhenDone(); });
     RunLoopHandle repeating;
     repeating = loop.scheduleRepeating(0.005, [&] {
         if (++ticks == 4) repeating.cancel();
