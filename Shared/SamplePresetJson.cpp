@@ -6,6 +6,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Base64.h"
+#include "platform/BundleResources.h"
 #include "platform/Json.h"
 #include "platform/Text.h"
 #include "platform/Uuid.h"
@@ -256,6 +257,13 @@ SampleSlot loadInitSlot(const std::filesystem::path& file) {
         if (auto slot = parseSampleSlot(text)) return *slot;
     }
     return makeDefaultSampleSlot();
+}
+
+SampleSlot loadInitSlot() {
+    // Outside a bundle there is no resource; never look in the working folder.
+    const std::filesystem::path resources = platform::bundleResourcesFolder();
+    if (resources.empty()) return makeDefaultSampleSlot();
+    return loadInitSlot(resources / "init_slot.json");
 }
 
 } // namespace kep

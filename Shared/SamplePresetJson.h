@@ -24,7 +24,10 @@ std::string encodeSamplePreset(const SamplePreset& preset);
 // Throws SamplePresetParserError. The result always has six slots and mode multi.
 SamplePreset parseSamplePreset(std::string_view bytes);
 
-// The initial slot from a file: the slot object it holds, or the slot defaults (channel 1, key 60)
+// The initial slot: the bundle's "init_slot.json" when it reads as a slot object, otherwise the
+// slot defaults (channel 1, key 60). Never fails.
+SampleSlot loadInitSlot();
+// The same from a given file: the slot object it holds, or the slot defaults (channel 1, key 60)
 // when it is missing, unreadable or not a JSON object. Never fails.
 SampleSlot loadInitSlot(const std::filesystem::path& file);
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/Base64.h"
+#include "platform/BundleResources.h"
 #include "Shared/AppVersion.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/WavCodec.h"
@@ -252,12 +253,16 @@ TEST(SamplePresetJson, InitSlot) {
     EXPECT_EQ(loadInitSlot(write("array.json", "[{}]")), makeDefaultSampleSlot());
     EXPECT_EQ(loadInitSlot(write("broken.json", "{\"output_level\": ")), makeDefaultSampleSlot());
     EXPECT_EQ(loadInitSlot(dir / "missing.json"), makeDefaultSampleSlot());
-    std::filesystem::remove_all(dir);
 
-    // The shipped resource describes the slot defaults.
-    const auto shipped = std::filesystem::path(KEP_TEST_DATA_DIR) / ".." / ".." / "resources" / "init_slot.json";
-    ASSERT_TRUE(std::filesystem::exists(shipped));
-    EXPECT_EQ(loadInitSlot(shipped), makeDefaultSampleSlot());
+    // The shipped resource describes the slot defaults; it is looked up in the bundle's resources.
+    const auto resources = std::filesystem::path(KEP_TEST_DATA_DIR) / ".." / ".." / "resources";
+    ASSERT_TRUE(std::filesystem::exists(resources / "init_slot.json"));
+    platform::setBundleResourcesFolderForTesting(resources);
+    EXPECT_EQ(loadInitSlot(), makeDefaultSampleSlot());
+    platform::setBundleResourcesFolderForTesting(dir / "nowhere");
+    EXPECT_EQ(loadInitSlot(), makeDefaultSampleSlot());
+    platform::setBundleResourcesFolderForTesting({});
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SamplePresetJson, ShippedDefaultPresetIsTheDefaultPreset) {
