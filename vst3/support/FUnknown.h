@@ -32,6 +32,8 @@ struct FUnknown {
     template <class Interface, class AbiStruct> static Interface* fromAbi(AbiStruct** pointer) {
         return reinterpret_cast<Interface*>(pointer);
     }
+    // The function table; objects of one implementation share it, which tells ours from others.
+    const void* tableAddress() const { return vtable_; }
 
 protected:
     FUnknown() = default;

@@ -16,6 +16,8 @@ public:
     FUnknown* unknown() override { return &slot_; }
     FUnknown* findInterface(const FUID& iid) override;
     HostAttributeList& attributes() { return *attributes_; }
+    // The HostMessage behind a message pointer when it is one of ours (made by HostApplication).
+    static HostMessage* fromMessage(IMessage* message);
 
     // IMessage
     const char* getMessageID() const { return id_ ? id_->c_str() : nullptr; }
