@@ -1,0 +1,135 @@
+#include "tools/Score.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/HostError.h"
+#include "vst3/support/StringConvert.h"
+
+namespace kep {
+
+namespace {
+
+constexpr double kMaxSeconds = 3600;
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> result;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+        if (j > i) result.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return result;
+}
+
+} // namespace
+
+Score Score::parse(std::string_view text) {
+    Score score;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        const std::vector<std::string_view> w = words(line);
+        if (w.empty()) {
+            if (end == text.size()) break;
+            continue;
+        }
+        auto fail = [&](const std::string& why) -> HostError {
+            return HostError("score line " + std::to_string(lineNumber) + ": " + why);
+        };
+        auto number = [&](size_t index, double low, double high, const char* what) {
+            if (index >= w.size()) throw fail(std::string("missing ") + what);
+            double value = 0;
+            const auto r = std::from_chars(w[index].data(), w[index].data() + w[index].size(), value);
+            if (r.ec != std::errc() || r.ptr != w[index].data() + w[index].size() || !std::isfinite(value)) {
+                throw fail(std::string(what) + " is not a number: " + std::string(w[index]));
+            }
+            if (value < low || value > high) {
+                throw fail(std::string(what) + " is out of range: " + std::string(w[index]));
+            }
+            return value;
+        };
+        auto expectCount = [&](size_t low, size_t high) {
+            if (w.size() < low || w.size() > high) throw fail("wrong number of values for \"" + std::string(w[0]) + "\"");
+        };
+        const std::string_view kind = w[0];
+        if (kind == "length") {
+            expectCount(2, 2);
+            score.length = number(1, 0, kMaxSeconds, "length");
+        } else if (kind == "tempo") {
+            expectCount(2, 2);
+            score.tempo = number(1, 1, 999, "tempo");
+        } else if (kind == "note") {
+            expectCount(4, 6);
+            ScoreNote note;
+            note.start = number(1, 0, kMaxSeconds, "start");
+            note.duration = number(2, 0, kMaxSeconds, "duration");
+            const double pitch = number(3, 0, 127, "pitch");
+            if (pitch != std::floor(pitch)) throw fail("pitch must be a whole number");
+            note.pitch = static_cast<int>(pitch);
+            if (w.size() > 4) note.velocity = static_cast<float>(number(4, 0, 1, "velocity"));
+            if (w.size() > 5) {
+                const double channel = number(5, 0, 15, "channel");
+                if (channel != std::floor(channel)) throw fail("channel must be a whole number");
+                note.channel = static_cast<int>(channel);
+            }
+            score.notes.push_back(note);
+        } else if (kind == "param") {
+            expectCount(4, 4);
+            ScoreParam param;
+            param.time = number(1, 0, kMaxSeconds, "time");
+            const double id = number(2, 0, 4294967295.0, "parameter id");
+            if (id != std::floor(id)) throw fail("parameter id must be a whole number");
+            param.id = static_cast<vst3::ParamID>(id);
+            param.value = number(3, 0, 1, "value");
+            score.params.push_back(param);
+        } else if (kind == "key") {
+            expectCount(3, 3);
+            ScoreKey key;
+            key.time = number(1, 0, kMaxSeconds, "time");
+            const std::u16string units = vst3::toUtf16(w[2]);
+            if (units.size() != 1) throw fail("key must be one character");
+            key.key = units[0];
+            score.keys.push_back(key);
+        } else {
+            throw fail("unknown entry \"" + std::string(kind) + "\"");
+        }
+        if (end == text.size()) break;
+    }
+    auto byTime = [](const auto& a, const auto& b) { return a.time < b.time; };
+    std::stable_sort(score.params.begin(), score.params.end(), byTime);
+    std::stable_sort(score.keys.begin(), score.keys.end(), byTime);
+    return score;
+}
+
+Score Score::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw HostError("cannot read the score " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str().size() > (1u << 24)) throw HostError("the score " + file.string() + " is too large");
+    return parse(text.str());
+}
+
+double Score::end() const {
+    double result = length;
+    for (const auto& note : notes) result = std::max(result, note.start + note.duration);
+    for (const auto& param : params) result = std::max(result, param.time);
+    for (const auto& key : keys) result = std::max(result, key.time);
+    return result;
+}
+
+} // namespace kep

@@ -1,0 +1,51 @@
+#pragma once
+// What kep-host plays: notes, parameter automation and view keys on a timeline in seconds, read
+// from a small text file, one entry per line ("#" starts a comment):
+//   length SECONDS                      render at least this long
+//   tempo BPM                           host tempo in the process context
+//   note START DURATION PITCH [VELOCITY [CHANNEL]]   velocity 0..1 (default 0.8), channel 0..15
+//   param TIME ID VALUE                 normalized 0..1, sent to processor and controller
+//   key TIME CHAR                       a key pressed in the plug-in's view
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "vst3/support/Types.h"
+
+namespace kep {
+
+struct ScoreNote {
+    double start = 0;
+    double duration = 0;
+    int pitch = 60;
+    float velocity = 0.8f;
+    int channel = 0;
+};
+
+struct ScoreParam {
+    double time = 0;
+    vst3::ParamID id = 0;
+    double value = 0;
+};
+
+struct ScoreKey {
+    double time = 0;
+    char16_t key = 0;
+};
+
+struct Score {
+    double length = 0;
+    double tempo = 120;
+    std::vector<ScoreNote> notes;
+    std::vector<ScoreParam> params;
+    std::vector<ScoreKey> keys;
+
+    // Throws HostError naming the line at fault.
+    static Score parse(std::string_view text);
+    static Score load(const std::filesystem::path& file);
+    // Seconds until the last note ends or the length, whichever is later.
+    double end() const;
+};
+
+} // namespace kep
