@@ -85,8 +85,9 @@ PluginInstance::PluginInstance(PluginModule& module, std::optional<int> classInd
             toProcessor_->setObserver([this](IMessage* m) { logMessage("controller -> processor", m); });
             toController_->connect(controllerPoint_.get());
             toProcessor_->connect(componentPoint_.get());
-            componentPoint_->connect(toController_->connectionPoint());
+            // The controller first, so that it can answer what the processor sends as it connects.
             controllerPoint_->connect(toProcessor_->connectionPoint());
+            componentPoint_->connect(toController_->connectionPoint());
         }
         // Hosts show the controller the processor's state after creating both.
         auto stream = IPtr<MemoryStream>::adopt(new MemoryStream);

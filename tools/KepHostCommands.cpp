@@ -1,0 +1,433 @@
+#include "tools/KepHostCommands.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "platform/AtomicFile.h"
+#include "platform/PollRunLoop.h"
+#include "tools/EditorWindow.h"
+#include "tools/HostError.h"
+#include "tools/HostPlugFrame.h"
+#include "tools/PluginInstance.h"
+#include "tools/PluginModule.h"
+#include "tools/Score.h"
+#include "tools/WavFile.h"
+#include "vst3/support/HostRunLoop.h"
+
+namespace kep {
+
+using namespace vst3;
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kep-host info BUNDLE [--class N]\n"
+    "       kep-host params BUNDLE [--all]\n"
+    "       kep-host render BUNDLE --score FILE --out FILE.wav [--rate HZ] [--block FRAMES] [--bus all|N[,N...]]\n"
+    "                       [--state-in FILE] [--state-out FILE]\n"
+    "       kep-host state BUNDLE [--state-in FILE] [--state-out FILE] [--write-limit BYTES]\n"
+    "       kep-host edit BUNDLE [--rate HZ] [--block FRAMES] [--state-in FILE] [--state-out FILE]\n";
+
+constexpr uint64_t kMaxStateFile = 256ull << 20;
+
+struct Options {
+    std::string command;
+    std::string bundle;
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+
+    std::optional<std::string> get(const std::string& key) const {
+        auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    long long integer(const std::string& key, long long fallback, long long low, long long high) const {
+        auto text = get(key);
+        if (!text) return fallback;
+        long long value = 0;
+        const auto r = std::from_chars(text->data(), text->data() + text->size(), value);
+        if (r.ec != std::errc() || r.ptr != text->data() + text->size() || value < low || value > high) {
+            throw HostError("--" + key + " must be a whole number from " + std::to_string(low) + " to " +
+                            std::to_string(high));
+        }
+        return value;
+    }
+};
+
+Options parse(const std::vector<std::string>& args) {
+    static const std::set<std::string> withValue = {"class", "score", "out", "rate", "block", "bus",
+                                                    "state-in", "state-out", "write-limit"};
+    static const std::set<std::string> plainFlags = {"all"};
+    Options options;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("--", 0) == 0) {
+            const std::string key = arg.substr(2);
+            if (withValue.count(key)) {
+                if (i + 1 >= args.size()) throw HostError(arg + " needs a value");
+                options.values[key] = args[++i];
+            } else if (plainFlags.count(key)) {
+                options.flags.insert(key);
+            } else {
+                throw HostError("unknown option " + arg);
+            }
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) throw HostError("expected a command and a bundle");
+    options.command = positional[0];
+    options.bundle = positional[1];
+    return options;
+}
+
+std::vector<uint8_t> readStateFile(const std::string& file) {
+    std::error_code ec;
+    auto bytes = platform::readFileLimited(file, kMaxStateFile, ec);
+    if (!bytes) throw HostError("cannot read the state file " + file + (ec ? ": " + ec.message() : ""));
+    return *bytes;
+}
+
+void writeStateFile(const std::string& file, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    if (!platform::writeFileAtomically(file, std::span<const uint8_t>(bytes), ec)) {
+        throw HostError("cannot write the state file " + file + ": " + ec.message());
+    }
+}
+
+// Ends an instance and its module, reporting every reference or registration left behind.
+int finish(std::optional<PluginInstance>& instance, std::optional<PluginModule>& module, std::ostream& err,
+           std::vector<std::string> problems = {}) {
+    if (instance) {
+        for (auto& p : instance->shutdown()) problems.push_back(std::move(p));
+        instance.reset();
+    }
+    if (module) {
+        for (auto& p : module->unload()) problems.push_back(std::move(p));
+        module.reset();
+    }
+    for (const auto& p : problems) err << "kep-host: error: " << p << "\n";
+    if (!problems.empty()) return 1;
+    err << "kep-host: clean shutdown: every reference released, module unloaded\n";
+    return 0;
+}
+
+const char* mediaName(int32_t type) { return type == kAudio ? "audio" : "event"; }
+const char* directionName(int32_t dir) { return dir == kInput ? "input" : "output"; }
+
+std::string number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+int commandInfo(const Options& options, std::ostream& out, std::ostream& err) {
+    std::optional<PluginModule> module(std::in_place, options.bundle);
+    const FactoryDescription factory = module->factoryInfo();
+    out << "module: " << module->path().string() << "\n";
+    out << "factory: vendor \"" << factory.vendor << "\", url \"" << factory.url << "\", email \"" << factory.email
+        << "\", flags " << factory.flags << "\n";
+    const std::vector<ClassDescription> classes = module->classes();
+    out << "classes: " << classes.size() << "\n";
+    for (size_t i = 0; i < classes.size(); ++i) {
+        const ClassDescription& c = classes[i];
+        out << "  class " << i << ": \"" << c.name << "\" category \"" << c.category << "\" subcategories \""
+            << c.subCategories << "\" vendor \"" << c.vendor << "\" version \"" << c.version << "\" sdk \""
+            << c.sdkVersion << "\" flags " << c.classFlags << " cardinality " << c.cardinality << " id "
+            << c.classId.toString() << "\n";
+    }
+    std::optional<int> classIndex;
+    if (options.get("class")) classIndex = static_cast<int>(options.integer("class", 0, 0, 1000000));
+    std::optional<PluginInstance> instance(std::in_place, *module, classIndex);
+    for (const BusDescription& bus : instance->buses()) {
+        out << "bus: " << mediaName(bus.mediaType) << " " << directionName(bus.direction) << " " << bus.index << " \""
+            << bus.name << "\" channels " << bus.channels << " " << (bus.busType == kMain ? "main" : "aux")
+            << ((bus.flags & kDefaultActive) ? " default-active" : "") << "\n";
+    }
+    for (const UnitDescription& unit : instance->units()) {
+        out << "unit: " << unit.id << " \"" << unit.name << "\" parent " << unit.parentId << " program list "
+            << unit.programListId << "\n";
+    }
+    out << "parameters: " << instance->parameters().size() << "\n";
+    for (const std::string& line : instance->messageLog()) out << "message: " << line << "\n";
+    return finish(instance, module, err);
+}
+
+int commandParams(const Options& options, std::ostream& out, std::ostream& err) {
+    std::optional<PluginModule> module(std::in_place, options.bundle);
+    std::optional<PluginInstance> instance(std::in_place, *module);
+    const bool all = options.flags.count("all") != 0;
+    size_t hidden = 0;
+    for (const ParameterDescription& p : instance->parameters()) {
+        if ((p.flags & kIsHidden) && !all) {
+            ++hidden;
+            continue;
+        }
+        out << p.id << "\t\"" << p.title << "\"\tunits \"" << p.units << "\"\tunit " << p.unitId << "\trange "
+            << number(p.minPlain) << " .. " << number(p.maxPlain) << "\tsteps " << p.stepCount << "\tdefault "
+            << number(p.defaultNormalized) << " \"" << p.defaultText << "\"\tflags " << p.flags << "\n";
+    }
+    if (hidden > 0) out << "(" << hidden << " hidden parameters; --all lists them)\n";
+    return finish(instance, module, err);
+}
+
+std::vector<int> chosenBuses(const Options& options, int busCount) {
+    const std::string text = options.get("bus").value_or("0");
+    std::vector<int> buses;
+    if (text == "all") {
+        for (int b = 0; b < busCount; ++b) buses.push_back(b);
+        return buses;
+    }
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = text.substr(start, comma - start);
+        int value = -1;
+        const auto r = std::from_chars(item.data(), item.data() + item.size(), value);
+        if (r.ec != std::errc() || r.ptr != item.data() + item.size() || value < 0 || value >= busCount) {
+            throw HostError("--bus: \"" + item + "\" is not an output bus (the plug-in has " + std::to_string(busCount) +
+                            ")");
+        }
+        buses.push_back(value);
+        start = comma + 1;
+    }
+    return buses;
+}
+
+std::string busFileName(const std::string& out, int bus, bool several) {
+    if (!several) return out;
+    const std::filesystem::path path(out);
+    return (path.parent_path() / (path.stem().string() + "-bus" + std::to_string(bus) + path.extension().string()))
+        .string();
+}
+
+int commandRender(const Options& options, std::ostream& out, std::ostream& err) {
+    (void)out;
+    const auto scoreFile = options.get("score");
+    const auto outFile = options.get("out");
+    if (!scoreFile || !outFile) throw HostError("render needs --score and --out");
+    const int rate = static_cast<int>(options.integer("rate", 48000, 8000, 384000));
+    const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
+    const Score score = Score::load(*scoreFile);
+
+    std::optional<PluginModule> module(std::in_place, options.bundle);
+    std::optional<PluginInstance> instance(std::in_place, *module);
+    if (auto stateIn = options.get("state-in")) instance->setState(readStateFile(*stateIn));
+    IPtr<IPlugView> view;
+    if (!score.keys.empty()) {
+        view = instance->createView();
+        if (!view) throw HostError("the score presses keys but the plug-in offers no view");
+    }
+    instance->startProcessing(rate, block, kOffline);
+    HostProcessData& process = instance->processData();
+    process.setTempo(score.tempo);
+    const int outputs = process.busCount(kOutput);
+    const std::vector<int> buses = chosenBuses(options, outputs);
+
+    struct Timed {
+        int64_t frame;
+        int kind;  // 0 note-off, 1 note-on: offs first at one frame
+        const ScoreNote* note;
+    };
+    std::vector<Timed> noteEvents;
+    for (const ScoreNote& note : score.notes) {
+        noteEvents.push_back({std::llround(note.start * rate), 1, &note});
+        noteEvents.push_back({std::llround((note.start + note.duration) * rate), 0, &note});
+    }
+    std::stable_sort(noteEvents.begin(), noteEvents.end(),
+                     [](const Timed& a, const Timed& b) { return a.frame != b.frame ? a.frame < b.frame : a.kind < b.kind; });
+
+    const int64_t total = std::llround(score.end() * rate);
+    std::vector<WavAudio> audio(buses.size());
+    for (size_t i = 0; i < buses.size(); ++i) {
+        audio[i].sampleRate = rate;
+        audio[i].channels.assign(static_cast<size_t>(std::max(process.channelCount(kOutput, buses[i]), 1)),
+                                 std::vector<float>(static_cast<size_t>(total)));
+    }
+    err << "kep-host: rendering " << number(static_cast<double>(total) / rate) << " s at " << rate << " Hz in blocks of "
+        << block << "\n";
+    size_t nextNote = 0;
+    size_t nextParam = 0;
+    size_t nextKey = 0;
+    for (int64_t position = 0; position < total; position += block) {
+        const int n = static_cast<int>(std::min<int64_t>(block, total - position));
+        const int64_t end = position + n;
+        while (nextKey < score.keys.size() && std::llround(score.keys[nextKey].time * rate) < end) {
+            view->onKeyDown(score.keys[nextKey].key, 0, 0);
+            ++nextKey;
+        }
+        while (nextNote < noteEvents.size() && noteEvents[nextNote].frame < end) {
+            const Timed& t = noteEvents[nextNote++];
+            const auto offset = static_cast<int32>(std::max<int64_t>(t.frame - position, 0));
+            const auto channel = static_cast<int16>(t.note->channel);
+            const auto pitch = static_cast<int16>(t.note->pitch);
+            if (t.kind == 1) process.inputEvents().addNoteOn(offset, channel, pitch, t.note->velocity);
+            else process.inputEvents().addNoteOff(offset, channel, pitch);
+        }
+        while (nextParam < score.params.size() && std::llround(score.params[nextParam].time * rate) < end) {
+            const ScoreParam& p = score.params[nextParam++];
+            const auto offset = static_cast<int32>(std::max<int64_t>(std::llround(p.time * rate) - position, 0));
+            process.inputChanges().addPoint(p.id, offset, p.value);
+            if (instance->controller()) instance->controller()->setParamNormalized(p.id, p.value);
+        }
+        const tresult result = instance->processBlock(n);
+        if (result != kResultOk) throw HostError("process failed at frame " + std::to_string(position) + " (" + resultText(result) + ")");
+        for (size_t i = 0; i < buses.size(); ++i) {
+            for (size_t c = 0; c < audio[i].channels.size(); ++c) {
+                const float* samples = process.channel(kOutput, buses[i], static_cast<int32>(c));
+                if (samples == nullptr) continue;
+                std::copy(samples, samples + n, audio[i].channels[c].begin() + position);
+            }
+        }
+    }
+    instance->stopProcessing();
+    if (view) {
+        const uint32 left = view.take()->release();
+        if (left != 0) throw HostError("the view still has " + std::to_string(left) + " references");
+    }
+    for (size_t i = 0; i < buses.size(); ++i) {
+        const std::string file = busFileName(*outFile, buses[i], buses.size() > 1);
+        writeFloatWav(file, audio[i]);
+        err << "kep-host: wrote " << file << "\n";
+    }
+    if (auto stateOut = options.get("state-out")) writeStateFile(*stateOut, instance->getState());
+    return finish(instance, module, err);
+}
+
+int commandState(const Options& options, std::ostream& out, std::ostream& err) {
+    std::optional<PluginModule> module(std::in_place, options.bundle);
+    std::optional<PluginInstance> instance(std::in_place, *module);
+    if (auto stateIn = options.get("state-in")) {
+        instance->setState(readStateFile(*stateIn));
+        err << "kep-host: loaded the state from " << *stateIn << "\n";
+    }
+    std::optional<size_t> limit;
+    if (options.get("write-limit")) limit = static_cast<size_t>(options.integer("write-limit", 0, 0, 1ll << 40));
+    const std::vector<uint8_t> first = instance->getState(limit);
+    // A second instance takes the state and must give back the same bytes.
+    std::vector<uint8_t> second;
+    {
+        PluginInstance other(*module);
+        other.setState(first);
+        second = other.getState();
+        const std::vector<std::string> problems = other.shutdown();
+        if (!problems.empty()) return finish(instance, module, err, problems);
+    }
+    out << "state: " << first.size() << " bytes\n";
+    if (first != second) {
+        return finish(instance, module, err, {"the state changed in a round trip (" + std::to_string(first.size()) +
+                                                  " bytes became " + std::to_string(second.size()) + ")"});
+    }
+    out << "round trip: identical\n";
+    if (auto stateOut = options.get("state-out")) {
+        writeStateFile(*stateOut, first);
+        err << "kep-host: wrote the state to " << *stateOut << "\n";
+    }
+    return finish(instance, module, err);
+}
+
+int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
+    (void)out;
+    const int rate = static_cast<int>(options.integer("rate", 48000, 8000, 384000));
+    const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
+    platform::PollRunLoop loop;
+    auto hostLoop = IPtr<HostRunLoop>::adopt(new HostRunLoop(loop));
+    auto frame = IPtr<HostPlugFrame>::adopt(new HostPlugFrame(hostLoop.get()));
+
+    std::optional<PluginModule> module(std::in_place, options.bundle);
+    std::optional<PluginInstance> instance(std::in_place, *module);
+    if (auto stateIn = options.get("state-in")) instance->setState(readStateFile(*stateIn));
+    instance->handler().setObserver([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
+    instance->startProcessing(rate, block, kRealtime);
+
+    IPtr<IPlugView> view = instance->createView();
+    if (!view) throw HostError("the plug-in offers no editor view");
+    if (view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID) != kResultTrue) {
+        throw HostError("the plug-in's view does not support X11 embedding");
+    }
+    ViewRect size{0, 0, 640, 480};
+    view->getSize(&size);
+    const int width = std::max(size.right - size.left, 1);
+    const int height = std::max(size.bottom - size.top, 1);
+    std::optional<EditorWindow> window(std::in_place, loop, "kep-host: " + instance->processorClass().name, width, height);
+    frame->setResizer([&](int w, int h) {
+        window->resize(w, h);
+        return true;
+    });
+    window->setOnResize([&](int w, int h) {
+        ViewRect rect{0, 0, w, h};
+        if (view->checkSizeConstraint(&rect) == kResultOk &&
+            (rect.right - rect.left != w || rect.bottom - rect.top != h)) {
+            window->resize(rect.right - rect.left, rect.bottom - rect.top);
+        }
+        view->onSize(&rect);
+    });
+    window->setOnClose([&] { loop.stop(); });
+    view->setFrame(frame->plugFrame());
+    const tresult attached =
+        view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window->window())), kPlatformTypeX11EmbedWindowID);
+    if (attached != kResultOk) throw HostError("the view refused to attach (" + resultText(attached) + ")");
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%x", window->window());
+    err << "kep-host: editor open in window " << id << ", " << width << "x" << height << "; " << hostLoop->timerCount()
+        << " timers and " << hostLoop->eventHandlerCount() << " event handlers registered" << std::endl;
+
+    // Audio runs on the loop too: one block per block's worth of time.
+    platform::RunLoopHandle audio = loop.scheduleRepeating(static_cast<double>(block) / rate, [&] {
+        instance->processBlock(block);
+    });
+    loop.run();
+    audio.cancel();
+
+    std::vector<std::string> problems;
+    view->removed();
+    view->setFrame(nullptr);
+    if (const size_t left = hostLoop->clear(); left > 0) {
+        problems.push_back("the view left " + std::to_string(left) + " run loop registrations behind");
+    }
+    const uint32 viewLeft = view.take()->release();
+    if (viewLeft != 0) problems.push_back("the view still has " + std::to_string(viewLeft) + " references");
+    window.reset();
+    instance->processBlock(block);  // edits made last still reach the processor
+    instance->stopProcessing();
+    err << "kep-host: editor closed" << std::endl;
+    if (auto stateOut = options.get("state-out")) writeStateFile(*stateOut, instance->getState());
+    const int code = finish(instance, module, err, problems);
+    if (frame->refCount() != 1 || hostLoop->refCount() != 1) {
+        err << "kep-host: error: the plug-in kept references to the frame or the run loop\n";
+        return 1;
+    }
+    return code;
+}
+
+} // namespace
+
+int runKepHost(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        if (args.empty() || args[0] == "--help" || args[0] == "help") {
+            (args.empty() ? err : out) << kUsage;
+            return args.empty() ? 2 : 0;
+        }
+        const Options options = parse(args);
+        if (options.command == "info") return commandInfo(options, out, err);
+        if (options.command == "params") return commandParams(options, out, err);
+        if (options.command == "render") return commandRender(options, out, err);
+        if (options.command == "state") return commandState(options, out, err);
+        if (options.command == "edit") return commandEdit(options, out, err);
+        throw HostError("unknown command \"" + options.command + "\"");
+    } catch (const HostError& e) {
+        err << "kep-host: error: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "kep-host: error: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace kep
