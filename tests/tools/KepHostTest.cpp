@@ -1,0 +1,259 @@
+// kep-host driven as a user drives it, against the test instrument.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "ChildProcess.h"
+#include "TestFolder.h"
+#include "tools/KepHostCommands.h"
+#include "tools/WavFile.h"
+
+using namespace kep;
+
+namespace {
+
+struct HostRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+HostRun host(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = runKepHost(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+const std::string kSynth = KEP_TEST_SYNTH;
+const char* const kClean = "clean shutdown: every reference released, module unloaded";
+
+// Frequency from rising zero crossings over a stretch of samples.
+double frequencyOf(const std::vector<float>& samples, size_t from, size_t to, int rate) {
+    size_t first = 0;
+    size_t last = 0;
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (crossings == 0) first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    if (crossings < 2) return 0;
+    return (crossings - 1) * static_cast<double>(rate) / static_cast<double>(last - first);
+}
+
+float peakOf(const std::vector<float>& samples, size_t from, size_t to) {
+    float peak = 0;
+    for (size_t i = from; i < to; ++i) peak = std::max(peak, std::fabs(samples[i]));
+    return peak;
+}
+
+std::vector<uint8_t> readBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(KepHost, InfoListsClassesBusesUnitsAndMessages) {
+    const HostRun run = host({"info", kSynth});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const char* expected : {
+             "factory: vendor \"Kep Music\"",
+             "class 0: \"Kep Test Synth\" category \"Audio Module Class\" subcategories \"Instrument|Synth\" vendor "
+             "\"Kep Music\" version \"1.0.0\" sdk \"VST 3.7.12\" flags 1",
+             "class 1: \"Kep Test SynthController\" category \"Component Controller Class\"",
+             "bus: audio output 0 \"Main Out\" channels 2 main default-active",
+             "bus: event input 0 \"Notes\" channels 16 main",
+             "unit: 1 \"Synth\" parent 0",
+             "parameters: 1",
+             // The processor's message reached the controller through the host's proxy, and the
+             // controller's answer says it could read all four attributes.
+             "message: processor -> controller \"KepTestHello\" bytes=<4 bytes> level=0.5 magic=1263817521 "
+             "name=\"Kep Test Synth\"",
+             "message: controller -> processor \"KepTestAck\" checks=4",
+         }) {
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+    }
+    EXPECT_NE(run.err.find(kClean), std::string::npos) << run.err;
+}
+
+TEST(KepHost, ParamsListsTitlesUnitsAndRanges) {
+    const HostRun run = host({"params", kSynth});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("1\t\"Level\"\tunits \"%\"\tunit 1\trange 0 .. 100\tsteps 0\tdefault 0.5"), std::string::npos)
+        << run.out;
+}
+
+TEST(KepHost, NotesRenderTonesAtTheirPitch) {
+    TestFolder folder;
+    struct Case {
+        int pitch;
+        double hertz;
+    };
+    for (const Case c : {Case{69, 440.0}, Case{57, 220.0}, Case{81, 880.0}, Case{60, 261.6256}}) {
+        const std::string score =
+            folder.write("note.score", "length 1.0\nnote 0.25 0.5 " + std::to_string(c.pitch) + " 1.0\n");
+        const std::string wav = folder.file("note.wav");
+        const HostRun run = host({"render", kSynth, "--score", score, "--out", wav, "--rate", "48000", "--block", "100"});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const WavAudio audio = readFloatWav(wav);
+        ASSERT_EQ(audio.sampleRate, 48000);
+        ASSERT_EQ(audio.channels.size(), 2u);
+        ASSERT_EQ(audio.channels[0].size(), 48000u);
+        const auto& left = audio.channels[0];
+        EXPECT_EQ(peakOf(left, 0, 12000), 0.0f) << "silent before the note";
+        EXPECT_EQ(peakOf(left, 36000, 48000), 0.0f) << "silent after the note";
+        EXPECT_NEAR(frequencyOf(left, 13000, 35000, 48000), c.hertz, c.hertz * 0.002) << "pitch " << c.pitch;
+        EXPECT_NEAR(peakOf(left, 13000, 35000), 0.5f, 0.01f) << "velocity 1 at the default level 0.5";
+        EXPECT_EQ(audio.channels[1], left);
+    }
+}
+
+TEST(KepHost, ParameterEditsReachTheProcessor) {
+    TestFolder folder;
+    // Host automation halves the level at 0.5 s; the view's '+' key (an edit made by the controller)
+    // raises it by 0.1 at 0.25 s.
+    const std::string score = folder.write("edits.score",
+                                           "note 0 1 69 1.0\n"
+                                           "key 0.25 +\n"
+                                           "param 0.5 1 0.25\n");
+    const std::string wav = folder.file("edits.wav");
+    const std::string stateOut = folder.file("after.state");
+    const HostRun run = host({"render", kSynth, "--score", score, "--out", wav, "--state-out", stateOut});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const WavAudio audio = readFloatWav(wav);
+    const auto& left = audio.channels[0];
+    EXPECT_NEAR(peakOf(left, 1000, 11000), 0.5f, 0.01f);
+    EXPECT_NEAR(peakOf(left, 13000, 23000), 0.6f, 0.01f) << "the controller's edit reached the processor";
+    EXPECT_NEAR(peakOf(left, 25000, 47000), 0.25f, 0.01f) << "the host's automation reached the processor";
+
+    // The processor's state carries the last value (bytes 8..15 hold the level).
+    const std::vector<uint8_t> state = readBytes(stateOut);
+    ASSERT_EQ(state.size(), 5020u);
+    double level = 0;
+    std::memcpy(&level, state.data() + 8, 8);
+    EXPECT_EQ(level, 0.25);
+}
+
+TEST(KepHost, StateRoundTripsAreByteIdentical) {
+    TestFolder folder;
+    const std::string first = folder.file("first.state");
+    const std::string second = folder.file("second.state");
+    HostRun run = host({"state", kSynth, "--state-out", first});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("state: 5020 bytes\nround trip: identical"), std::string::npos) << run.out;
+    run = host({"state", kSynth, "--state-in", first, "--state-out", second});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(readBytes(first), readBytes(second));
+    EXPECT_EQ(readBytes(first).size(), 5020u);
+}
+
+TEST(KepHost, DamagedStatesAndShortWritesAreClearErrors) {
+    TestFolder folder;
+    const std::string good = folder.file("good.state");
+    ASSERT_EQ(host({"state", kSynth, "--state-out", good}).code, 0);
+    std::vector<uint8_t> bytes = readBytes(good);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> state;
+    };
+    std::vector<uint8_t> wrongMagic = bytes;
+    wrongMagic[0] ^= 0xFF;
+    const std::vector<Case> cases = {
+        {"truncated by one byte", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1)},
+        {"cut inside the header", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10)},
+        {"empty", {}},
+        {"wrong magic", wrongMagic},
+    };
+    for (const Case& c : cases) {
+        const std::string file = folder.file("bad.state");
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(c.state.data()), static_cast<std::streamsize>(c.state.size()));
+        const HostRun run = host({"state", kSynth, "--state-in", file});
+        EXPECT_EQ(run.code, 1) << c.name;
+        EXPECT_NE(run.err.find("the plug-in refused the state of " + std::to_string(c.state.size()) + " bytes"),
+                  std::string::npos)
+            << c.name << ": " << run.err;
+    }
+
+    // A stream that takes only part of the state must not pass for a saved state.
+    for (const char* limit : {"0", "100", "4096", "5019"}) {
+        const HostRun run = host({"state", kSynth, "--write-limit", limit});
+        EXPECT_EQ(run.code, 1) << limit;
+        EXPECT_NE(run.err.find("the plug-in could not write its state"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(host({"state", kSynth, "--write-limit", "5020"}).code, 0);
+
+    const HostRun missing = host({"state", kSynth, "--state-in", folder.file("nothing.state")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("cannot read the state file"), std::string::npos);
+}
+
+TEST(KepHost, BadBundlesAndArgumentsAreClearErrors) {
+    TestFolder folder;
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {{"info", KEP_BROKEN_BUNDLE}, "is not a VST 3 module: it has no ModuleEntry entry point"},
+        {{"info", folder.file("Missing.vst3")}, "no plug-in module at"},
+        {{"info", folder.write("fake.so", "not a shared object")}, "cannot load"},
+        {{"info"}, "expected a command and a bundle"},
+        {{"fly", kSynth}, "unknown command \"fly\""},
+        {{"info", kSynth, "--colour", "red"}, "unknown option --colour"},
+        {{"render", kSynth, "--out", folder.file("x.wav")}, "render needs --score and --out"},
+        {{"render", kSynth, "--score", folder.write("s", "note 0 1 60"), "--out", folder.file("x.wav"), "--rate", "0"},
+         "--rate must be a whole number"},
+        {{"render", kSynth, "--score", folder.write("s", "note 0 1 60"), "--out", folder.file("x.wav"), "--bus", "3"},
+         "--bus: \"3\" is not an output bus"},
+        {{"info", kSynth, "--class", "7"}, "the module has no class number 7"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = host(c.args);
+        EXPECT_EQ(run.code, 1) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(KepHost, ScoreErrorsNameTheLine) {
+    TestFolder folder;
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case c : {
+             Case{"note 0 1 128", "score line 1: pitch is out of range"},
+             Case{"# fine\nnote 0 1 60 2", "score line 2: velocity is out of range"},
+             Case{"note 0 1", "score line 1: wrong number of values"},
+             Case{"\n\nparam 0 x 0.5", "score line 3: parameter id is not a number"},
+             Case{"param 0 1 nan", "score line 1: value is not a number"},
+             Case{"length 1e9", "score line 1: length is out of range"},
+             Case{"key 0 ab", "score line 1: key must be one character"},
+             Case{"chord 0 1 60", "score line 1: unknown entry \"chord\""},
+             Case{"note 0 1 60.5", "score line 1: pitch must be a whole number"},
+         }) {
+        const std::string score = folder.write("bad.score", c.text);
+        const HostRun run = host({"render", kSynth, "--score", score, "--out", folder.file("x.wav")});
+        EXPECT_EQ(run.code, 1) << c.text;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.text << ": " << run.err;
+    }
+}
+
+TEST(KepHost, TheToolRunsAsACommand) {
+    // One run of the real binary, as scripts call it.
+    ChildProcess tool({KEP_HOST_TOOL, "info", kSynth});
+    ASSERT_TRUE(tool.started());
+    EXPECT_EQ(tool.finish(), 0) << tool.transcript();
+    EXPECT_NE(tool.transcript().find("\"Kep Test Synth\""), std::string::npos) << tool.transcript();
+    EXPECT_NE(tool.transcript().find(kClean), std::string::npos) << tool.transcript();
+}
