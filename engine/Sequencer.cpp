@@ -343,6 +343,9 @@ void Sequencer::scheduleSteps(double tempo, double p, double b, double sampleRat
     bool resyncPending = false;
     if (armed && R >= 0.0) {
         if (p > R + M + 1e-9 || (backwards && R > p + 1e-9 && U >= R + M)) {
+            // A block starting just past the resync beat would drop its entry from the list
+            // before the entry could move the anchor; the resync still restarts the counting.
+            if (!backwards && R > anchor_ && R <= p) anchor_ = R;
             resyncArmed_.store(false, std::memory_order_release);
             resyncBar_.store(kNoResyncBar, std::memory_order_release);
             R = -1.0;

@@ -535,6 +535,24 @@ TEST(SequencerPlaybackTest, ResyncRestartsStepCountingAtTheNextBar) {
     }
     EXPECT_TRUE(found);
     EXPECT_DOUBLE_EQ(h.sequencer().gridAnchorBeat(), 12.0);
+    // A block that starts a fraction past the resync beat still restarts the counting.
+    SequencerHarness late(12001);
+    late.push(countingTrack(16, 5));
+    late.locate(9.0);
+    late.block();
+    late.sequencer().setResyncArmed(true);
+    std::vector<PlayedEvent> lateEvents;
+    for (int i = 0; i < 7; ++i) {
+        const auto played = late.block();
+        lateEvents.insert(lateEvents.end(), played.begin(), played.end());
+    }
+    ASSERT_GT(late.position(), 12.25);
+    EXPECT_FALSE(late.sequencer().isResyncArmed());
+    std::vector<int> keysAfter;
+    for (const PlayedEvent& e : lateEvents)
+        if (e.kind == kOn && e.sample >= SequencerHarness::at(12.0) && e.sample <= SequencerHarness::at(12.5))
+            keysAfter.push_back(e.key);
+    EXPECT_EQ(keysAfter, (std::vector<int>{60, 61, 62}));
     // In 6/8 the resync armed at beat 2 lands on 3.
     SequencerHarness eighths(256);
     eighths.setTimeSignature(6, 8);
