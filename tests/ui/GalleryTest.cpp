@@ -13,6 +13,7 @@
 #include "ui/Label.h"
 #include "ui/StackView.h"
 #include "ui/SymbolView.h"
+#include "ui/TextField.h"
 #include "ui/Symbols.h"
 
 namespace kep::ui {
@@ -209,6 +210,19 @@ std::unique_ptr<View> makeGallery() {
     });
     outlined->setFixedSize({300, 40});
 
+    auto* fieldBox = column->emplace<ZStackView>();
+    fieldBox->emplace<DrawingView>([](Canvas& c, Size s) {
+        c.fillRoundedRect({0, 0, s.width, s.height}, 6, Color::fromRGB24(0x16181C));
+        c.strokeRoundedRect({0, 0, s.width, s.height}, 6, Color::fromRGB24(0x8A8F98, 0.3), StrokeStyle::inside(1));
+    });
+    auto* field = fieldBox->emplace<TextField>();
+    field->setStyle(TextStyle{Font::system(13), Color::fromRGB24(0xD7D9DD)});
+    field->setText("Kick 808 long tail");
+    field->setTextInsets({0, 8, 0, 8});
+    field->setIdentifier("field");
+    fieldBox->setFixedSize({220, 28});
+    field->setFixedSize({220, 28});
+
     auto* symbols = column->emplace<StackView>(Axis::horizontal, 12);
     for (auto name : Symbols::names()) {
         symbols->emplace<SymbolView>(std::string(name), 16, FontWeight::semibold, Color::fromRGB24(0xD7D9DD));
@@ -222,7 +236,16 @@ TEST_F(GalleryTest, RendersSampleViewsToPng) {
         View* gallery = window.root().setContentView(makeGallery());
         // The column fills the root's content view.
         gallery->children()[0]->setFrame({0, 0, 600, 520});
+        window.root().layoutIfNeeded();
+        auto* field = static_cast<TextField*>(gallery->findDescendant("field"));
+        ASSERT_NE(field, nullptr);
+        field->focus();
+        field->select(5, 8);
         window.render();
+        // The selection is drawn behind "808".
+        const Rect f = field->frameIn(nullptr);
+        EXPECT_TRUE(nearlyEqual(window.pixelAt({f.x + 8 + TextLayout("Kick 808", field->style()).caretX(5) + 1, f.midY() - 5}),
+                                Color::fromRGB24(0x3D7BD9).mixed(Color::fromRGB24(0x16181C), 0.45), 0.1));
         EXPECT_EQ(window.pixelWidth(), static_cast<int>(600 * scale));
         EXPECT_EQ(window.pixelHeight(), static_cast<int>(520 * scale));
         const auto file = artefactFolder() / ("gallery@" + std::to_string(static_cast<int>(scale)) + "x.png");
