@@ -11,9 +11,9 @@
 namespace kep::vst3 {
 
 namespace {
-// Host timers count whole milliseconds; never ask for 0, which some hosts spin on.
+// Host timers count whole milliseconds (the nearest one); never ask for 0, which some hosts spin on.
 TimerInterval toMilliseconds(double seconds) {
-    const double ms = std::ceil(seconds * 1000.0);
+    const double ms = std::round(seconds * 1000.0);
     return ms < 1 ? 1 : static_cast<TimerInterval>(ms);
 }
 } // namespace
