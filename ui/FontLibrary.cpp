@@ -10,6 +10,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/BundleResources.h"
+
 namespace kep::ui {
 
 namespace {
@@ -100,6 +102,13 @@ int FontLibrary::registerFolder(const std::filesystem::path& folder) {
 bool FontLibrary::ensureBundleFontsRegistered(const std::filesystem::path& resourcesFolder) {
     if (!state_->bundleResult) state_->bundleResult = registerFolder(resourcesFolder / "Fonts") > 0;
     return *state_->bundleResult;
+}
+
+bool FontLibrary::ensureBundleFontsRegistered() {
+    if (state_->bundleResult) return *state_->bundleResult;
+    const std::filesystem::path resources = platform::bundleResourcesFolder();
+    if (resources.empty()) return false;
+    return ensureBundleFontsRegistered(resources);
 }
 
 void FontLibrary::fontsChanged() {

@@ -26,6 +26,8 @@ public:
     // Registers the fonts of the bundle's resources folder (its Fonts sub-folder) once per process.
     // Later calls return the first answer: whether any font was found.
     bool ensureBundleFontsRegistered(const std::filesystem::path& resourcesFolder);
+    // The same for the bundle that holds the running plug-in.
+    bool ensureBundleFontsRegistered();
 
     // The family a request resolves to after the aliases ("Segoe UI" -> "Inter" ...).
     static std::string resolvedFamily(std::string_view requested);

@@ -29,6 +29,8 @@ protected:
 };
 
 TEST_F(GalleryTest, BundledFamiliesResolveToTheirFonts) {
+    // The fonts come from the bundle's Resources/Fonts folder, where the build stages them.
+    EXPECT_TRUE(FontLibrary::shared().ensureBundleFontsRegistered(std::filesystem::path(KEP_UI_FONTS_DIR).parent_path()));
     struct Case {
         const char* requested;
         const char* drawnWith;
