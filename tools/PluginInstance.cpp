@@ -27,8 +27,7 @@ std::string resultText(tresult result) {
 }
 
 PluginInstance::PluginInstance(PluginModule& module, std::optional<int> classIndex)
-    : module_(module),
-      hostApplication_(IPtr<HostApplication>::adopt(new HostApplication("kep-host"))),
+    : hostApplication_(IPtr<HostApplication>::adopt(new HostApplication("kep-host"))),
       handler_(IPtr<HostComponentHandler>::adopt(new HostComponentHandler)) {
     const std::vector<ClassDescription> classes = module.classes();
     const ClassDescription* chosen = nullptr;

@@ -101,7 +101,6 @@ public:
 private:
     void logMessage(const char* direction, vst3::IMessage* message);
 
-    PluginModule& module_;
     ClassDescription processorClass_;
     vst3::IPtr<vst3::HostApplication> hostApplication_;
     vst3::IPtr<HostComponentHandler> handler_;

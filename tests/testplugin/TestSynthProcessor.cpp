@@ -22,6 +22,7 @@ FUnknown* TestSynthProcessor::create(void*) { return (new TestSynthProcessor)->u
 tresult TestSynthProcessor::initialize(FUnknown* context) {
     if (tresult result = AudioEffect::initialize(context); result != kResultOk) return result;
     addAudioOutput("Main Out", SpeakerArr::kStereo);
+    addAudioOutput("Aux Out", SpeakerArr::kMono, kAux, 0);
     addEventInput("Notes", 16);
     return kResultOk;
 }
@@ -121,6 +122,11 @@ tresult TestSynthProcessor::process(ProcessData& data) {
         else if (e.type == kNoteOffEvent) stopVoice(e.note_off.channel, e.note_off.pitch);
     }
     if (n > position) render(left, right, position, n);
+    // The aux output carries the main mix at half level, when the host asks for it.
+    AudioBusBuffers* aux = outputBus(data, 1);
+    if (aux != nullptr && aux->num_channels > 0 && aux->channel_buffers_32 != nullptr && left != nullptr) {
+        for (int32_t i = 0; i < n; ++i) aux->channel_buffers_32[0][i] = 0.5f * left[i];
+    }
     return kResultOk;
 }
 

@@ -71,6 +71,7 @@ TEST(KepHost, InfoListsClassesBusesUnitsAndMessages) {
              "\"Kep Music\" version \"1.0.0\" sdk \"VST 3.7.12\" flags 1",
              "class 1: \"Kep Test SynthController\" category \"Component Controller Class\"",
              "bus: audio output 0 \"Main Out\" channels 2 main default-active",
+             "bus: audio output 1 \"Aux Out\" channels 1 aux\n",
              "bus: event input 0 \"Notes\" channels 16 main",
              "unit: 1 \"Synth\" parent 0",
              "parameters: 1",
@@ -115,6 +116,24 @@ TEST(KepHost, NotesRenderTonesAtTheirPitch) {
         EXPECT_NEAR(peakOf(left, 13000, 35000), 0.5f, 0.01f) << "velocity 1 at the default level 0.5";
         EXPECT_EQ(audio.channels[1], left);
     }
+}
+
+TEST(KepHost, ChosenOutputBusesGoToFilesOfTheirOwn) {
+    TestFolder folder;
+    const std::string score = folder.write("note.score", "note 0 0.5 69 1.0\n");
+    const std::string wav = folder.file("out.wav");
+    HostRun run = host({"render", kSynth, "--score", score, "--out", wav, "--bus", "all"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const WavAudio main = readFloatWav(folder.file("out-bus0.wav"));
+    const WavAudio aux = readFloatWav(folder.file("out-bus1.wav"));
+    ASSERT_EQ(main.channels.size(), 2u);
+    ASSERT_EQ(aux.channels.size(), 1u);
+    EXPECT_NEAR(peakOf(main.channels[0], 0, 24000), 0.5f, 0.01f);
+    EXPECT_NEAR(peakOf(aux.channels[0], 0, 24000), 0.25f, 0.01f);
+
+    run = host({"render", kSynth, "--score", score, "--out", wav, "--bus", "1"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(readFloatWav(wav).channels.size(), 1u) << "one chosen bus keeps the file name";
 }
 
 TEST(KepHost, ParameterEditsReachTheProcessor) {
@@ -216,6 +235,8 @@ TEST(KepHost, BadBundlesAndArgumentsAreClearErrors) {
          "--rate must be a whole number"},
         {{"render", kSynth, "--score", folder.write("s", "note 0 1 60"), "--out", folder.file("x.wav"), "--bus", "3"},
          "--bus: \"3\" is not an output bus"},
+        {{"render", kSynth, "--score", folder.write("s", "note 0 1 60"), "--out", folder.file("x.wav"), "--bus", "0,"},
+         "--bus: \"\" is not an output bus"},
         {{"info", kSynth, "--class", "7"}, "the module has no class number 7"},
     };
     for (const Case& c : cases) {
@@ -223,6 +244,16 @@ TEST(KepHost, BadBundlesAndArgumentsAreClearErrors) {
         EXPECT_EQ(run.code, 1) << c.message;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+TEST(KepHost, EditWithoutADisplayIsAClearError) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    const HostRun run = host({"edit", kSynth});
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("cannot open the X11 display"), std::string::npos) << run.err;
 }
 
 TEST(KepHost, ScoreErrorsNameTheLine) {
