@@ -224,6 +224,17 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
         view = instance->createView();
         if (!view) throw HostError("the score presses keys but the plug-in offers no view");
     }
+    // MIDI controllers reach the processor as the parameters the controller maps them to.
+    std::vector<ScoreParam> params = score.params;
+    for (const ScoreController& cc : score.controllers) {
+        const auto id = instance->midiMapping(static_cast<int16_t>(cc.channel), static_cast<int16_t>(cc.controller));
+        if (!id) {
+            throw HostError("the plug-in maps no parameter to MIDI controller " + std::to_string(cc.controller) +
+                            " on channel " + std::to_string(cc.channel));
+        }
+        params.push_back({cc.time, *id, cc.value});
+    }
+    std::stable_sort(params.begin(), params.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     instance->startProcessing(rate, block, kOffline);
     HostProcessData& process = instance->processData();
     process.setTempo(score.tempo);
@@ -270,8 +281,8 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
             if (t.kind == 1) process.inputEvents().addNoteOn(offset, channel, pitch, t.note->velocity);
             else process.inputEvents().addNoteOff(offset, channel, pitch);
         }
-        while (nextParam < score.params.size() && std::llround(score.params[nextParam].time * rate) < end) {
-            const ScoreParam& p = score.params[nextParam++];
+        while (nextParam < params.size() && std::llround(params[nextParam].time * rate) < end) {
+            const ScoreParam& p = params[nextParam++];
             const auto offset = static_cast<int32>(std::max<int64_t>(std::llround(p.time * rate) - position, 0));
             process.inputChanges().addPoint(p.id, offset, p.value);
             if (instance->controller()) instance->controller()->setParamNormalized(p.id, p.value);

@@ -104,6 +104,20 @@ Score Score::parse(std::string_view text) {
             if (units.size() != 1) throw fail("key must be one character");
             key.key = units[0];
             score.keys.push_back(key);
+        } else if (kind == "cc") {
+            expectCount(4, 5);
+            ScoreController cc;
+            cc.time = number(1, 0, kMaxSeconds, "time");
+            const double controller = number(2, 0, 129, "controller");
+            if (controller != std::floor(controller)) throw fail("controller must be a whole number");
+            cc.controller = static_cast<int>(controller);
+            cc.value = number(3, 0, 1, "value");
+            if (w.size() > 4) {
+                const double channel = number(4, 0, 15, "channel");
+                if (channel != std::floor(channel)) throw fail("channel must be a whole number");
+                cc.channel = static_cast<int>(channel);
+            }
+            score.controllers.push_back(cc);
         } else {
             throw fail("unknown entry \"" + std::string(kind) + "\"");
         }
@@ -112,6 +126,7 @@ Score Score::parse(std::string_view text) {
     auto byTime = [](const auto& a, const auto& b) { return a.time < b.time; };
     std::stable_sort(score.params.begin(), score.params.end(), byTime);
     std::stable_sort(score.keys.begin(), score.keys.end(), byTime);
+    std::stable_sort(score.controllers.begin(), score.controllers.end(), byTime);
     return score;
 }
 
@@ -129,6 +144,7 @@ double Score::end() const {
     for (const auto& note : notes) result = std::max(result, note.start + note.duration);
     for (const auto& param : params) result = std::max(result, param.time);
     for (const auto& key : keys) result = std::max(result, key.time);
+    for (const auto& cc : controllers) result = std::max(result, cc.time);
     return result;
 }
 

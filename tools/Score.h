@@ -6,6 +6,8 @@
 //   note START DURATION PITCH [VELOCITY [CHANNEL]]   velocity 0..1 (default 0.8), channel 0..15
 //   param TIME ID VALUE                 normalized 0..1, sent to processor and controller
 //   key TIME CHAR                       a key pressed in the plug-in's view
+//   cc TIME CONTROLLER VALUE [CHANNEL]  a MIDI controller (0..127, 128 aftertouch, 129 pitch bend), value
+//                                       normalized 0..1, sent to the parameter the plug-in maps it to
 
 #include <filesystem>
 #include <string_view>
@@ -34,12 +36,20 @@ struct ScoreKey {
     char16_t key = 0;
 };
 
+struct ScoreController {
+    double time = 0;
+    int controller = 0;
+    double value = 0;
+    int channel = 0;
+};
+
 struct Score {
     double length = 0;
     double tempo = 120;
     std::vector<ScoreNote> notes;
     std::vector<ScoreParam> params;
     std::vector<ScoreKey> keys;
+    std::vector<ScoreController> controllers;
 
     // Throws HostError naming the line at fault.
     static Score parse(std::string_view text);

@@ -154,6 +154,16 @@ TEST(KepHost, ParameterEditsReachTheProcessor) {
     EXPECT_NEAR(peakOf(left, 13000, 23000), 0.6f, 0.01f) << "the controller's edit reached the processor";
     EXPECT_NEAR(peakOf(left, 25000, 47000), 0.25f, 0.01f) << "the host's automation reached the processor";
 
+    // MIDI volume (controller 7) is mapped to the level by the plug-in.
+    const std::string ccScore = folder.write("cc.score", "note 0 1 69 1.0\ncc 0.5 7 0.2 3\n");
+    ASSERT_EQ(host({"render", kSynth, "--score", ccScore, "--out", wav}).code, 0);
+    const WavAudio ccAudio = readFloatWav(wav);
+    EXPECT_NEAR(peakOf(ccAudio.channels[0], 1000, 23000), 0.5f, 0.01f);
+    EXPECT_NEAR(peakOf(ccAudio.channels[0], 25000, 47000), 0.2f, 0.01f);
+    const HostRun unmapped = host({"render", kSynth, "--score", folder.write("cc1.score", "cc 0 1 0.5"), "--out", wav});
+    EXPECT_EQ(unmapped.code, 1);
+    EXPECT_NE(unmapped.err.find("maps no parameter to MIDI controller 1 on channel 0"), std::string::npos);
+
     // The processor's state carries the last value (bytes 8..15 hold the level).
     const std::vector<uint8_t> state = readBytes(stateOut);
     ASSERT_EQ(state.size(), 5020u);
@@ -272,6 +282,7 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"key 0 ab", "score line 1: key must be one character"},
              Case{"chord 0 1 60", "score line 1: unknown entry \"chord\""},
              Case{"note 0 1 60.5", "score line 1: pitch must be a whole number"},
+             Case{"cc 0 130 0.5", "score line 1: controller is out of range"},
          }) {
         const std::string score = folder.write("bad.score", c.text);
         const HostRun run = host({"render", kSynth, "--score", score, "--out", folder.file("x.wav")});
