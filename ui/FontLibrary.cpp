@@ -51,8 +51,10 @@ struct FontLibrary::State {
 };
 
 FontLibrary& FontLibrary::shared() {
-    static FontLibrary library;
-    return library;
+    // Kept for the life of the process: text may be laid out until the very end, and the font
+    // libraries' own caches keep pointing into the configuration.
+    static FontLibrary* library = new FontLibrary;
+    return *library;
 }
 
 FontLibrary::FontLibrary() : state_(new State) {
@@ -63,14 +65,6 @@ FontLibrary::FontLibrary() : state_(new State) {
     configureContext(state_->context, CAIRO_HINT_STYLE_SLIGHT);
     state_->outline = pango_font_map_create_context(state_->fontMap);
     configureContext(state_->outline, CAIRO_HINT_STYLE_NONE);
-}
-
-FontLibrary::~FontLibrary() {
-    g_object_unref(state_->outline);
-    g_object_unref(state_->context);
-    g_object_unref(state_->fontMap);
-    if (state_->config) FcConfigDestroy(state_->config);
-    delete state_;
 }
 
 bool FontLibrary::registerFile(const std::filesystem::path& file) {

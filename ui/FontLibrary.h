@@ -48,7 +48,6 @@ public:
 
 private:
     FontLibrary();
-    ~FontLibrary();
     void fontsChanged();
 
     struct State;

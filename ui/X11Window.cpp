@@ -284,6 +284,8 @@ void X11Window::scheduleRender() {
         if (!alive.lock()) return;
         renderPosted_ = false;
         renderNow();
+        // Replies awaited while drawing may have queued events that the descriptor will not announce.
+        handleEvents();
     });
 }
 

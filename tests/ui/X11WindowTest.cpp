@@ -305,10 +305,11 @@ TEST_F(X11WindowTest, EmbeddedWindowIsDrivenLikeAHostWouldAndClosesCleanly) {
     content->dragArea->drag = [&](const PointerEvent& e) { dragEnd = e.position; };
     content->dragArea->up = [&](const PointerEvent&) { released = true; };
     ASSERT_EQ(xdotool({"mousemove", "--window", parent, "40", "120", "mousedown", "1", "mousemove", "--window", parent, "120", "150",
-                       "mousemove", "--window", parent, "300", "250", "mouseup", "1"}),
+                       "mousemove", "--window", parent, "560", "380", "mouseup", "1"}),
               0);
     ASSERT_TRUE(waitFor([&] { return released; }));
-    EXPECT_EQ(dragEnd, (Point{280, 150}));
+    // The last move was outside the embedded window (480 x 320), in the host's part of the parent.
+    EXPECT_EQ(dragEnd, (Point{540, 280}));
 
     // Wheel notches up and down.
     double wheel = 0;
