@@ -286,8 +286,8 @@ void Canvas::drawText(std::string_view text, const TextStyle& style, const Rect&
     o.width = std::max(0.0, box.width);
     o.lineBreak = LineBreak::truncateTail;
     o.alignment = alignment;
-    TextLayout layout(text, style, o);
-    layout.draw(*this, {box.x, box.y + (box.height - layout.size().height) / 2});
+    auto layout = TextLayout::cached(text, style, o);
+    layout->draw(*this, {box.x, box.y + (box.height - layout->size().height) / 2});
 }
 
 bool Canvas::drawSymbol(std::string_view name, const Rect& box, const Color& color, FontWeight weight) {

@@ -48,6 +48,7 @@ struct FontLibrary::State {
     PangoContext* outline = nullptr;
     std::set<std::string> registered;
     std::optional<bool> bundleResult;
+    uint64_t generation = 1;
 };
 
 FontLibrary& FontLibrary::shared() {
@@ -105,7 +106,10 @@ bool FontLibrary::ensureBundleFontsRegistered() {
     return ensureBundleFontsRegistered(resources);
 }
 
+uint64_t FontLibrary::generation() const { return state_->generation; }
+
 void FontLibrary::fontsChanged() {
+    ++state_->generation;
     pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(state_->fontMap));
     pango_context_changed(state_->context);
     pango_context_changed(state_->outline);

@@ -3,6 +3,7 @@
 // our own, so the host's and the user's font settings are left untouched; the desktop's fonts stay
 // available as fallbacks. Main thread only.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
     // The family a request ends up drawn with after fontconfig's matching.
     std::string matchedFamily(const Font& font);
     FontMetrics metrics(const Font& font);
+    // Changes whenever fonts are added, so cached layouts can be dropped.
+    uint64_t generation() const;
 
     // For TextLayout: contexts that lay text out in points, unhinted metrics, and a description
     // of the font (caller frees it with pango_font_description_free).

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <optional>
+#include <unordered_map>
 
 #include "ui/Canvas.h"
 #include "ui/FontLibrary.h"
@@ -282,7 +284,56 @@ size_t TextLayout::wordEnd(size_t index) const {
 }
 
 double TextLayout::measureWidth(std::string_view text, const TextStyle& style) {
-    return TextLayout(text, style).size().width;
+    return cached(text, style)->size().width;
+}
+
+std::shared_ptr<const TextLayout> TextLayout::cached(std::string_view text, const TextStyle& style,
+                                                     const TextLayoutOptions& options) {
+    constexpr size_t kCapacity = 512;
+    struct Cache {
+        uint64_t generation = 0;
+        std::list<std::pair<std::string, std::shared_ptr<const TextLayout>>> order;  // most recent first
+        std::unordered_map<std::string, decltype(order)::iterator> index;
+    };
+    static Cache cache;
+    const uint64_t generation = FontLibrary::shared().generation();
+    if (generation != cache.generation) {
+        cache.order.clear();
+        cache.index.clear();
+        cache.generation = generation;
+    }
+    std::string key(text);
+    auto append = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    key += '\0';
+    key += style.font.family;
+    key += '\0';
+    append(style.font.size);
+    append(style.font.weight);
+    append(style.font.italic);
+    append(style.color.red);
+    append(style.color.green);
+    append(style.color.blue);
+    append(style.color.alpha);
+    append(style.tracking);
+    append(style.tabularDigits);
+    append(style.underline);
+    append(options.width);
+    append(options.lineBreak);
+    append(options.maxLines);
+    append(options.alignment);
+    append(options.lineSpacing);
+    if (auto it = cache.index.find(key); it != cache.index.end()) {
+        cache.order.splice(cache.order.begin(), cache.order, it->second);
+        return it->second->second;
+    }
+    auto layout = std::make_shared<const TextLayout>(text, style, options);
+    cache.order.emplace_front(key, layout);
+    cache.index[std::move(key)] = cache.order.begin();
+    if (cache.order.size() > kCapacity) {
+        cache.index.erase(cache.order.back().first);
+        cache.order.pop_back();
+    }
+    return layout;
 }
 
 } // namespace kep::ui

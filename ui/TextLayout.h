@@ -64,6 +64,10 @@ public:
 
     // One-line width of a text in a style, as a label would need.
     static double measureWidth(std::string_view text, const TextStyle& style);
+    // A layout from a cache of recently used ones: widgets that draw the same texts on every
+    // redraw skip the shaping. Main thread only.
+    static std::shared_ptr<const TextLayout> cached(std::string_view text, const TextStyle& style,
+                                                    const TextLayoutOptions& options = {});
 
 private:
     struct Impl;

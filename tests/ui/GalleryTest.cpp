@@ -105,9 +105,22 @@ TEST_F(GalleryTest, TextMeasuresAsTypeShould) {
     EXPECT_EQ(limited.lineCount(), 2);
     EXPECT_TRUE(limited.isTruncated());
 
+    // An underline adds ink below the baseline without changing the width.
+    TextStyle underlined = base;
+    underlined.underline = true;
+    TextLayout plainLayout("under", base), underlinedLayout("under", underlined);
+    EXPECT_DOUBLE_EQ(underlinedLayout.size().width, plainLayout.size().width);
+    EXPECT_GT(underlinedLayout.inkBounds().maxY(), plainLayout.inkBounds().maxY());
+
     // Seven-segment digits are all one width by design.
     TextStyle seg{Font::named("DSEG7 Classic", 16.6)};
     EXPECT_NEAR(TextLayout::measureWidth("18", seg), TextLayout::measureWidth("11", seg), 0.01);
+
+    // Repeated texts come from the layout cache; any change of style is a different layout.
+    const auto first = TextLayout::cached("CUTOFF", base);
+    EXPECT_EQ(TextLayout::cached("CUTOFF", base), first);
+    EXPECT_NE(TextLayout::cached("CUTOFF", bold), first);
+    EXPECT_NE(TextLayout::cached("CUTOFF", base, cut), first);
 
     // Bad UTF-8 is shown with replacement characters instead of failing.
     EXPECT_GT(TextLayout::measureWidth(std::string("ab\xff\xfe", 4), base), TextLayout::measureWidth("ab", base));

@@ -97,6 +97,21 @@ TEST_F(ViewTreeTest, HitTestingFollowsTransformsClipsAndModes) {
     EXPECT_EQ(overflowing->frameIn(nullptr), (Rect{20, 120, 80, 80}));
 }
 
+TEST_F(ViewTreeTest, ZOrderDecidesWhatIsDrawnOnTopAndHitFirst) {
+    HeadlessWindow window({100, 100}, 1, loop);
+    auto* red = window.root().emplace<Box>(Size{}, Color{1, 0, 0, 1});
+    auto* blue = window.root().emplace<Box>(Size{}, Color{0, 0, 1, 1});
+    red->setFrame({10, 10, 50, 50});
+    blue->setFrame({30, 30, 50, 50});
+    window.render();
+    EXPECT_TRUE(nearlyEqual(window.pixelAt({40, 40}), Color{0, 0, 1, 1}));
+    EXPECT_EQ(window.root().hitTest({40, 40}), blue);
+    red->setZIndex(1);
+    window.render();
+    EXPECT_TRUE(nearlyEqual(window.pixelAt({40, 40}), Color{1, 0, 0, 1}));
+    EXPECT_EQ(window.root().hitTest({40, 40}), red);
+}
+
 TEST_F(ViewTreeTest, HiddenAndDisabledHoldForTheWholeSubtree) {
     HeadlessWindow window({100, 100}, 1, loop);
     auto* group = window.root().emplace<View>();
