@@ -2,20 +2,42 @@
 
 #include <xcb/xcb.h>
 #include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
+
+#include <cstdlib>
 
 namespace kep::ui {
 
-XkbKeyboard::XkbKeyboard(xkb_context* context, xkb_keymap* keymap, xkb_state* state, bool tracksKeys)
-    : context_(context), keymap_(keymap), state_(state), tracksKeys_(tracksKeys) {}
+namespace {
+
+// The locale whose compose rules (dead keys, the Compose key) apply to typing.
+std::string typingLocale() {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "C";
+}
+
+} // namespace
+
+XkbKeyboard::XkbKeyboard(xkb_context* context, xkb_keymap* keymap, xkb_state* state, bool tracksKeys, const std::string& locale)
+    : context_(context), keymap_(keymap), state_(state), tracksKeys_(tracksKeys) {
+    composeTable_ = xkb_compose_table_new_from_locale(context_, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+    if (composeTable_) composeState_ = xkb_compose_state_new(composeTable_, XKB_COMPOSE_STATE_NO_FLAGS);
+}
 
 XkbKeyboard::~XkbKeyboard() {
+    if (composeState_) xkb_compose_state_unref(composeState_);
+    if (composeTable_) xkb_compose_table_unref(composeTable_);
     xkb_state_unref(state_);
     xkb_keymap_unref(keymap_);
     xkb_context_unref(context_);
 }
 
-std::unique_ptr<XkbKeyboard> XkbKeyboard::fromLayout(const std::string& layout, const std::string& variant) {
+std::unique_ptr<XkbKeyboard> XkbKeyboard::fromLayout(const std::string& layout, const std::string& variant,
+                                                     const std::string& composeLocale) {
     // No environment: the user's XKB_DEFAULT_* settings must not change what tests type.
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES);
     if (!context) return nullptr;
@@ -29,7 +51,7 @@ std::unique_ptr<XkbKeyboard> XkbKeyboard::fromLayout(const std::string& layout, 
         xkb_context_unref(context);
         return nullptr;
     }
-    return std::unique_ptr<XkbKeyboard>(new XkbKeyboard(context, keymap, xkb_state_new(keymap), true));
+    return std::unique_ptr<XkbKeyboard>(new XkbKeyboard(context, keymap, xkb_state_new(keymap), true, composeLocale));
 }
 
 std::unique_ptr<XkbKeyboard> XkbKeyboard::fromX11(xcb_connection_t* connection, int32_t deviceId) {
@@ -46,7 +68,7 @@ std::unique_ptr<XkbKeyboard> XkbKeyboard::fromX11(xcb_connection_t* connection, 
         xkb_context_unref(context);
         return nullptr;
     }
-    return std::unique_ptr<XkbKeyboard>(new XkbKeyboard(context, keymap, state, false));
+    return std::unique_ptr<XkbKeyboard>(new XkbKeyboard(context, keymap, state, false, typingLocale()));
 }
 
 KeyEvent XkbKeyboard::event(uint32_t keycode, double time) const {
@@ -65,9 +87,30 @@ KeyEvent XkbKeyboard::event(uint32_t keycode, double time) const {
     return e;
 }
 
+void XkbKeyboard::compose(KeyEvent& e) {
+    if (!composeState_ || xkb_compose_state_feed(composeState_, e.keysym) != XKB_COMPOSE_FEED_ACCEPTED) return;
+    switch (xkb_compose_state_get_status(composeState_)) {
+    case XKB_COMPOSE_COMPOSING: e.text.clear(); break;  // a dead key waits for the next one
+    case XKB_COMPOSE_COMPOSED: {
+        char buffer[64] = {};
+        const int n = xkb_compose_state_get_utf8(composeState_, buffer, sizeof buffer);
+        e.text = n > 0 && n < static_cast<int>(sizeof buffer) ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+        e.keysym = xkb_compose_state_get_one_sym(composeState_);
+        xkb_compose_state_reset(composeState_);
+        break;
+    }
+    case XKB_COMPOSE_CANCELLED:
+        e.text.clear();
+        xkb_compose_state_reset(composeState_);
+        break;
+    case XKB_COMPOSE_NOTHING: break;
+    }
+}
+
 KeyEvent XkbKeyboard::keyDown(uint32_t keycode, double time, bool repeat) {
     KeyEvent e = event(keycode, time);
     e.repeat = repeat;
+    compose(e);
     if (tracksKeys_ && !repeat) xkb_state_update_key(state_, keycode, XKB_KEY_DOWN);
     return e;
 }

@@ -324,5 +324,17 @@ TEST(XkbKeyboardTest, TranslatesKeyCodesWithTheLayout) {
     EXPECT_EQ(de->keyDown(us->keycodeFor('y')).text, "z");
 }
 
+TEST(XkbKeyboardTest, DeadKeysComposeWithTheNextKey) {
+    auto intl = XkbKeyboard::fromLayout("us", "intl", "en_US.UTF-8");
+    ASSERT_TRUE(intl);
+    const uint32_t apostrophe = intl->keycodeFor(0xfe51);  // dead_acute
+    ASSERT_NE(apostrophe, 0u);
+    KeyEvent dead = intl->keyDown(apostrophe);
+    intl->keyUp(apostrophe);
+    EXPECT_TRUE(dead.text.empty());
+    KeyEvent composed = intl->keyDown(intl->keycodeFor('e'));
+    EXPECT_EQ(composed.text, "\xC3\xA9");  // é
+}
+
 } // namespace
 } // namespace kep::ui
