@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Shared/Library/PresetDialogFileEntry.h"
+#include "Shared/SampleStore/PresetDialogEntries.h"
 
 namespace kep {
 

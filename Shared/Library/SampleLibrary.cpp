@@ -196,8 +196,8 @@ std::vector<SampleLibrary::PurgeCandidate> SampleLibrary::recordingsPurgeCandida
     return candidates;
 }
 
-SampleLibrary::PurgeResult SampleLibrary::purgeRecordings() const {
-    PurgeResult result;
+RecordingsPurgeCount SampleLibrary::purgeRecordings() const {
+    RecordingsPurgeCount result;
     for (const auto& candidate : recordingsPurgeCandidates()) {
         if (::unlink(candidate.file.c_str()) != 0) continue;
         result.count += 1;
@@ -343,8 +343,8 @@ std::optional<std::vector<LoadDialogFileEntry>> SampleLibrary::listFolderFiles(
     return listFolder(*folder, components, false);
 }
 
-SampleLibrary::PurgeResult SampleLibrary::recordingsPurgePreview() const {
-    PurgeResult preview;
+RecordingsPurgeCount SampleLibrary::recordingsPurgePreview() const {
+    RecordingsPurgeCount preview;
     for (const auto& candidate : recordingsPurgeCandidates()) {
         preview.count += 1;
         preview.bytes += candidate.sizeBytes;
@@ -359,12 +359,14 @@ std::optional<LoadDialogFolder> SampleLibrary::addBookmarkedLoadDialogFolder(con
 }
 
 std::optional<ImportedSample> SampleLibrary::importSample(std::string_view folderID, std::string_view relativePath,
-                                                          int channel) const {
+                                                          SampleImportChannel channel) const {
     try {
         std::optional<fs::path> base;
         if (folderID == kFactoryFolderID) base = factoryFolderURL();
         else if (folderID == kRecordingsFolderID) base = recordingsFolderURL(false);
-        if (!base) return importAudioFile(folderID, relativePath, channel);
+        if (!base) {
+            return importAudioFile(folderID, relativePath, channel == SampleImportChannel::right ? kChannelRight : kChannelLeft);
+        }
         auto file = resolveRelativeFile(*base, relativePath);
         if (!file) return std::nullopt;
         return loadSampleFile(*file);

@@ -19,8 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Shared/Library/LoadDialogFileEntry.h"
-#include "Shared/Library/LoadDialogFolder.h"
+#include "Shared/SampleStore/LoadDialogEntries.h"
 #include "Shared/SampleFileIO.h"
 
 namespace kep::platform {
@@ -48,11 +47,6 @@ public:
     struct PurgeCandidate {
         std::filesystem::path file;
         int64_t sizeBytes = 0;
-    };
-    struct PurgeResult {
-        int64_t count = 0;
-        int64_t bytes = 0;
-        bool operator==(const PurgeResult&) const = default;
     };
 
     // Removes the legacy folder storage root/Factory. The clock dates the recordings purge.
@@ -86,7 +80,7 @@ public:
     bool deleteFile(std::string_view folderID, std::string_view relativePath) const;
     // Regular files directly inside Recordings modified more than seven days ago.
     std::vector<PurgeCandidate> recordingsPurgeCandidates() const;
-    PurgeResult purgeRecordings() const;
+    RecordingsPurgeCount purgeRecordings() const;
 
     // The stored records: a JSON array of objects, empty when anything in it is not an object.
     nlohmann::json loadBookmarkRecords() const;
@@ -114,11 +108,12 @@ public:
     std::vector<LoadDialogFolder> bookmarkedLoadDialogFolders() const;
     std::optional<std::vector<LoadDialogFileEntry>> listFolderFiles(std::string_view folderID,
                                                                     std::span<const std::string> components) const;
-    PurgeResult recordingsPurgePreview() const;
+    RecordingsPurgeCount recordingsPurgePreview() const;
     std::optional<LoadDialogFolder> addBookmarkedLoadDialogFolder(const std::filesystem::path& folder) const;
+    // Factory and recordings files with loadSampleFile, bookmarked ones with importAudioFile.
     // Never throws: any failure gives nothing.
     std::optional<ImportedSample> importSample(std::string_view folderID, std::string_view relativePath,
-                                               int channel) const;
+                                               SampleImportChannel channel) const;
 
 private:
     platform::UserDefaults& defaults_;

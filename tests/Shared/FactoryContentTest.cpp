@@ -67,7 +67,7 @@ TEST(FactoryContent, PresetsPlayTheFactorySamples) {
             EXPECT_EQ(slot.sampleEndSmpl, slot.sampleLengthSmpl);
             // The load dialog finds the slot's source again among the factory samples.
             EXPECT_EQ(slot.sourceFolderID, "factory");
-            const auto loaded = library.importSample("factory", slot.sourceFileName, 1);
+            const auto loaded = library.importSample("factory", slot.sourceFileName, SampleImportChannel::left);
             ASSERT_TRUE(loaded) << slot.sourceFileName;
             EXPECT_EQ(loaded->wav, slot.sampleData->bytes());
         }

@@ -191,21 +191,21 @@ TEST_F(SampleLibraryTest, PurgesRecordingsOlderThanAWeek) {
     ASSERT_EQ(candidates.size(), 2u);
     EXPECT_EQ(candidates[0].file, env.recordings() / "ancient.txt");
     EXPECT_EQ(candidates[1].file, env.recordings() / "older.wav");
-    EXPECT_EQ(library.recordingsPurgePreview(), (SampleLibrary::PurgeResult{2, 305}));
+    EXPECT_EQ(library.recordingsPurgePreview(), (RecordingsPurgeCount{2, 305}));
 
-    EXPECT_EQ(library.purgeRecordings(), (SampleLibrary::PurgeResult{2, 305}));
+    EXPECT_EQ(library.purgeRecordings(), (RecordingsPurgeCount{2, 305}));
     EXPECT_TRUE(fs::exists(env.recordings() / "exactly.wav"));
     EXPECT_TRUE(fs::exists(env.recordings() / "fresh.wav"));
     EXPECT_TRUE(fs::exists(env.recordings() / "sub" / "nested.wav"));
     EXPECT_TRUE(fs::is_symlink(env.recordings() / "link.wav"));
-    EXPECT_EQ(library.purgeRecordings(), (SampleLibrary::PurgeResult{0, 0}));
+    EXPECT_EQ(library.purgeRecordings(), (RecordingsPurgeCount{0, 0}));
 
     // A week later the remaining takes are old too; removals that fail are not counted.
     now += week + std::chrono::minutes(1);
     fs::permissions(env.recordings(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_TRUE(testing::withFilePermissionsEnforced([&] { return library.purgeRecordings().count == 0; }));
     fs::permissions(env.recordings(), fs::perms::owner_all);
-    EXPECT_EQ(library.purgeRecordings(), (SampleLibrary::PurgeResult{2, 17}));
+    EXPECT_EQ(library.purgeRecordings(), (RecordingsPurgeCount{2, 17}));
 }
 
 TEST_F(SampleLibraryTest, BookmarksAreAbsolutePathsKeptInTheDefaults) {
@@ -242,7 +242,7 @@ TEST_F(SampleLibraryTest, BookmarksAreAbsolutePathsKeptInTheDefaults) {
     fs::rename(drums, env.base() / "moved");
     EXPECT_EQ(library.resolveBookmarkedFolder(again->id), std::nullopt);
     EXPECT_EQ(library.listFolderFiles(again->id, {}), std::nullopt);
-    EXPECT_EQ(library.importSample(again->id, "kick.wav", 1), std::nullopt);
+    EXPECT_EQ(library.importSample(again->id, "kick.wav", SampleImportChannel::left), std::nullopt);
     EXPECT_EQ(library.bookmarkedFolders().size(), 2u);
 
     library.removeBookmarkedFolder(again->id);
@@ -311,20 +311,20 @@ TEST_F(SampleLibraryTest, ImportsSamplesForTheLoadDialog) {
     const auto bookmark = library.addBookmarkedFolder(mine);
     ASSERT_TRUE(bookmark);
 
-    const auto kick = library.importSample("factory", "Drums/Kick.wav", 2);
+    const auto kick = library.importSample("factory", "Drums/Kick.wav", SampleImportChannel::right);
     ASSERT_TRUE(kick);
     EXPECT_EQ(decodeWAV(kick->wav)->sampleRate, 44100);
-    EXPECT_EQ(library.importSample("recordings", "take.wav", 1)->frameCount, 50);
+    EXPECT_EQ(library.importSample("recordings", "take.wav", SampleImportChannel::left)->frameCount, 50);
 
-    const auto right = library.importSample(bookmark->id, "sub/stereo.wav", 2);
+    const auto right = library.importSample(bookmark->id, "sub/stereo.wav", SampleImportChannel::right);
     ASSERT_TRUE(right);
     EXPECT_EQ(decodeWAV(right->wav)->samples.front(), -3200);
-    EXPECT_EQ(decodeWAV(library.importSample(bookmark->id, "sub/stereo.wav", 1)->wav)->samples.front(), 1600);
+    EXPECT_EQ(decodeWAV(library.importSample(bookmark->id, "sub/stereo.wav", SampleImportChannel::left)->wav)->samples.front(), 1600);
 
-    EXPECT_EQ(library.importSample("factory", "../Factory/Drums/Kick.wav", 1), std::nullopt);
-    EXPECT_EQ(library.importSample(bookmark->id, "../Mine/sub/stereo.wav", 1), std::nullopt);
-    EXPECT_EQ(library.importSample("recordings", "missing.wav", 1), std::nullopt);
-    EXPECT_EQ(library.importSample("no such id", "x.wav", 1), std::nullopt);
+    EXPECT_EQ(library.importSample("factory", "../Factory/Drums/Kick.wav", SampleImportChannel::left), std::nullopt);
+    EXPECT_EQ(library.importSample(bookmark->id, "../Mine/sub/stereo.wav", SampleImportChannel::left), std::nullopt);
+    EXPECT_EQ(library.importSample("recordings", "missing.wav", SampleImportChannel::left), std::nullopt);
+    EXPECT_EQ(library.importSample("no such id", "x.wav", SampleImportChannel::left), std::nullopt);
     try {
         library.importAudioFile(bookmark->id, "..", 1);
         FAIL();
