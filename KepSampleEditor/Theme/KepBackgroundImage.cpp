@@ -42,6 +42,14 @@ cairo_surface_t* makeBitmap(int width, int height) {
   return surface;
 }
 
+// Hands one reference of a finished bitmap over to an image.
+std::optional<ui::Image> adoptBitmap(cairo_surface_t* surface) {
+  ui::Image image = ui::Image::fromSurface(surface);
+  cairo_surface_destroy(surface);
+  if (!image) return std::nullopt;
+  return image;
+}
+
 // ---- PNG (libpng's simplified reader: no longjmp, gamma handled, output in sRGB) ----
 
 bool isPNG(const uint8_t* data, size_t size) {
@@ -220,7 +228,7 @@ DecodeResult decodeJPEG(const uint8_t* data, size_t size) {
 
 } // namespace
 
-std::optional<KepDecodedImage> decodeThemeImage(const std::optional<KepThemeImage>& image) {
+std::optional<ui::Image> decodeThemeImage(const std::optional<KepThemeImage>& image) {
   if (!image) return std::nullopt;
   const uint8_t* data = image->data.data();
   const size_t size = image->data.size();
@@ -248,14 +256,12 @@ std::optional<KepDecodedImage> decodeThemeImage(const std::optional<KepThemeImag
       break;
   }
   // The decoders write straight into the final sRGB ARGB32 form, so no further redraw is needed.
-  KepDecodedImage decoded = KepDecodedImage::adopt(result.surface);
-  if (!decoded) return std::nullopt;
-  return decoded;
+  return adoptBitmap(result.surface);
 }
 
-std::optional<KepDecodedImage> redrawImageInSRGB(const KepDecodedImage& image) {
+std::optional<ui::Image> redrawImageInSRGB(const ui::Image& image) {
   if (!image) return std::nullopt;
-  cairo_surface_t* target = makeBitmap(image.width(), image.height());
+  cairo_surface_t* target = makeBitmap(image.pixelWidth(), image.pixelHeight());
   if (target == nullptr) return std::nullopt;
   cairo_t* context = cairo_create(target);
   cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
@@ -269,9 +275,7 @@ std::optional<KepDecodedImage> redrawImageInSRGB(const KepDecodedImage& image) {
     cairo_surface_destroy(target);
     return std::nullopt;
   }
-  KepDecodedImage redrawn = KepDecodedImage::adopt(target);
-  if (!redrawn) return std::nullopt;
-  return redrawn;
+  return adoptBitmap(target);
 }
 
 KepBackgroundImageFrame backgroundImageFrame(int pixelWidth, int pixelHeight, double canvasWidth,

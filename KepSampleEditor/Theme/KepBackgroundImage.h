@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KepSampleEditor/Theme/KepDecodedImage.h"
 #include "KepSampleEditor/Theme/KepThemeImage.h"
+#include "ui/Image.h"
 
 #include <optional>
 
@@ -10,14 +10,14 @@ namespace kep {
 // Largest accepted picture side in pixels; an 8192 x 8192 bitmap takes 256 MiB.
 inline constexpr int kMaxThemeImageSide = 8192;
 
-// Decodes a theme's PNG or JPEG picture into an sRGB ARGB32 bitmap. The size is read from the
+// Decodes a theme's PNG or JPEG picture into an sRGB ARGB32 bitmap (premultiplied alpha). The size is read from the
 // header first: pictures outside 1..8192 pixels per side are refused before any pixel is decoded.
 // Refusals are logged to stderr with the prefix "[KepBackgroundImage]".
-std::optional<KepDecodedImage> decodeThemeImage(const std::optional<KepThemeImage>& image);
+std::optional<ui::Image> decodeThemeImage(const std::optional<KepThemeImage>& image);
 
 // A copy of a picture drawn into a fresh ARGB32 bitmap of the same pixel size; nothing when the
 // bitmap cannot be made.
-std::optional<KepDecodedImage> redrawImageInSRGB(const KepDecodedImage& image);
+std::optional<ui::Image> redrawImageInSRGB(const ui::Image& image);
 
 // Where the background picture lies on a canvas, in canvas points: it spans the canvas width at
 // its own proportions, centred vertically when taller than the canvas and at the top otherwise.

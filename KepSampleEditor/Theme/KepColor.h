@@ -1,18 +1,13 @@
 #pragma once
 
+#include "ui/Color.h"
+
 #include <cstdint>
 
 namespace kep {
 
-// A display colour in the sRGB space, each component 0 to 1.
-struct KepColor {
-  double red = 0.0;
-  double green = 0.0;
-  double blue = 0.0;
-  double alpha = 1.0;
-
-  bool operator==(const KepColor&) const = default;
-};
+// Theme colours are the UI layer's sRGB colours with straight alpha.
+using KepColor = ui::Color;
 
 // The colour of a packed 0xRRGGBBAA value (theme colours).
 KepColor colorFromRGBA(uint32_t packed);

@@ -7,8 +7,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kep::KepThemeImage image{std::vector<uint8_t>(data, data + size), "image/png"};
   const auto decoded = kep::decodeThemeImage(image);
-  if (decoded && (decoded->width() < 1 || decoded->width() > kep::kMaxThemeImageSide ||
-                  decoded->height() < 1 || decoded->height() > kep::kMaxThemeImageSide)) {
+  if (decoded && (decoded->pixelWidth() < 1 || decoded->pixelWidth() > kep::kMaxThemeImageSide ||
+                  decoded->pixelHeight() < 1 || decoded->pixelHeight() > kep::kMaxThemeImageSide)) {
     std::abort();
   }
   return 0;

@@ -98,7 +98,7 @@ std::vector<uint8_t> makeJPEG(int width, int height, uint8_t red, uint8_t green,
 }
 
 // The pixel at (x, y) as (A, R, G, B) from a native-endian ARGB32 bitmap.
-std::array<int, 4> pixelAt(const KepDecodedImage& image, int x, int y) {
+std::array<int, 4> pixelAt(const ui::Image& image, int x, int y) {
   cairo_surface_t* surface = image.surface();
   cairo_surface_flush(surface);
   const uint8_t* data = cairo_image_surface_get_data(surface);
@@ -109,7 +109,7 @@ std::array<int, 4> pixelAt(const KepDecodedImage& image, int x, int y) {
 }
 
 struct Decoded {
-  std::optional<KepDecodedImage> image;
+  std::optional<ui::Image> image;
   std::string log;
 };
 
@@ -123,8 +123,8 @@ TEST(ThemeBackgroundImage, DecodesPNGIntoPremultipliedARGB) {
   const auto result = decode(makePNG(3, 2, true, {200, 100, 50, 128}), "image/png");
   ASSERT_TRUE(result.image);
   EXPECT_TRUE(result.log.empty());
-  EXPECT_EQ(result.image->width(), 3);
-  EXPECT_EQ(result.image->height(), 2);
+  EXPECT_EQ(result.image->pixelWidth(), 3);
+  EXPECT_EQ(result.image->pixelHeight(), 2);
   EXPECT_EQ(cairo_image_surface_get_format(result.image->surface()), CAIRO_FORMAT_ARGB32);
   const auto pixel = pixelAt(*result.image, 2, 1);
   EXPECT_EQ(pixel[0], 128);
@@ -141,8 +141,8 @@ TEST(ThemeBackgroundImage, DecodesJPEGWhateverTheLabel) {
   // The picture's own bytes decide how it is read; a JPEG labelled PNG still decodes.
   const auto result = decode(makeJPEG(16, 8, 200, 40, 90), "image/png");
   ASSERT_TRUE(result.image);
-  EXPECT_EQ(result.image->width(), 16);
-  EXPECT_EQ(result.image->height(), 8);
+  EXPECT_EQ(result.image->pixelWidth(), 16);
+  EXPECT_EQ(result.image->pixelHeight(), 8);
   const auto pixel = pixelAt(*result.image, 5, 5);
   EXPECT_EQ(pixel[0], 255);
   EXPECT_NEAR(pixel[1], 200, 4);
@@ -153,8 +153,8 @@ TEST(ThemeBackgroundImage, DecodesJPEGWhateverTheLabel) {
 TEST(ThemeBackgroundImage, LargestSizeIsAccepted) {
   const auto result = decode(makePNG(8192, 8192), "image/png");
   ASSERT_TRUE(result.image);
-  EXPECT_EQ(result.image->width(), 8192);
-  EXPECT_EQ(result.image->height(), 8192);
+  EXPECT_EQ(result.image->pixelWidth(), 8192);
+  EXPECT_EQ(result.image->pixelHeight(), 8192);
   EXPECT_EQ(pixelAt(*result.image, 8191, 8191), (std::array<int, 4>{255, 0x80, 0x80, 0x80}));
 }
 
@@ -235,11 +235,11 @@ TEST(ThemeBackgroundImage, RedrawKeepsSizeAndPixels) {
   ASSERT_TRUE(decoded);
   const auto redrawn = redrawImageInSRGB(*decoded);
   ASSERT_TRUE(redrawn);
-  EXPECT_FALSE(*redrawn == *decoded);
-  EXPECT_EQ(redrawn->width(), 5);
-  EXPECT_EQ(redrawn->height(), 4);
+  EXPECT_NE(redrawn->surface(), decoded->surface());
+  EXPECT_EQ(redrawn->pixelWidth(), 5);
+  EXPECT_EQ(redrawn->pixelHeight(), 4);
   EXPECT_EQ(pixelAt(*redrawn, 4, 3), (std::array<int, 4>{255, 255, 0, 0}));
-  EXPECT_FALSE(redrawImageInSRGB(KepDecodedImage()));
+  EXPECT_FALSE(redrawImageInSRGB(ui::Image()));
 }
 
 TEST(ThemeBackgroundImage, FittedHeightPlacement) {

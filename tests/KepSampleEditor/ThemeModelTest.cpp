@@ -1,5 +1,6 @@
 #include "KepSampleEditor/Theme/KepColor.h"
 #include "KepSampleEditor/Theme/KepKnobTheme.h"
+#include "KepSampleEditor/Theme/KepThemeKey.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@ TEST(ThemeModel, BuiltInDefaultTheme) {
   EXPECT_TRUE(theme.colors.empty());
   EXPECT_TRUE(theme.numbers.empty());
   EXPECT_EQ(&theme, &KepKnobTheme::builtInDefault());  // shared, built once
+}
+
+TEST(ThemeModel, EnvironmentDefaultIsTheBuiltInTheme) {
+  EXPECT_EQ(KepThemeKey.defaultValue(), KepKnobTheme::builtInDefault());
 }
 
 TEST(ThemeModel, EmptyColorMapGivesTheDefaultTable) {
