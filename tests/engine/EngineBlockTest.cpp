@@ -74,7 +74,7 @@ TEST(EngineBlock, WithoutUsableOutputEventsStillApply) {
     for (bool zeroFrames : {false, true}) {
         SCOPED_TRACE(zeroFrames);
         EngineHarness h(48000.0, 256, zeroFrames ? 6 : 0);
-        h.host.parameters.add(100000 + 12, 0, 0.25); // slot 0 LEVEL
+        h.parameter(100000 + 12, 0.25); // slot 0 LEVEL
         h.controller(3, 7, 100);
         h.run(zeroFrames ? 0 : 128);
         EXPECT_EQ(h.slot(0).outputLevel, 25);
@@ -131,7 +131,8 @@ TEST(EngineBlock, The2049thEventIsDroppedEverywhere) {
 
 TEST(EngineBlock, IncomingMidiCarriesTheHostBeat) {
     EngineHarness h;
-    h.host.setPlaying(true, 4.0, 120.0);
+    h.engine.sequencer().setEnabled(false);
+    h.setPlaying(true, 4.0);
     h.noteOn(3, 64, 0.5f, 100);
     h.run(256);
     uint8_t status = 0, key = 0, velocity = 0;
@@ -142,7 +143,7 @@ TEST(EngineBlock, IncomingMidiCarriesTheHostBeat) {
     EXPECT_EQ(velocity, 64);
     EXPECT_DOUBLE_EQ(beat, 4.0 + 100.0 * 2.0 / 48000.0);
 
-    h.host.setPlaying(false, 4.0, 120.0);
+    h.setPlaying(false, 4.0);
     h.noteOff(3, 64, 0);
     h.run(256);
     ASSERT_TRUE(h.engine.popIncomingMidiMessage(&status, &key, &velocity, &beat));
@@ -177,8 +178,8 @@ TEST(EngineBlock, SequencerControlLanesBecomeModulation) {
 TEST(EngineBlock, NonFiniteHostValuesCountAsZero) {
     EngineHarness h;
     h.loadSample(0, constantSamples(4800, 0.5f));
-    h.host.parameters.add(100000 + 5, 0, std::nan("")); // LPF
-    h.host.parameters.add(100000 + 6, 0, std::numeric_limits<double>::infinity()); // FINE
+    h.parameter(100000 + 5, std::nan(""));                              // LPF
+    h.parameter(100000 + 6, std::numeric_limits<double>::infinity()); // FINE
     h.noteOn(0, 60, std::nanf(""));
     h.run(64);
     EXPECT_EQ(h.slot(0).filterLpf, 0);

@@ -42,17 +42,33 @@ std::vector<float> rampSamples(int32_t frames) {
     return s;
 }
 
+namespace {
+
+std::vector<vst3::int32> outputLayout(int32_t buses, bool monoMain) {
+    std::vector<vst3::int32> layout(static_cast<size_t>(buses), 2);
+    if (monoMain && buses > 0) layout[0] = 1;
+    return layout;
+}
+
+} // namespace
+
 EngineHarness::EngineHarness(double sampleRate, int32_t maxFrames, int32_t outputBuses, bool monoMain)
-    : host(outputBuses, maxFrames, true, monoMain) {
+    : host({2}, outputLayout(outputBuses, monoMain), maxFrames, sampleRate) {
+    host.setPlaying(false);
     engine.setSampleRate(sampleRate);
     engine.setMaxBlockSize(maxFrames);
     engine.setActive(true);
 }
 
 void EngineHarness::run(int32_t frames) {
-    engine.process(host.data(frames));
-    host.events.clear();
-    host.parameters.clear();
+    host.beginBlock(frames);
+    engine.process(host.data());
+    host.endBlock();
+}
+
+void EngineHarness::setPlaying(bool playing, double beat) {
+    host.setPlaying(playing);
+    host.context().project_time_quarters = beat;
 }
 
 void EngineHarness::runFor(int64_t frames, int32_t block) {

@@ -1,6 +1,6 @@
 #pragma once
-// An engine with a hand-built host around it, and helpers that set up slots the way the editor
-// does (samples through loadSlotSample, settings through a 248-word configuration).
+// An engine with a host's process data around it, and helpers that set up slots the way the
+// editor does (samples through loadSlotSample, settings through a 248-word configuration).
 
 #include <cmath>
 #include <functional>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "tests/engine/HostFixture.h"
+#include "vst3/support/HostProcessData.h"
 
 namespace kep::test {
 
@@ -21,6 +21,7 @@ std::vector<float> rampSamples(int32_t frames); // sample i holds i / frames
 
 class EngineHarness {
 public:
+    // Six stereo outputs (the first mono when asked) and a stereo input; the transport stands still.
     explicit EngineHarness(double sampleRate = 48000.0, int32_t maxFrames = 512, int32_t outputBuses = 6,
                            bool monoMain = false);
 
@@ -34,20 +35,27 @@ public:
     void configureSlot(int32_t slot, const std::function<void(SlotSettings&)>& edit);
 
     void noteOn(int32_t channel, int32_t note, float velocity = 1.0f, int32_t offset = 0) {
-        host.events.noteOn(offset, channel, note, velocity);
+        host.inputEvents().addNoteOn(offset, static_cast<int16_t>(channel), static_cast<int16_t>(note), velocity);
     }
-    void noteOff(int32_t channel, int32_t note, int32_t offset = 0) { host.events.noteOff(offset, channel, note); }
+    void noteOff(int32_t channel, int32_t note, int32_t offset = 0) {
+        host.inputEvents().addNoteOff(offset, static_cast<int16_t>(channel), static_cast<int16_t>(note));
+    }
+    void parameter(uint32_t id, double value, int32_t offset = 0) { host.inputChanges().addPoint(id, offset, value); }
     // A controller through the hidden MIDI-mapping parameters (value 0..127).
     void controller(int32_t channel, int32_t number, int32_t value, int32_t offset = 0) {
-        host.parameters.add(static_cast<uint32_t>(1000 + 130 * channel + number), offset, value / 127.0);
+        parameter(static_cast<uint32_t>(1000 + 130 * channel + number), value / 127.0, offset);
     }
+    void setPlaying(bool playing, double beat = 0.0);
+    // Leaves an output bus unconnected, as a host may.
+    void disconnect(int32_t bus) { host.data().outputs[bus].num_channels = 0; }
 
-    const float* out(int32_t bus, int32_t channel) const { return host.output(bus, channel); }
+    float* out(int32_t bus, int32_t channel) { return host.channel(vst3::kOutput, bus, channel); }
+    float* input() { return host.channel(vst3::kInput, 0, 0); }
     Sampler& sampler() { return engine.sampler(); }
     const SlotSettings& slot(int32_t index) const { return engine.sampler().settings().slots[static_cast<size_t>(index)]; }
 
     Engine engine;
-    HostBlock host;
+    vst3::HostProcessData host;
 };
 
 double peakOf(const float* data, int32_t frames);
