@@ -51,4 +51,50 @@ void SampleVoice::takeWindow(const PlaybackWindow& w, int32_t newLoopMode) {
     if (playState == kLooping && !loopUsable()) playState = kPlaying;
 }
 
+int32_t SampleVoice::plainFrames(double stepMax, int32_t limit) const {
+    if (playState == kStopped || data == nullptr || frameCount < 2 || !(stepMax > 0.0) || limit < 1) return 0;
+    const double low = window.loopLow;
+    const double high = window.loopHigh;
+    const bool up = direction > 0.0;
+    const bool looping = playState == kLooping;
+    // Positions stay within [lo, hi]: inside the sample, short of the end or loop boundaries and
+    // outside every crossfade zone.
+    double lo = 0.0;
+    double hi = static_cast<double>(frameCount - 1);
+    if (looping) {
+        lo = std::max(lo, low);
+        hi = std::min(hi, high);
+    } else if (up) {
+        hi = std::min(hi, window.end);
+    } else {
+        lo = std::max(lo, window.end);
+    }
+    if (window.loopEnabled && low < high) {
+        if (loopMode == 1 && window.crossfadeLength > 0.0) {
+            const double x = window.crossfadeLength;
+            if (!window.postLoopCrossfade) {
+                if (up)
+                    hi = std::min(hi, high - x);
+                else
+                    lo = std::max(lo, low + x);
+            } else if (looping) {
+                if (up)
+                    lo = std::max(lo, low + x);
+                else
+                    hi = std::min(hi, high - x);
+            }
+        } else if (loopMode == 2) {
+            const bool approachHigh = up && (looping || high == window.end);
+            const bool approachLow = !up && (looping || low == window.end);
+            if (approachHigh || (!up && looping)) hi = std::min(hi, high - window.alternateFadeHigh);
+            if (approachLow || (up && looping)) lo = std::max(lo, low + window.alternateFadeLow);
+        }
+    }
+    if (!(position >= lo && position <= hi)) return 0;
+    const double room = up ? hi - position : position - lo;
+    const double steps = std::floor(room / stepMax) - 1.0;
+    if (!(steps >= 1.0)) return 0;
+    return steps >= limit ? limit : static_cast<int32_t>(steps);
+}
+
 } // namespace kep

@@ -12,6 +12,26 @@
 
 namespace kep {
 
+// cos and sin of an angle in 0..pi/2 (crossfade gains), by their series around pi/4: within
+// 1e-12 of the library functions at a fraction of their cost.
+[[gnu::always_inline]] inline void quarterCosSin(double angle, double& c, double& s) {
+    const double x = angle - std::numbers::pi / 4.0;
+    const double x2 = x * x;
+    // Even and odd parts of the series of cos(x) and sin(x), up to the 14th power.
+    const double even =
+        1.0 - x2 / 2.0 *
+                  (1.0 - x2 / 12.0 *
+                             (1.0 - x2 / 30.0 * (1.0 - x2 / 56.0 * (1.0 - x2 / 90.0 * (1.0 - x2 / 132.0 * (1.0 - x2 / 182.0))))));
+    const double odd =
+        x * (1.0 - x2 / 6.0 *
+                       (1.0 - x2 / 20.0 *
+                                  (1.0 - x2 / 42.0 * (1.0 - x2 / 72.0 * (1.0 - x2 / 110.0 * (1.0 - x2 / 156.0))))));
+    // cos(pi/4 + x) and sin(pi/4 + x).
+    constexpr double r = 0.70710678118654752440;
+    c = r * (even - odd);
+    s = r * (even + odd);
+}
+
 struct SampleVoice {
     enum PlayState : int32_t { kStopped = 0, kPlaying = 1, kLooping = 2 };
     enum EnvelopeState : int32_t { kAttack = 0, kSustain = 1, kRelease = 2, kDone = 3 };
@@ -114,11 +134,15 @@ struct SampleVoice {
     // Follows the slot's current window while the voice plays.
     void takeWindow(const PlaybackWindow& w, int32_t newLoopMode);
 
+    // How many of the next frames (at most limit) read the sample plainly and advance without
+    // reaching an end, a loop boundary or a crossfade, with a step of at most stepMax frames.
+    int32_t plainFrames(double stepMax, int32_t limit) const;
+
     bool loopUsable() const {
         return (loopMode == 1 || loopMode == 2) && window.loopEnabled && window.loopHigh > window.loopLow;
     }
 
-    float read() const {
+    [[gnu::always_inline]] float read() const {
         const int32_t last = frameCount - 1;
         auto index = [last](double x) {
             if (!(x > 0.0)) return 0;
@@ -144,7 +168,10 @@ struct SampleVoice {
             }
             if (h < 0.0 || h >= x) return data[index(position)];
             const double f = (1.0 - h / x) * (std::numbers::pi / 2.0);
-            return static_cast<float>(std::cos(f) * data[index(position)] + std::sin(f) * data[index(second)]);
+            double c = 0.0;
+            double sn = 0.0;
+            quarterCosSin(f, c, sn);
+            return static_cast<float>(c * data[index(position)] + sn * data[index(second)]);
         }
         if (loopMode == 2) {
             const double dLow = position - low;
@@ -171,14 +198,17 @@ struct SampleVoice {
             if (!found || !(c > 0.0) || d < 0.0) return data[index(position)];
             const double second = 2.0 * boundary - position;
             const double angle = (approaching ? 1.0 - d / c : 1.0 + d / c) * (std::numbers::pi / 4.0);
-            const double g1 = approaching ? std::cos(angle) : std::sin(angle);
-            const double g2 = approaching ? std::sin(angle) : std::cos(angle);
+            double cosine = 0.0;
+            double sine = 0.0;
+            quarterCosSin(angle, cosine, sine);
+            const double g1 = approaching ? cosine : sine;
+            const double g2 = approaching ? sine : cosine;
             return static_cast<float>(g1 * data[index(position)] + g2 * data[index(second)]);
         }
         return data[index(position)];
     }
 
-    void advance(double factor) {
+    [[gnu::always_inline]] void advance(double factor) {
         if (playState == kStopped) return;
         position += factor * increment * direction;
         if (playState == kPlaying) {
@@ -216,7 +246,7 @@ struct SampleVoice {
         }
     }
 
-    void glideStep() {
+    [[gnu::always_inline]] void glideStep() {
         if (glideOffset == 0.0) return;
         if (++glideCounter < 16) return;
         glideCounter = 0;

@@ -31,13 +31,42 @@ double lfoIncrement(int32_t rate, double fs) {
     return std::pow(500.0, std::clamp(rate, 0, 100) / 100.0) * 0.05 / fs;
 }
 
+// 2^(amount / 12) for an LFO amount in -1..1 (at most a semitone): the series of exp stops
+// where its error falls below 1e-10.
+inline double lfoPitchFactor(double amount) {
+    const double y = amount * (std::numbers::ln2 / 12.0);
+    return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0 + y * (1.0 / 24.0 + y * (1.0 / 120.0)))));
+}
+
+// sin(2 pi phase) for a phase that advances by a fixed increment per frame: a rotation per frame
+// instead of a sine, started from the exact value at each block.
+struct SineRotation {
+    SineRotation() = default;
+    SineRotation(double phase, double increment) {
+        s = std::sin(kTwoPi * phase);
+        c = std::cos(kTwoPi * phase);
+        rs = std::sin(kTwoPi * increment);
+        rc = std::cos(kTwoPi * increment);
+    }
+    double next() {
+        const double value = s;
+        const double ns = s * rc + c * rs;
+        c = c * rc - s * rs;
+        s = ns;
+        return value;
+    }
+    double s = 0.0, c = 1.0, rs = 0.0, rc = 1.0;
+};
+
 } // namespace
 
 Sampler::Sampler() {
     settings_ = SamplerSettings::defaults();
+    curves_.build(voiceSampleRate_);
     for (Slot& slot : slots_) {
         slot.rawVelocityGain.fill(1.0f);
         slot.velocityFraction.fill(1.0f);
+        for (SampleVoice& voice : slot.voices) voice.filter.setCurves(&curves_);
     }
 }
 
@@ -51,6 +80,7 @@ Sampler::~Sampler() {
 void Sampler::prepare(double sampleRate) {
     sampleRate_ = sampleRate;
     voiceSampleRate_ = sampleRate > 0.0 ? sampleRate : 44100.0;
+    if (curves_.sampleRate() != voiceSampleRate_) curves_.build(voiceSampleRate_);
 
     previewRing_.clear();
     recorder_.prepare();
@@ -95,6 +125,13 @@ void Sampler::setMaxBlockSize(int32_t frames) {
 void Sampler::ensureScratch(int32_t frames) {
     const auto n = static_cast<size_t>(std::max(frames, 0));
     if (scratch_.size() < 2 * n) scratch_.resize(2 * n, 0.0f);
+    if (scratchFrames_ < n) {
+        scratchFrames_ = n;
+        voiceSamples_.assign(n * kSampleLanes, 0.0f);
+        voiceModulation_.assign(n * kVoicesPerSlot, 0.0);
+        voiceEnvelope_.assign(n * kVoicesPerSlot, 0.0f);
+        voiceLfo_.assign(n * kVoicesPerSlot, LfoFrame{});
+    }
     for (Slot& slot : slots_)
         if (slot.lfo.size() < n) slot.lfo.resize(n, LfoFrame{});
 }
@@ -458,6 +495,10 @@ void Sampler::startVoice(int32_t s, int32_t note, int32_t velocity, int32_t voic
     slot.spreadOffset[ci] = offset;
     slot.rawVelocityGain[ci] = rawGain;
     slot.velocityFraction[ci] = static_cast<float>(v / 127.0);
+    const double angle = (offset + 50) / 100.0 * kHalfPi;
+    slot.spreadCos[ci] = std::cos(angle);
+    slot.spreadSin[ci] = std::sin(angle);
+    slot.velocityGainFor[ci] = -1;
 
     SampleVoice::Start start;
     start.data = slot.data;
@@ -870,19 +911,23 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
         const bool freeLfo = ms.lfoPhaseMode == 1;
         const double phaseAtStart = slot.freeLfoPhase;
         const LfoFrame* lfoFrames = nullptr;
+        double lfoMaxPitch = 1.0;
         if (freeLfo) {
             const double increment = lfoIncrement(ms.lfoRate, fs);
             if (anyActive && ms.lfoTarget != 2) {
                 LfoFrame* buffer = slot.lfo.data();
                 if (ms.lfoDepth == 0) {
-                    std::fill(buffer, buffer + frames, LfoFrame{});
+                    // Every frame would be {1, 0}: the voices run as without an LFO.
+                    buffer = nullptr;
                     slot.freeLfoPhase = wrapPhase(slot.freeLfoPhase + increment * frames);
                 } else {
                     const double depth = ms.lfoDepth / 100.0;
                     double phase = slot.freeLfoPhase;
+                    SineRotation sine(phase, increment);
                     for (int32_t i = 0; i < frames; ++i) {
-                        const double amount = std::sin(kTwoPi * phase) * depth;
-                        buffer[i] = ms.lfoTarget == 1 ? LfoFrame{1.0, amount} : LfoFrame{std::exp2(amount / 12.0), 0.0};
+                        const double amount = sine.next() * depth;
+                        buffer[i] = ms.lfoTarget == 1 ? LfoFrame{1.0, amount} : LfoFrame{lfoPitchFactor(amount), 0.0};
+                        lfoMaxPitch = std::max(lfoMaxPitch, buffer[i].pitchFactor);
                         phase += increment;
                         if (phase >= 1.0) phase -= std::floor(phase);
                     }
@@ -940,14 +985,22 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
         filterParameters.lpfReso = ms.filterLpfReso;
         filterParameters.sampleRate = fs;
 
+        // Sources first, then the filters of up to four voices at a time, then the gains in
+        // voice order.
+        std::array<int32_t, kVoicesPerSlot> voiceIndex{};
+        std::array<int32_t, kVoicesPerSlot> rendered{};
+        int32_t count = 0;
         for (int32_t v = 0; v < kVoicesPerSlot; ++v) {
             SampleVoice& voice = slot.voices[static_cast<size_t>(v)];
             if (!voice.active) continue;
             const auto vi = static_cast<size_t>(v);
-            const double a = (slot.spreadOffset[vi] + 50) / 100.0 * kHalfPi;
-            const double velocityGain = velocityLevelGain(slot.rawVelocityGain[vi], ms.velToLevel);
-            voice.targetLeft = static_cast<float>(std::cos(a) * velocityGain * balanceLeft * level);
-            voice.targetRight = static_cast<float>(std::sin(a) * velocityGain * balanceRight * level);
+            if (slot.velocityGainFor[vi] != ms.velToLevel) {
+                slot.velocityGainFor[vi] = ms.velToLevel;
+                slot.velocityGain[vi] = velocityLevelGain(slot.rawVelocityGain[vi], ms.velToLevel);
+            }
+            const double velocityGain = slot.velocityGain[vi];
+            voice.targetLeft = static_cast<float>(slot.spreadCos[vi] * velocityGain * balanceLeft * level);
+            voice.targetRight = static_cast<float>(slot.spreadSin[vi] * velocityGain * balanceRight * level);
             voice.smoothing = k;
             if (voice.playState != SampleVoice::kStopped) voice.takeWindow(window, ms.loopMode);
             voice.setReleaseFrames(releaseFrames);
@@ -969,7 +1022,31 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
                 voice.lfoDelayFrames = ms.lfoDelay / 100.0 * 2.0 * fs;
                 voice.lfoTarget = ms.lfoTarget > 2 ? 0 : ms.lfoTarget;
             }
-            renderVoice(voice, left, right, frames, lfoFrames, !freeLfo);
+            const LfoFrame* voiceLfo = lfoFrames;
+            double voiceMaxPitch = lfoMaxPitch;
+            if (!freeLfo) voiceLfo = runTrigLfo(voice, count, frames, voiceMaxPitch);
+            voiceIndex[static_cast<size_t>(count)] = v;
+            rendered[static_cast<size_t>(count)] = renderVoiceSource(voice, count, frames, voiceLfo, voiceMaxPitch);
+            ++count;
+        }
+        for (int32_t first = 0; first < count; first += FilterLanes::kLanes) {
+            std::array<VoiceFilter*, FilterLanes::kLanes> filters{};
+            std::array<const double*, FilterLanes::kLanes> modulation{};
+            const int32_t lanes = std::min(count - first, FilterLanes::kLanes);
+            int32_t longest = 0;
+            for (int32_t l = 0; l < lanes; ++l) {
+                const auto j = static_cast<size_t>(first + l);
+                filters[static_cast<size_t>(l)] = &slot.voices[static_cast<size_t>(voiceIndex[j])].filter;
+                modulation[static_cast<size_t>(l)] = voiceModulation_.data() + j * scratchFrames_;
+                longest = std::max(longest, rendered[j]);
+            }
+            // Voices that ended early run on over stale frames: they restart their filter anyway.
+            filterLanes_.process(filters.data(), laneSamples(first), modulation.data(), longest, lanes);
+        }
+        for (int32_t j = 0; j < count; ++j) {
+            const auto vi = static_cast<size_t>(voiceIndex[static_cast<size_t>(j)]);
+            SampleVoice& voice = slot.voices[vi];
+            mixVoice(voice, j, left, right, rendered[static_cast<size_t>(j)]);
             if (!voice.active) slot.table[vi] = VoiceEntry{};
         }
     }
@@ -977,37 +1054,96 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
     renderAudition(pairCount > 0 ? pairs[0] : Pair{}, frames);
 }
 
-void Sampler::renderVoice(SampleVoice& voice, float* left, float* right, int32_t frames, const LfoFrame* lfo,
-                          bool trigLfo) {
-    const bool monoPair = left == right;
-    for (int32_t i = 0; i < frames; ++i) {
-        if (voice.playState == SampleVoice::kStopped || voice.envelopeState == SampleVoice::kDone) break;
-        const float x = voice.read();
-
-        double pitchFactor = 1.0;
-        double modulation = 0.0;
-        if (lfo != nullptr) {
-            pitchFactor = lfo[i].pitchFactor;
-            modulation = lfo[i].lowpassModulation;
-        } else if (trigLfo) {
-            const double phase = voice.lfoPhase;
-            const double t = voice.lfoFrames;
+const Sampler::LfoFrame* Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, int32_t frames, double& maxPitch) {
+    // The voice's own LFO for the whole sub-block: it depends only on its phase and age. A voice
+    // that ends early leaves the rest unused; its LFO restarts with its next note.
+    maxPitch = 1.0;
+    const bool audible = voice.lfoDepth != 0.0 && voice.lfoTarget != 2;
+    if (!audible) {
+        for (int32_t i = 0; i < frames; ++i) {
             voice.lfoPhase += voice.lfoIncrement;
             if (voice.lfoPhase >= 1.0) voice.lfoPhase -= std::floor(voice.lfoPhase);
-            voice.lfoFrames += 1.0;
-            if (voice.lfoDepth != 0.0) {
-                const double fade = (voice.lfoDelayFrames > 0.0 && t < voice.lfoDelayFrames) ? t / voice.lfoDelayFrames : 1.0;
-                const double amount = std::sin(kTwoPi * phase) * voice.lfoDepth * fade;
-                if (voice.lfoTarget == 0)
-                    pitchFactor = std::exp2(amount / 12.0);
-                else if (voice.lfoTarget == 1)
-                    modulation = amount;
+        }
+        voice.lfoFrames += frames;
+        return nullptr;
+    }
+    LfoFrame* buffer = voiceLfo_.data() + static_cast<size_t>(lane) * scratchFrames_;
+    SineRotation sine(voice.lfoPhase, voice.lfoIncrement);
+    for (int32_t i = 0; i < frames; ++i) {
+        const double t = voice.lfoFrames;
+        const double wave = sine.next();
+        voice.lfoPhase += voice.lfoIncrement;
+        if (voice.lfoPhase >= 1.0) voice.lfoPhase -= std::floor(voice.lfoPhase);
+        voice.lfoFrames += 1.0;
+        const double fade = (voice.lfoDelayFrames > 0.0 && t < voice.lfoDelayFrames) ? t / voice.lfoDelayFrames : 1.0;
+        const double amount = wave * voice.lfoDepth * fade;
+        if (voice.lfoTarget == 0) {
+            buffer[i] = LfoFrame{lfoPitchFactor(amount), 0.0};
+            maxPitch = std::max(maxPitch, buffer[i].pitchFactor);
+        } else {
+            buffer[i] = LfoFrame{1.0, amount};
+        }
+    }
+    return buffer;
+}
+
+int32_t Sampler::renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t frames, const LfoFrame* lfo,
+                                   double lfoMaxPitch) {
+    // A voice renders in three stages, each over the whole sub-block: the source (position, LFO,
+    // envelope), the filter, then the gains. Every stage keeps its own per-frame order, so the
+    // result is the same as running the chain frame by frame.
+    // Samples go to the voice's lane of its group of four, interleaved for the filters.
+    float* __restrict x = laneSamples(lane);
+    double* __restrict modulation = voiceModulation_.data() + static_cast<size_t>(lane) * scratchFrames_;
+    float* __restrict envelope = voiceEnvelope_.data() + static_cast<size_t>(lane) * scratchFrames_;
+    int32_t n = 0;
+    while (n < frames) {
+        if (voice.playState == SampleVoice::kStopped || voice.envelopeState == SampleVoice::kDone) break;
+
+        // Steady stretch: sustained level, no glide, no audible trig LFO and nothing near a
+        // boundary. The steps are the same as below, without the checks that cannot fire.
+        if (voice.envelopeState == SampleVoice::kSustain && voice.glideOffset == 0.0) {
+            const double stepMax =
+                (lfo != nullptr ? lfoMaxPitch : 1.0) * voice.glideMultiplier * voice.bendMultiplier * voice.increment;
+            const int32_t m = voice.plainFrames(stepMax, frames - n);
+            if (m > 0) {
+                const float* data = voice.data;
+                const float gain = voice.sampleGain;
+                const auto level = static_cast<float>(voice.level);
+                const double multiplier = voice.glideMultiplier;
+                const double bend = voice.bendMultiplier;
+                const double increment = voice.increment;
+                const double direction = voice.direction;
+                double position = voice.position;
+                for (int32_t i = n; i < n + m; ++i) {
+                    x[4 * i] = data[static_cast<int32_t>(position)] * gain;
+                    double pitchFactor = 1.0;
+                    double mod = 0.0;
+                    if (lfo != nullptr) {
+                        pitchFactor = lfo[i].pitchFactor;
+                        mod = lfo[i].lowpassModulation;
+                    }
+                    modulation[i] = std::clamp(mod * 100.0, -100.0, 100.0);
+                    envelope[i] = level;
+                    const double factor = pitchFactor * multiplier * bend;
+                    position += factor * increment * direction;
+                }
+                voice.position = position;
+                n += m;
+                continue;
             }
         }
-        voice.filter.setLfoModulation(std::clamp(modulation * 100.0, -100.0, 100.0));
-        const float y = voice.filter.process(x * voice.sampleGain);
 
-        const auto e = static_cast<float>(voice.level);
+        x[4 * n] = voice.read() * voice.sampleGain;
+        double pitchFactor = 1.0;
+        double mod = 0.0;
+        if (lfo != nullptr) {
+            pitchFactor = lfo[n].pitchFactor;
+            mod = lfo[n].lowpassModulation;
+        }
+        modulation[n] = std::clamp(mod * 100.0, -100.0, 100.0);
+
+        envelope[n] = static_cast<float>(voice.level);
         if (voice.envelopeState == SampleVoice::kAttack) {
             voice.level += voice.attackStep;
             if (voice.level >= 1.0) {
@@ -1022,19 +1158,53 @@ void Sampler::renderVoice(SampleVoice& voice, float* left, float* right, int32_t
             }
         }
 
-        voice.currentLeft += (voice.targetLeft - voice.currentLeft) * voice.smoothing;
-        voice.currentRight += (voice.targetRight - voice.currentRight) * voice.smoothing;
-        const float l = voice.currentLeft * y * e;
-        const float r = voice.currentRight * y * e;
-        if (monoPair) {
-            left[i] += l + r;
-        } else {
-            left[i] += l;
-            right[i] += r;
-        }
         voice.advance(pitchFactor * voice.glideMultiplier * voice.bendMultiplier);
         voice.glideStep();
+        ++n;
     }
+    return n;
+}
+
+void Sampler::mixVoice(SampleVoice& voice, int32_t lane, float* left, float* right, int32_t n) {
+    const float* __restrict x = laneSamples(lane);
+    const float* __restrict envelope = voiceEnvelope_.data() + static_cast<size_t>(lane) * scratchFrames_;
+    float currentLeft = voice.currentLeft;
+    float currentRight = voice.currentRight;
+    const float targetLeft = voice.targetLeft;
+    const float targetRight = voice.targetRight;
+    const float k = voice.smoothing;
+    const bool settled = currentLeft + (targetLeft - currentLeft) * k == currentLeft &&
+                         currentRight + (targetRight - currentRight) * k == currentRight;
+    if (settled) {
+        // The smoothing no longer moves the gains: they are constant for the whole block.
+        if (left == right) {
+            for (int32_t i = 0; i < n; ++i) left[i] += currentLeft * x[4 * i] * envelope[i] + currentRight * x[4 * i] * envelope[i];
+        } else {
+            for (int32_t i = 0; i < n; ++i) {
+                left[i] += currentLeft * x[4 * i] * envelope[i];
+                right[i] += currentRight * x[4 * i] * envelope[i];
+            }
+        }
+    } else if (left == right) {
+        for (int32_t i = 0; i < n; ++i) {
+            currentLeft += (targetLeft - currentLeft) * k;
+            currentRight += (targetRight - currentRight) * k;
+            const float y = x[4 * i];
+            const float e = envelope[i];
+            left[i] += currentLeft * y * e + currentRight * y * e;
+        }
+    } else {
+        for (int32_t i = 0; i < n; ++i) {
+            currentLeft += (targetLeft - currentLeft) * k;
+            currentRight += (targetRight - currentRight) * k;
+            const float y = x[4 * i];
+            const float e = envelope[i];
+            left[i] += currentLeft * y * e;
+            right[i] += currentRight * y * e;
+        }
+    }
+    voice.currentLeft = currentLeft;
+    voice.currentRight = currentRight;
     voice.active = voice.playState != SampleVoice::kStopped && voice.envelopeState != SampleVoice::kDone;
 }
 

@@ -13,6 +13,8 @@
 #include "engine/CaptureRecorder.h"
 #include "engine/EngineConfigBuffer.h"
 #include "engine/EngineMidiMessage.h"
+#include "engine/FilterCurves.h"
+#include "engine/FilterLanes.h"
 #include "engine/Mailbox.h"
 #include "engine/MidiMappingRecord.h"
 #include "engine/PlaybackWindow.h"
@@ -124,6 +126,11 @@ private:
         std::array<int32_t, kVoicesPerSlot> spreadOffset{};
         std::array<float, kVoicesPerSlot> rawVelocityGain{};
         std::array<float, kVoicesPerSlot> velocityFraction{};
+        // cos and sin of the spread angle, and the velocity gain for the velToLevel it was made for.
+        std::array<double, kVoicesPerSlot> spreadCos{};
+        std::array<double, kVoicesPerSlot> spreadSin{};
+        std::array<double, kVoicesPerSlot> velocityGain{};
+        std::array<int32_t, kVoicesPerSlot> velocityGainFor{};
         bool spreadSign = false;
         std::array<bool, 128> previewHeld{};
         double freeLfoPhase = 0.0;
@@ -183,7 +190,10 @@ private:
 
     // Rendering.
     void renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, int32_t frames);
-    void renderVoice(SampleVoice& voice, float* left, float* right, int32_t frames, const LfoFrame* lfo, bool trigLfo);
+    const LfoFrame* runTrigLfo(SampleVoice& voice, int32_t lane, int32_t frames, double& maxPitch);
+    int32_t renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t frames, const LfoFrame* lfo,
+                              double lfoMaxPitch);
+    void mixVoice(SampleVoice& voice, int32_t lane, float* left, float* right, int32_t frames);
     void renderAudition(const Pair& main, int32_t frames);
     void applyRecordedBuffer();
     void updateActivity();
@@ -257,8 +267,21 @@ private:
     } audition_;
     std::atomic<float> auditionMonitorCell_{1.0f};
 
-    // Scratch for outputs the host did not connect.
+    // Scratch for outputs the host did not connect, and for one voice's stages.
     std::vector<float> scratch_;
+    // Voice lanes of a slot: two groups of four for the filters.
+    static constexpr size_t kSampleLanes = 8;
+    float* laneSamples(int32_t lane) {
+        const auto j = static_cast<size_t>(lane);
+        return voiceSamples_.data() + (j / 4) * 4 * scratchFrames_ + j % 4;
+    }
+    size_t scratchFrames_ = 0; // per voice lane
+    std::vector<float> voiceSamples_;
+    std::vector<double> voiceModulation_;
+    std::vector<float> voiceEnvelope_;
+    std::vector<LfoFrame> voiceLfo_;
+    FilterCurves curves_;
+    FilterLanes filterLanes_;
 };
 
 } // namespace kep

@@ -49,6 +49,8 @@ void VoiceFilter::update(const Parameters& p) {
     driveTarget_ = static_cast<float>(std::pow(10.0, std::clamp(p.gain, 0, 100) / 100.0 * 24.0 / 20.0));
     driveSmoothing_ = p.sampleRate > 0.0 ? static_cast<float>(1.0 - std::exp(-1.0 / (0.003 * p.sampleRate))) : 1.0f;
 
+    lpResonanceDivisor_ =
+        2.0 * std::max(1.9318516525781366 * std::pow(5.176380902050415, std::clamp(p.lpfReso, 0, 100) / 100.0), 0.01);
     lpTarget_ = std::clamp(p.lpf, 0, 100);
     cutoffSmoothing_ = p.sampleRate > 0.0 ? 1.0 - std::exp(-16.0 / (0.003 * p.sampleRate)) : 1.0;
     lfoDrivesLp_ = p.lfoTarget == 1;
@@ -79,22 +81,26 @@ void VoiceFilter::refreshLowpass() {
 void VoiceFilter::computeLowpass(int32_t p) {
     lpCoefficientParam_ = p;
     const double fs = positiveRateOr(params_.sampleRate, 44100.0);
-    const double fc = std::min(200.0 * std::pow(80.0, p / 100.0), 0.45 * fs);
-    const double w = 2.0 * std::numbers::pi * std::max(1.0, fc) / fs;
-    const double cw = std::cos(w);
-    const double sw = std::sin(w);
-    const double q3 = std::max(1.9318516525781366 *
-                                   std::pow(5.176380902050415, std::clamp(params_.lpfReso, 0, 100) / 100.0),
-                               0.01);
-    const double alphas[3] = {sw / 1.035276180410083, sw / 1.4142135623730951, sw / (2.0 * q3)};
+    FilterCurves::Section sections[3];
+    if (curves_ != nullptr && curves_->sampleRate() == fs) {
+        sections[0] = curves_->fixedSection(p, 0);
+        sections[1] = curves_->fixedSection(p, 1);
+        sections[2] = curves_->resonantSection(p, lpResonanceDivisor_);
+    } else {
+        const double w = 2.0 * std::numbers::pi * std::max(1.0, FilterCurves::lowpassCutoff(p, fs)) / fs;
+        const double cw = std::cos(w);
+        const double sw = std::sin(w);
+        sections[0] = FilterCurves::lowpassSection(cw, sw, 1.035276180410083);
+        sections[1] = FilterCurves::lowpassSection(cw, sw, 1.4142135623730951);
+        sections[2] = FilterCurves::lowpassSection(cw, sw, lpResonanceDivisor_);
+    }
     for (size_t i = 0; i < 3; ++i) {
-        const double a0 = 1.0 + alphas[i];
         Biquad& b = lp_[i];
-        b.b0 = (1.0 - cw) / 2.0 / a0;
-        b.b2 = b.b0;
-        b.b1 = (1.0 - cw) / a0;
-        b.a1 = -2.0 * cw / a0;
-        b.a2 = (1.0 - alphas[i]) / a0;
+        b.b0 = sections[i].b0;
+        b.b1 = sections[i].b1;
+        b.b2 = sections[i].b2;
+        b.a1 = sections[i].a1;
+        b.a2 = sections[i].a2;
     }
 }
 
@@ -112,7 +118,7 @@ void VoiceFilter::setVelocityOffset(double offset) {
     framesUntilUpdate_ = 0;
 }
 
-float VoiceFilter::process(float x) {
+inline __attribute__((always_inline)) float VoiceFilter::step(float x) {
     float out = x;
 
     if (hpOn_ || hpMix_ > 0.0f) {
@@ -163,6 +169,110 @@ float VoiceFilter::process(float x) {
     for (Biquad& b : lp_) y = static_cast<float>(b.run(y));
     lpMix_ = std::clamp(lpMix_ + (engaged ? mixStep_ : -mixStep_), 0.0f, 1.0f);
     return out + (y - out) * lpMix_;
+}
+
+float VoiceFilter::process(float x) { return step(x); }
+
+void VoiceFilter::processBlock(float* __restrict samples, const double* __restrict lfoModulation, int32_t frames) {
+    if (frames <= 0) return;
+    // The same steps as process(), with the running state in locals: stores to the samples could
+    // otherwise force every member back to memory on each frame.
+    Biquad h0 = hp_[0];
+    Biquad h1 = hp_[1];
+    Biquad l0 = lp_[0];
+    Biquad l1 = lp_[1];
+    Biquad l2 = lp_[2];
+    float hpMix = hpMix_;
+    float lpMix = lpMix_;
+    float drive = driveCurrent_;
+    int32_t framesUntilUpdate = framesUntilUpdate_;
+    const float mixStep = mixStep_;
+    const float driveTarget = driveTarget_;
+    const float driveSmoothing = driveSmoothing_;
+    const bool hpOn = hpOn_;
+    const bool driveOn = driveOn_;
+    const bool lpNeeded = lpNeeded_;
+    const bool lfoDrives = lfoDrivesLp_;
+    auto takeCoefficients = [](Biquad& to, const Biquad& from) {
+        to.b0 = from.b0;
+        to.b1 = from.b1;
+        to.b2 = from.b2;
+        to.a1 = from.a1;
+        to.a2 = from.a2;
+    };
+
+    for (int32_t i = 0; i < frames; ++i) {
+        float out = samples[i];
+
+        if (hpOn || hpMix > 0.0f) {
+            if (hpMix <= 0.0f) {
+                h0.clear();
+                h1.clear();
+            }
+            const float y1 = static_cast<float>(h0.run(out));
+            const float y = static_cast<float>(h1.run(y1));
+            hpMix = std::clamp(hpMix + (hpOn ? mixStep : -mixStep), 0.0f, 1.0f);
+            out = out + (y - out) * hpMix;
+        }
+
+        if (driveOn || drive != 1.0f) {
+            drive += (driveTarget - drive) * driveSmoothing;
+            if (std::fabs(driveTarget - drive) < 1e-4f * driveTarget) drive = driveTarget;
+            out = std::clamp(out * drive, -1.0f, 1.0f);
+        }
+
+        bool engaged = false;
+        bool runLowpass = true;
+        if (lpNeeded) {
+            if (lfoDrives || velocityOffset_ > 0.0 || lpSmoothed_ != lpTarget_) {
+                if (framesUntilUpdate < 1) {
+                    framesUntilUpdate = 16;
+                    lpSmoothed_ += (lpTarget_ - lpSmoothed_) * cutoffSmoothing_;
+                    if (std::fabs(lpTarget_ - lpSmoothed_) < 0.5) lpSmoothed_ = lpTarget_;
+                    const double wanted = lpSmoothed_ + velocityOffset_ + (lfoDrives ? lfoModulation[i] : 0.0);
+                    lpInUse_ = std::clamp(static_cast<int32_t>(std::lround(wanted)), 0, 100);
+                    const int32_t p = std::min(lpInUse_, 99);
+                    if (p != lpCoefficientParam_) {
+                        computeLowpass(p);
+                        takeCoefficients(l0, lp_[0]);
+                        takeCoefficients(l1, lp_[1]);
+                        takeCoefficients(l2, lp_[2]);
+                    }
+                }
+                --framesUntilUpdate;
+            }
+            engaged = lpInUse_ < 100;
+            runLowpass = engaged || lpMix > 0.0f;
+        } else {
+            runLowpass = lpMix > 0.0f;
+        }
+
+        if (runLowpass) {
+            if (lpMix <= 0.0f) {
+                for (Biquad* b : {&l0, &l1, &l2}) {
+                    b->s1 = (b->b1 + b->b2 - b->a1 - b->a2) * out;
+                    b->s2 = (b->b2 - b->a2) * out;
+                }
+            }
+            float y = static_cast<float>(l0.run(out));
+            y = static_cast<float>(l1.run(y));
+            y = static_cast<float>(l2.run(y));
+            lpMix = std::clamp(lpMix + (engaged ? mixStep : -mixStep), 0.0f, 1.0f);
+            out = out + (y - out) * lpMix;
+        }
+        samples[i] = out;
+    }
+
+    hp_[0] = h0;
+    hp_[1] = h1;
+    lp_[0] = l0;
+    lp_[1] = l1;
+    lp_[2] = l2;
+    hpMix_ = hpMix;
+    lpMix_ = lpMix;
+    driveCurrent_ = drive;
+    framesUntilUpdate_ = framesUntilUpdate;
+    lfoModulation_ = lfoModulation[frames - 1];
 }
 
 } // namespace kep

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/FilterCurves.h"
+
 namespace kep {
 
 class VoiceFilter {
@@ -29,6 +31,11 @@ public:
     void restart();
 
     float process(float x);
+    // Processes frames in place; lfoModulation[i] is the LFO's low-pass modulation of frame i.
+    void processBlock(float* __restrict samples, const double* __restrict lfoModulation, int32_t frames);
+
+    // Shared cutoff table for the voice's sample rate (may be null).
+    void setCurves(FilterCurves* curves) { curves_ = curves; }
 
     // Low-pass modulation of the LFO (-100..100), written per frame by the voice.
     void setLfoModulation(double modulation) { lfoModulation_ = modulation; }
@@ -44,6 +51,8 @@ public:
     float driveGain() const { return driveCurrent_; }
 
 private:
+    friend struct FilterLaneAccess;
+
     struct Biquad {
         double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
         double s1 = 0.0, s2 = 0.0;
@@ -57,11 +66,14 @@ private:
         void clear() { s1 = s2 = 0.0; }
     };
 
+    float step(float x);
     void firstUseStep();
     void refreshLowpass();
     void computeLowpass(int32_t p);
 
     Parameters params_{};
+    FilterCurves* curves_ = nullptr;
+    double lpResonanceDivisor_ = 2.0 * 1.9318516525781366;
     bool valid_ = false;
     std::array<Biquad, 2> hp_{};
     std::array<Biquad, 3> lp_{};

@@ -151,6 +151,43 @@ TEST(SampleVoiceTest, CrossfadesMixBothSidesOfTheLoop) {
     }
 }
 
+// The steady stretches the renderer takes without checks really are free of boundaries and
+// crossfades: over them a voice reads its frame plainly and moves by exactly one step.
+TEST(SampleVoiceTest, PlainStretchesHoldNoEvents) {
+    int32_t checkedFrames = 0;
+    for (int32_t loopMode : {0, 1, 2})
+        for (int32_t crossfade : {0, 30, 100})
+            for (bool backwards : {false, true})
+                for (double increment : {0.37, 1.0, 2.9})
+                    for (double startAt : {0.0, 150.0, 480.0, 512.0, 700.0, 950.0}) {
+                        SlotSettings s = sampleOf(1000);
+                        s.sampleStartPm = backwards ? 900 : 50;
+                        s.sampleEndPm = backwards ? 100 : 700;
+                        s.sampleLoopPm = backwards ? 600 : 300;
+                        s.loopMode = loopMode;
+                        s.loopCrossfadePerc = crossfade;
+                        RampVoice v(s, increment, startAt);
+                        for (int32_t round = 0; round < 40 && v.voice.active; ++round) {
+                            const double maxFactor = 1.06;
+                            const int32_t m = v.voice.plainFrames(increment * maxFactor, 512);
+                            for (int32_t k = 0; k < m; ++k) {
+                                const double before = v.voice.position;
+                                ASSERT_EQ(v.voice.read(), v.ramp[static_cast<size_t>(before)]);
+                                const int32_t state = v.voice.playState;
+                                const double factor = k % 2 == 0 ? maxFactor : 0.9;
+                                v.voice.advance(factor);
+                                ASSERT_EQ(v.voice.playState, state);
+                                ASSERT_EQ(v.voice.position, before + factor * increment * v.voice.direction);
+                                ++checkedFrames;
+                            }
+                            // Then one frame the careful way.
+                            (void)v.voice.read();
+                            v.voice.advance(1.0);
+                        }
+                    }
+    EXPECT_GT(checkedFrames, 10000);
+}
+
 class SlotVoices : public ::testing::Test {
 protected:
     SlotVoices() {

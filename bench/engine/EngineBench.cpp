@@ -1,0 +1,127 @@
+// Render cost of the engine at full load: 48 kHz, 128-frame blocks, six slots each holding a
+// 10 s looping sample with all six voices sounding (36 voices), high-pass and low-pass with
+// resonance, an LFO on the low-pass and all six stereo outputs. Prints nanoseconds per output
+// frame and the real-time factor (seconds of audio per second of CPU on one core).
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "vst3/support/HostProcessData.h"
+
+namespace {
+
+constexpr double kRate = 48000.0;
+constexpr int32_t kBlock = 128;
+
+std::vector<int32_t> encode(const kep::SamplerSettings& s) {
+    std::vector<int32_t> w(kep::kEngineConfigWords, 0);
+    w[0] = s.mode;
+    w[1] = s.masterOutputDb;
+    for (size_t k = 0; k < 6; ++k) {
+        const kep::SlotSettings& x = s.slots[k];
+        const int32_t values[41] = {x.sampleLengthSmpl, x.sampleStartSmpl, x.sampleEndSmpl, x.sampleStartPm,
+                                    x.sampleEndPm, x.sampleLoopPm, x.sampleStartOffsetSmpl, x.sampleEndOffsetSmpl,
+                                    x.sampleLoopOffsetSmpl, x.sampleGainDb, x.loopMode, x.loopCrossfadePerc,
+                                    x.randomStartPerc, x.mute, x.solo, x.rootKey, x.octave, x.coarse, x.fine,
+                                    x.lfoRate, x.lfoDepth, x.lfoDelay, x.lfoTarget, x.lfoPhaseMode, x.filterHpf,
+                                    x.filterGain, x.filterLpf, x.filterVelToLpf, x.filterHpfReso, x.filterLpfReso,
+                                    x.envAttack, x.envRelease, x.outputSpread, x.outputPan, x.outputLevel, x.channel,
+                                    x.key, x.velToLevel, x.synthVoiceMode, x.portamentoTime, x.output};
+        std::copy(values, values + 41, w.begin() + 2 + 41 * static_cast<long>(k));
+    }
+    return w;
+}
+
+void fullLoad(benchmark::State& state, int32_t lfoPhaseMode) {
+    kep::Engine engine;
+    kep::vst3::HostProcessData host({2}, {2, 2, 2, 2, 2, 2}, kBlock, kRate);
+    host.setPlaying(false);
+    engine.setSampleRate(kRate);
+    engine.setMaxBlockSize(kBlock);
+    engine.setActive(true);
+    auto runBlock = [&] {
+        host.beginBlock(kBlock);
+        engine.process(host.data());
+        host.endBlock();
+    };
+
+    const auto frames = static_cast<int32_t>(10 * kRate);
+    for (int32_t slot = 0; slot < 6; ++slot) {
+        // Two partials, made with rotations rather than a sine per frame.
+        std::vector<float> samples(static_cast<size_t>(frames));
+        double s1 = 0.0, c1 = 1.0, s2 = 0.0, c2 = 1.0;
+        const double w1 = 2.0 * std::numbers::pi * (110.0 + 37.0 * slot) / kRate;
+        const double w2 = 2.0 * std::numbers::pi * 3111.0 / kRate;
+        const double r1s = std::sin(w1), r1c = std::cos(w1), r2s = std::sin(w2), r2c = std::cos(w2);
+        for (int32_t i = 0; i < frames; ++i) {
+            samples[static_cast<size_t>(i)] = static_cast<float>(0.3 * s1 + 0.1 * s2);
+            const double n1 = s1 * r1c + c1 * r1s;
+            c1 = c1 * r1c - s1 * r1s;
+            s1 = n1;
+            const double n2 = s2 * r2c + c2 * r2s;
+            c2 = c2 * r2c - s2 * r2s;
+            s2 = n2;
+        }
+        engine.sampler().loadSlotSample(slot, samples.data(), frames, kRate);
+    }
+    runBlock();
+
+    kep::SamplerSettings settings = engine.sampler().settings();
+    for (int32_t i = 0; i < 6; ++i) {
+        kep::SlotSettings& s = settings.slots[static_cast<size_t>(i)];
+        s.loopMode = 1;
+        s.sampleLoopPm = 100;
+        s.loopCrossfadePerc = 20;
+        s.filterHpf = 30;
+        s.filterHpfReso = 50;
+        s.filterLpf = 60;
+        s.filterLpfReso = 60;
+        s.lfoTarget = 1;
+        s.lfoDepth = 50;
+        s.lfoRate = 40;
+        s.lfoPhaseMode = lfoPhaseMode;
+        s.outputSpread = 25;
+        s.output = i;
+        if (lfoPhaseMode == 2) {
+            s.filterHpf = 0;
+            s.filterLpf = 100;
+            s.lfoDepth = 0;
+            s.lfoPhaseMode = 1;
+        }
+    }
+    const std::vector<int32_t> words = encode(settings);
+    engine.sampler().applyConfig(words.data(), static_cast<int32_t>(words.size()));
+    runBlock();
+    for (int32_t slot = 0; slot < 6; ++slot)
+        for (int32_t v = 0; v < 6; ++v)
+            host.inputEvents().addNoteOn(0, static_cast<int16_t>(slot), static_cast<int16_t>(48 + 5 * v), 0.8f);
+    for (int32_t i = 0; i < 100; ++i) runBlock();
+    if (engine.sampler().activeVoiceCount() != 36) {
+        state.SkipWithError("not all 36 voices sound");
+        return;
+    }
+
+    for (auto _ : state) {
+        runBlock();
+        benchmark::DoNotOptimize(host.channel(kep::vst3::kOutput, 5, 1)[kBlock - 1]);
+    }
+    if (engine.sampler().activeVoiceCount() != 36) state.SkipWithError("voices ended during the run");
+
+    state.counters["ns/frame"] =
+        benchmark::Counter(kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["x realtime"] = benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void FullLoadFreeLfo(benchmark::State& state) { fullLoad(state, 1); }
+void FullLoadTrigLfo(benchmark::State& state) { fullLoad(state, 0); }
+
+} // namespace
+
+BENCHMARK(FullLoadFreeLfo)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullLoadTrigLfo)->Unit(benchmark::kMicrosecond);
+void Unfiltered(benchmark::State& state) { fullLoad(state, 2); }
+BENCHMARK(Unfiltered)->Unit(benchmark::kMicrosecond);
