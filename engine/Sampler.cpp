@@ -60,7 +60,12 @@ struct SineRotation {
 
 } // namespace
 
-Sampler::Sampler() {
+Sampler::Sampler()
+    : scratch_(2 * kChunk, 0.0f),
+      voiceSamples_(kMaxVoices * kChunk, 0.0f),
+      voiceModulation_(kMaxVoices * kChunk, 0.0),
+      voiceEnvelope_(kMaxVoices * kChunk, 0.0f),
+      voiceLfo_(kMaxVoices * kChunk, LfoFrame{}) {
     settings_ = SamplerSettings::defaults();
     curves_.build(voiceSampleRate_);
     for (Slot& slot : slots_) {
@@ -124,14 +129,6 @@ void Sampler::setMaxBlockSize(int32_t frames) {
 
 void Sampler::ensureScratch(int32_t frames) {
     const auto n = static_cast<size_t>(std::max(frames, 0));
-    if (scratch_.size() < 2 * n) scratch_.resize(2 * n, 0.0f);
-    if (scratchFrames_ < n) {
-        scratchFrames_ = n;
-        voiceSamples_.assign(n * kSampleLanes, 0.0f);
-        voiceModulation_.assign(n * kVoicesPerSlot, 0.0);
-        voiceEnvelope_.assign(n * kVoicesPerSlot, 0.0f);
-        voiceLfo_.assign(n * kVoicesPerSlot, LfoFrame{});
-    }
     for (Slot& slot : slots_)
         if (slot.lfo.size() < n) slot.lfo.resize(n, LfoFrame{});
 }
@@ -901,40 +898,41 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
     const float k = voiceSampleRate_ > 0.0 ? static_cast<float>(1.0 - std::exp(-1.0 / (0.003 * voiceSampleRate_))) : 1.0f;
     ensureScratch(frames);
 
+    // Every slot and voice takes this block's settings first; then the voices of all slots render
+    // together in chunks: sources, the filters four voices at a time, then the gains in slot and
+    // voice order (the order in which the outputs sum).
+    int32_t count = 0;
     for (int32_t s = 0; s < kSlotCount; ++s) {
         Slot& slot = slots_[static_cast<size_t>(s)];
+        SlotRender& out = slotRender_[static_cast<size_t>(s)];
+        out = SlotRender{};
         const SlotSettings ms = modulatedSettings(s);
         bool anyActive = false;
         for (const SampleVoice& v : slot.voices) anyActive = anyActive || v.active;
 
         // Free-running LFO of the slot.
         const bool freeLfo = ms.lfoPhaseMode == 1;
+        out.freeLfo = freeLfo;
         const double phaseAtStart = slot.freeLfoPhase;
-        const LfoFrame* lfoFrames = nullptr;
-        double lfoMaxPitch = 1.0;
         if (freeLfo) {
             const double increment = lfoIncrement(ms.lfoRate, fs);
-            if (anyActive && ms.lfoTarget != 2) {
+            if (anyActive && ms.lfoTarget != 2 && ms.lfoDepth != 0) {
                 LfoFrame* buffer = slot.lfo.data();
-                if (ms.lfoDepth == 0) {
-                    // Every frame would be {1, 0}: the voices run as without an LFO.
-                    buffer = nullptr;
-                    slot.freeLfoPhase = wrapPhase(slot.freeLfoPhase + increment * frames);
-                } else {
-                    const double depth = ms.lfoDepth / 100.0;
-                    double phase = slot.freeLfoPhase;
-                    SineRotation sine(phase, increment);
-                    for (int32_t i = 0; i < frames; ++i) {
-                        const double amount = sine.next() * depth;
-                        buffer[i] = ms.lfoTarget == 1 ? LfoFrame{1.0, amount} : LfoFrame{lfoPitchFactor(amount), 0.0};
-                        lfoMaxPitch = std::max(lfoMaxPitch, buffer[i].pitchFactor);
-                        phase += increment;
-                        if (phase >= 1.0) phase -= std::floor(phase);
-                    }
-                    slot.freeLfoPhase = phase;
+                const double depth = ms.lfoDepth / 100.0;
+                double phase = slot.freeLfoPhase;
+                SineRotation sine(phase, increment);
+                for (int32_t i = 0; i < frames; ++i) {
+                    const double amount = sine.next() * depth;
+                    buffer[i] = ms.lfoTarget == 1 ? LfoFrame{1.0, amount} : LfoFrame{lfoPitchFactor(amount), 0.0};
+                    out.lfoMaxPitch = std::max(out.lfoMaxPitch, buffer[i].pitchFactor);
+                    phase += increment;
+                    if (phase >= 1.0) phase -= std::floor(phase);
                 }
-                lfoFrames = buffer;
+                slot.freeLfoPhase = phase;
+                out.lfo = buffer;
             } else {
+                // Without voices, aimed at the loop, or at depth 0 (every frame {1, 0}): only the
+                // phase moves on.
                 slot.freeLfoPhase = wrapPhase(slot.freeLfoPhase + increment * frames);
             }
         }
@@ -961,17 +959,10 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
         const double balanceRight = std::min(1.0, 2.0 * pan);
 
         const int32_t bus = settings_.bypassIndividualOutputs != 0 ? 0 : std::clamp(ms.output, 0, 5);
-        float* left = nullptr;
-        float* right = nullptr;
         if (bus < pairCount && pairs[static_cast<size_t>(bus)].left != nullptr) {
-            left = pairs[static_cast<size_t>(bus)].left;
-            right = pairs[static_cast<size_t>(bus)].right;
-        } else {
-            // An output the host did not connect: render somewhere harmless.
-            std::fill(scratch_.begin(), scratch_.begin() + 2 * frames, 0.0f);
-            left = scratch_.data();
-            right = scratch_.data() + frames;
-        }
+            out.left = pairs[static_cast<size_t>(bus)].left;
+            out.right = pairs[static_cast<size_t>(bus)].right;
+        } // else: an output the host did not connect renders into scratch
 
         const double releaseFrames = 4.0 * std::pow(ms.envRelease / 100.0, 2.0) * fs;
         VoiceFilter::Parameters filterParameters;
@@ -985,11 +976,6 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
         filterParameters.lpfReso = ms.filterLpfReso;
         filterParameters.sampleRate = fs;
 
-        // Sources first, then the filters of up to four voices at a time, then the gains in
-        // voice order.
-        std::array<int32_t, kVoicesPerSlot> voiceIndex{};
-        std::array<int32_t, kVoicesPerSlot> rendered{};
-        int32_t count = 0;
         for (int32_t v = 0; v < kVoicesPerSlot; ++v) {
             SampleVoice& voice = slot.voices[static_cast<size_t>(v)];
             if (!voice.active) continue;
@@ -1022,12 +1008,20 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
                 voice.lfoDelayFrames = ms.lfoDelay / 100.0 * 2.0 * fs;
                 voice.lfoTarget = ms.lfoTarget > 2 ? 0 : ms.lfoTarget;
             }
-            const LfoFrame* voiceLfo = lfoFrames;
-            double voiceMaxPitch = lfoMaxPitch;
-            if (!freeLfo) voiceLfo = runTrigLfo(voice, count, frames, voiceMaxPitch);
-            voiceIndex[static_cast<size_t>(count)] = v;
-            rendered[static_cast<size_t>(count)] = renderVoiceSource(voice, count, frames, voiceLfo, voiceMaxPitch);
-            ++count;
+            activeVoices_[static_cast<size_t>(count++)] = ActiveVoice{s, v, 0};
+        }
+    }
+
+    for (int32_t start = 0; start < frames; start += kChunk) {
+        const int32_t length = std::min(kChunk, frames - start);
+        for (int32_t j = 0; j < count; ++j) {
+            ActiveVoice& a = activeVoices_[static_cast<size_t>(j)];
+            const SlotRender& out = slotRender_[static_cast<size_t>(a.slot)];
+            SampleVoice& voice = slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)];
+            const LfoFrame* lfo = out.lfo != nullptr ? out.lfo + start : nullptr;
+            double maxPitch = out.lfoMaxPitch;
+            if (!out.freeLfo) lfo = runTrigLfo(voice, j, length, maxPitch);
+            a.rendered = renderVoiceSource(voice, j, length, lfo, maxPitch);
         }
         for (int32_t first = 0; first < count; first += FilterLanes::kLanes) {
             std::array<VoiceFilter*, FilterLanes::kLanes> filters{};
@@ -1035,20 +1029,38 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
             const int32_t lanes = std::min(count - first, FilterLanes::kLanes);
             int32_t longest = 0;
             for (int32_t l = 0; l < lanes; ++l) {
-                const auto j = static_cast<size_t>(first + l);
-                filters[static_cast<size_t>(l)] = &slot.voices[static_cast<size_t>(voiceIndex[j])].filter;
-                modulation[static_cast<size_t>(l)] = voiceModulation_.data() + j * scratchFrames_;
-                longest = std::max(longest, rendered[j]);
+                const ActiveVoice& a = activeVoices_[static_cast<size_t>(first + l)];
+                filters[static_cast<size_t>(l)] =
+                    &slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)].filter;
+                modulation[static_cast<size_t>(l)] = laneModulation(first + l);
+                longest = std::max(longest, a.rendered);
             }
             // Voices that ended early run on over stale frames: they restart their filter anyway.
             filterLanes_.process(filters.data(), laneSamples(first), modulation.data(), longest, lanes);
         }
+        int32_t scratchSlot = -1;
         for (int32_t j = 0; j < count; ++j) {
-            const auto vi = static_cast<size_t>(voiceIndex[static_cast<size_t>(j)]);
-            SampleVoice& voice = slot.voices[vi];
-            mixVoice(voice, j, left, right, rendered[static_cast<size_t>(j)]);
-            if (!voice.active) slot.table[vi] = VoiceEntry{};
+            const ActiveVoice& a = activeVoices_[static_cast<size_t>(j)];
+            if (a.rendered == 0) continue;
+            const SlotRender& out = slotRender_[static_cast<size_t>(a.slot)];
+            float* left = out.left != nullptr ? out.left + start : nullptr;
+            float* right = out.right != nullptr ? out.right + start : nullptr;
+            if (left == nullptr) {
+                if (scratchSlot != a.slot) {
+                    std::fill(scratch_.begin(), scratch_.end(), 0.0f);
+                    scratchSlot = a.slot;
+                }
+                left = scratch_.data();
+                right = scratch_.data() + kChunk;
+            }
+            mixVoice(slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)], j, left, right,
+                     a.rendered);
         }
+    }
+    for (int32_t j = 0; j < count; ++j) {
+        const ActiveVoice& a = activeVoices_[static_cast<size_t>(j)];
+        Slot& slot = slots_[static_cast<size_t>(a.slot)];
+        if (!slot.voices[static_cast<size_t>(a.voice)].active) slot.table[static_cast<size_t>(a.voice)] = VoiceEntry{};
     }
 
     renderAudition(pairCount > 0 ? pairs[0] : Pair{}, frames);
@@ -1067,7 +1079,7 @@ const Sampler::LfoFrame* Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, i
         voice.lfoFrames += frames;
         return nullptr;
     }
-    LfoFrame* buffer = voiceLfo_.data() + static_cast<size_t>(lane) * scratchFrames_;
+    LfoFrame* buffer = voiceLfo_.data() + static_cast<size_t>(lane) * kChunk;
     SineRotation sine(voice.lfoPhase, voice.lfoIncrement);
     for (int32_t i = 0; i < frames; ++i) {
         const double t = voice.lfoFrames;
@@ -1094,8 +1106,8 @@ int32_t Sampler::renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t fra
     // result is the same as running the chain frame by frame.
     // Samples go to the voice's lane of its group of four, interleaved for the filters.
     float* __restrict x = laneSamples(lane);
-    double* __restrict modulation = voiceModulation_.data() + static_cast<size_t>(lane) * scratchFrames_;
-    float* __restrict envelope = voiceEnvelope_.data() + static_cast<size_t>(lane) * scratchFrames_;
+    double* __restrict modulation = laneModulation(lane);
+    float* __restrict envelope = voiceEnvelope_.data() + static_cast<size_t>(lane) * kChunk;
     int32_t n = 0;
     while (n < frames) {
         if (voice.playState == SampleVoice::kStopped || voice.envelopeState == SampleVoice::kDone) break;
@@ -1162,12 +1174,13 @@ int32_t Sampler::renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t fra
         voice.glideStep();
         ++n;
     }
+    voice.active = voice.playState != SampleVoice::kStopped && voice.envelopeState != SampleVoice::kDone;
     return n;
 }
 
 void Sampler::mixVoice(SampleVoice& voice, int32_t lane, float* left, float* right, int32_t n) {
     const float* __restrict x = laneSamples(lane);
-    const float* __restrict envelope = voiceEnvelope_.data() + static_cast<size_t>(lane) * scratchFrames_;
+    const float* __restrict envelope = voiceEnvelope_.data() + static_cast<size_t>(lane) * kChunk;
     float currentLeft = voice.currentLeft;
     float currentRight = voice.currentRight;
     const float targetLeft = voice.targetLeft;
@@ -1205,7 +1218,6 @@ void Sampler::mixVoice(SampleVoice& voice, int32_t lane, float* left, float* rig
     }
     voice.currentLeft = currentLeft;
     voice.currentRight = currentRight;
-    voice.active = voice.playState != SampleVoice::kStopped && voice.envelopeState != SampleVoice::kDone;
 }
 
 } // namespace kep

@@ -267,15 +267,30 @@ private:
     } audition_;
     std::atomic<float> auditionMonitorCell_{1.0f};
 
-    // Scratch for outputs the host did not connect, and for one voice's stages.
-    std::vector<float> scratch_;
-    // Voice lanes of a slot: two groups of four for the filters.
-    static constexpr size_t kSampleLanes = 8;
+    // Voices render together in chunks of at most kChunk frames, each voice in a lane of the
+    // scratch below; samples interleave in groups of four lanes for the filters.
+    static constexpr int32_t kChunk = 256;
+    static constexpr size_t kMaxVoices = kSlotCount * kVoicesPerSlot;
+    struct ActiveVoice {
+        int32_t slot = 0;
+        int32_t voice = 0;
+        int32_t rendered = 0; // frames of the current chunk
+    };
+    struct SlotRender {
+        float* left = nullptr; // null: the slot's output is not connected
+        float* right = nullptr;
+        bool freeLfo = false;
+        const LfoFrame* lfo = nullptr;
+        double lfoMaxPitch = 1.0;
+    };
     float* laneSamples(int32_t lane) {
         const auto j = static_cast<size_t>(lane);
-        return voiceSamples_.data() + (j / 4) * 4 * scratchFrames_ + j % 4;
+        return voiceSamples_.data() + (j / 4) * 4 * kChunk + j % 4;
     }
-    size_t scratchFrames_ = 0; // per voice lane
+    double* laneModulation(int32_t lane) { return voiceModulation_.data() + static_cast<size_t>(lane) * kChunk; }
+    std::array<ActiveVoice, kMaxVoices> activeVoices_{};
+    std::array<SlotRender, kSlotCount> slotRender_{};
+    std::vector<float> scratch_; // outputs the host did not connect
     std::vector<float> voiceSamples_;
     std::vector<double> voiceModulation_;
     std::vector<float> voiceEnvelope_;
