@@ -10,7 +10,11 @@
 #include <immintrin.h>
 
 // Vectors pass only between always-inline helpers of this file.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace kep {
 
@@ -25,16 +29,6 @@ typedef int32_t v4i __attribute__((vector_size(16)));
 struct LaneCoefficients {
     v4d b0, b1, b2, a1, a2;
 };
-
-// y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, lane by lane.
-[[gnu::always_inline]] inline v4d runSection(const LaneCoefficients& c, v4d x, v4d& s1, v4d& s2) {
-    const v4d y = c.b0 * x + s1;
-    s1 = c.b1 * x - c.a1 * y + s2;
-    s2 = c.b2 * x - c.a2 * y;
-    return y;
-}
-
-[[gnu::always_inline]] inline v4l wide(v4i mask) { return __builtin_convertvector(mask, v4l); }
 
 // Per-lane state of the low-pass cutoff schedule, as VoiceFilter keeps it in its counter.
 struct LaneSchedule {
@@ -53,15 +47,26 @@ std::atomic<bool> forceGeneric{false};
 
 // The kernels reach into the voice filters' state.
 struct FilterLaneAccess {
-    static void kernelGeneric(VoiceFilter* const* filters, float* samples, const double* const* modulation,
+    static void kernelGeneric(VoiceFilter* const* filters, float* samples, const double* const* lowpassLfo,
                               int32_t frames);
-    static void kernelAvx2(VoiceFilter* const* filters, float* samples, const double* const* modulation,
+    static void kernelAvx2(VoiceFilter* const* filters, float* samples, const double* const* lowpassLfo,
                            int32_t frames);
 };
 
-// Conversions between four floats and four doubles per instruction set: the generic vector
-// conversion of the compiler splits these poorly.
+// The helpers of the kernels, once per instruction set (a helper must share its caller's). The
+// conversions between four floats and four doubles use intrinsics: the generic vector
+// conversion of the compiler splits them poorly.
 namespace generic {
+
+// y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, lane by lane.
+[[gnu::always_inline]] inline v4d runSection(const LaneCoefficients& c, v4d x, v4d& s1, v4d& s2) {
+    const v4d y = c.b0 * x + s1;
+    s1 = c.b1 * x - c.a1 * y + s2;
+    s2 = c.b2 * x - c.a2 * y;
+    return y;
+}
+
+[[gnu::always_inline]] inline v4l wide(v4i mask) { return __builtin_convertvector(mask, v4l); }
 
 [[gnu::always_inline]] inline v4d toDouble(v4f v) {
     const __m128d low = _mm_cvtps_pd(reinterpret_cast<__m128>(v));
@@ -82,42 +87,47 @@ namespace generic {
 
 } // namespace generic
 
-#define KEP_FILTER_LANES_KERNEL FilterLaneAccess::kernelGeneric
-#define KEP_TO_DOUBLE generic::toDouble
-#define KEP_TO_FLOAT generic::toFloat
+#define KEP_FILTER_LANES_KERNEL void FilterLaneAccess::kernelGeneric
+#define KEP_LANES generic
 #include "engine/FilterLanesKernel.inc"
 #undef KEP_FILTER_LANES_KERNEL
-#undef KEP_TO_DOUBLE
-#undef KEP_TO_FLOAT
+#undef KEP_LANES
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
 namespace avx2 {
 
-[[gnu::always_inline]] inline v4d toDouble(v4f v) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline v4d runSection(const LaneCoefficients& c, v4d x,
+                                                                             v4d& s1, v4d& s2) {
+    const v4d y = c.b0 * x + s1;
+    s1 = c.b1 * x - c.a1 * y + s2;
+    s2 = c.b2 * x - c.a2 * y;
+    return y;
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline v4l wide(v4i mask) {
+    return __builtin_convertvector(mask, v4l);
+}
+
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline v4d toDouble(v4f v) {
     return reinterpret_cast<v4d>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));
 }
 
-[[gnu::always_inline]] inline v4f toFloat(v4d v) {
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline v4f toFloat(v4d v) {
     return reinterpret_cast<v4f>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
 }
 
 } // namespace avx2
 
-#define KEP_FILTER_LANES_KERNEL FilterLaneAccess::kernelAvx2
-#define KEP_TO_DOUBLE avx2::toDouble
-#define KEP_TO_FLOAT avx2::toFloat
+#define KEP_FILTER_LANES_KERNEL __attribute__((target("avx2"))) void FilterLaneAccess::kernelAvx2
+#define KEP_LANES avx2
 #include "engine/FilterLanesKernel.inc"
 #undef KEP_FILTER_LANES_KERNEL
-#undef KEP_TO_DOUBLE
-#undef KEP_TO_FLOAT
-#pragma GCC pop_options
+#undef KEP_LANES
 
 bool FilterLanes::usesAvx2() { return kHasAvx2 && !forceGeneric.load(std::memory_order_relaxed); }
 
 void FilterLanes::forceGenericForTesting(bool generic) { forceGeneric.store(generic, std::memory_order_relaxed); }
 
-void FilterLanes::process(VoiceFilter* const* filters, float* samples, const double* const* modulation,
+void FilterLanes::process(VoiceFilter* const* filters, float* samples, const double* const* lowpassLfo,
                           int32_t frames, int32_t count) {
     count = std::min(count, kLanes);
     if (frames <= 0 || count <= 0) return;
@@ -126,7 +136,7 @@ void FilterLanes::process(VoiceFilter* const* filters, float* samples, const dou
     for (int32_t l = 0; l < kLanes; ++l) {
         const bool used = l < count;
         f[static_cast<size_t>(l)] = used ? filters[l] : &idle_;
-        m[static_cast<size_t>(l)] = used ? modulation[l] : modulation[0]; // read only by running filters
+        m[static_cast<size_t>(l)] = used ? lowpassLfo[l] : nullptr;
     }
     if (usesAvx2())
         FilterLaneAccess::kernelAvx2(f.data(), samples, m.data(), frames);

@@ -13,9 +13,10 @@ public:
     static constexpr int32_t kLanes = 4;
 
     // Filters frames of four interleaved lanes in place: samples[4 i + l] is frame i of lane l.
-    // Lane l (l < count, count 1..4) belongs to filters[l] with the LFO modulation
-    // modulation[l][i]; lanes at or beyond count are left as they are.
-    void process(VoiceFilter* const* filters, float* samples, const double* const* modulation, int32_t frames,
+    // Lane l (l < count, count 1..4) belongs to filters[l]; lowpassLfo[l][i] is the LFO's amount
+    // (-1..1) on the low-pass at frame i, or lowpassLfo[l] is null. Lanes at or beyond count are
+    // left as they are.
+    void process(VoiceFilter* const* filters, float* samples, const double* const* lowpassLfo, int32_t frames,
                  int32_t count);
 
     // Whether the four lanes run in one AVX2 register (else in pairs of SSE2 registers); tests

@@ -63,9 +63,8 @@ struct SineRotation {
 Sampler::Sampler()
     : scratch_(2 * kChunk, 0.0f),
       voiceSamples_(kMaxVoices * kChunk, 0.0f),
-      voiceModulation_(kMaxVoices * kChunk, 0.0),
       voiceEnvelope_(kMaxVoices * kChunk, 0.0f),
-      voiceLfo_(kMaxVoices * kChunk, LfoFrame{}) {
+      voiceLfo_(kMaxVoices * kChunk, 0.0) {
     settings_ = SamplerSettings::defaults();
     curves_.build(voiceSampleRate_);
     for (Slot& slot : slots_) {
@@ -130,7 +129,7 @@ void Sampler::setMaxBlockSize(int32_t frames) {
 void Sampler::ensureScratch(int32_t frames) {
     const auto n = static_cast<size_t>(std::max(frames, 0));
     for (Slot& slot : slots_)
-        if (slot.lfo.size() < n) slot.lfo.resize(n, LfoFrame{});
+        if (slot.lfo.size() < n) slot.lfo.resize(n, 0.0);
 }
 
 // ---- Editor side ---------------------------------------------------------------------------
@@ -917,19 +916,25 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
         if (freeLfo) {
             const double increment = lfoIncrement(ms.lfoRate, fs);
             if (anyActive && ms.lfoTarget != 2 && ms.lfoDepth != 0) {
-                LfoFrame* buffer = slot.lfo.data();
+                double* buffer = slot.lfo.data();
                 const double depth = ms.lfoDepth / 100.0;
+                const bool pitch = ms.lfoTarget == 0;
                 double phase = slot.freeLfoPhase;
                 SineRotation sine(phase, increment);
                 for (int32_t i = 0; i < frames; ++i) {
                     const double amount = sine.next() * depth;
-                    buffer[i] = ms.lfoTarget == 1 ? LfoFrame{1.0, amount} : LfoFrame{lfoPitchFactor(amount), 0.0};
-                    out.lfoMaxPitch = std::max(out.lfoMaxPitch, buffer[i].pitchFactor);
+                    if (pitch) {
+                        buffer[i] = lfoPitchFactor(amount);
+                        out.lfo.maxPitch = std::max(out.lfo.maxPitch, buffer[i]);
+                    } else {
+                        buffer[i] = amount;
+                    }
                     phase += increment;
                     if (phase >= 1.0) phase -= std::floor(phase);
                 }
                 slot.freeLfoPhase = phase;
-                out.lfo = buffer;
+                out.lfo.values = buffer;
+                out.lfo.pitch = pitch;
             } else {
                 // Without voices, aimed at the loop, or at depth 0 (every frame {1, 0}): only the
                 // phase moves on.
@@ -1018,25 +1023,24 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
             ActiveVoice& a = activeVoices_[static_cast<size_t>(j)];
             const SlotRender& out = slotRender_[static_cast<size_t>(a.slot)];
             SampleVoice& voice = slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)];
-            const LfoFrame* lfo = out.lfo != nullptr ? out.lfo + start : nullptr;
-            double maxPitch = out.lfoMaxPitch;
-            if (!out.freeLfo) lfo = runTrigLfo(voice, j, length, maxPitch);
-            a.rendered = renderVoiceSource(voice, j, length, lfo, maxPitch);
+            LfoRun lfo = out.lfo;
+            if (lfo.values != nullptr) lfo.values += start;
+            if (!out.freeLfo) lfo = runTrigLfo(voice, j, length);
+            laneLowpassLfo_[static_cast<size_t>(j)] = lfo.pitch ? nullptr : lfo.values;
+            a.rendered = renderVoiceSource(voice, j, length, lfo);
         }
         for (int32_t first = 0; first < count; first += FilterLanes::kLanes) {
             std::array<VoiceFilter*, FilterLanes::kLanes> filters{};
-            std::array<const double*, FilterLanes::kLanes> modulation{};
             const int32_t lanes = std::min(count - first, FilterLanes::kLanes);
             int32_t longest = 0;
             for (int32_t l = 0; l < lanes; ++l) {
                 const ActiveVoice& a = activeVoices_[static_cast<size_t>(first + l)];
                 filters[static_cast<size_t>(l)] =
                     &slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)].filter;
-                modulation[static_cast<size_t>(l)] = laneModulation(first + l);
                 longest = std::max(longest, a.rendered);
             }
             // Voices that ended early run on over stale frames: they restart their filter anyway.
-            filterLanes_.process(filters.data(), laneSamples(first), modulation.data(), longest, lanes);
+            filterLanes_.process(filters.data(), laneSamples(first), laneLowpassLfo_.data() + first, longest, lanes);
         }
         int32_t scratchSlot = -1;
         for (int32_t j = 0; j < count; ++j) {
@@ -1066,10 +1070,10 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
     renderAudition(pairCount > 0 ? pairs[0] : Pair{}, frames);
 }
 
-const Sampler::LfoFrame* Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, int32_t frames, double& maxPitch) {
-    // The voice's own LFO for the whole sub-block: it depends only on its phase and age. A voice
+Sampler::LfoRun Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, int32_t frames) {
+    // The voice's own LFO for the whole chunk: it depends only on its phase and age. A voice
     // that ends early leaves the rest unused; its LFO restarts with its next note.
-    maxPitch = 1.0;
+    LfoRun run;
     const bool audible = voice.lfoDepth != 0.0 && voice.lfoTarget != 2;
     if (!audible) {
         for (int32_t i = 0; i < frames; ++i) {
@@ -1077,9 +1081,11 @@ const Sampler::LfoFrame* Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, i
             if (voice.lfoPhase >= 1.0) voice.lfoPhase -= std::floor(voice.lfoPhase);
         }
         voice.lfoFrames += frames;
-        return nullptr;
+        return run;
     }
-    LfoFrame* buffer = voiceLfo_.data() + static_cast<size_t>(lane) * kChunk;
+    double* buffer = voiceLfo_.data() + static_cast<size_t>(lane) * kChunk;
+    run.values = buffer;
+    run.pitch = voice.lfoTarget == 0;
     SineRotation sine(voice.lfoPhase, voice.lfoIncrement);
     for (int32_t i = 0; i < frames; ++i) {
         const double t = voice.lfoFrames;
@@ -1089,34 +1095,33 @@ const Sampler::LfoFrame* Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, i
         voice.lfoFrames += 1.0;
         const double fade = (voice.lfoDelayFrames > 0.0 && t < voice.lfoDelayFrames) ? t / voice.lfoDelayFrames : 1.0;
         const double amount = wave * voice.lfoDepth * fade;
-        if (voice.lfoTarget == 0) {
-            buffer[i] = LfoFrame{lfoPitchFactor(amount), 0.0};
-            maxPitch = std::max(maxPitch, buffer[i].pitchFactor);
+        if (run.pitch) {
+            buffer[i] = lfoPitchFactor(amount);
+            run.maxPitch = std::max(run.maxPitch, buffer[i]);
         } else {
-            buffer[i] = LfoFrame{1.0, amount};
+            buffer[i] = amount;
         }
     }
-    return buffer;
+    return run;
 }
 
-int32_t Sampler::renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t frames, const LfoFrame* lfo,
-                                   double lfoMaxPitch) {
-    // A voice renders in three stages, each over the whole sub-block: the source (position, LFO,
+int32_t Sampler::renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t frames, const LfoRun& lfo) {
+    // A voice renders in three stages, each over a whole chunk: the source (position, pitch LFO,
     // envelope), the filter, then the gains. Every stage keeps its own per-frame order, so the
-    // result is the same as running the chain frame by frame.
-    // Samples go to the voice's lane of its group of four, interleaved for the filters.
+    // result is the same as running the chain frame by frame. Samples go to the voice's lane of
+    // its group of four, interleaved for the filters; a low-pass LFO reaches the filter directly.
     float* __restrict x = laneSamples(lane);
-    double* __restrict modulation = laneModulation(lane);
     float* __restrict envelope = voiceEnvelope_.data() + static_cast<size_t>(lane) * kChunk;
+    const double* __restrict pitchLfo = lfo.pitch ? lfo.values : nullptr;
     int32_t n = 0;
     while (n < frames) {
         if (voice.playState == SampleVoice::kStopped || voice.envelopeState == SampleVoice::kDone) break;
 
-        // Steady stretch: sustained level, no glide, no audible trig LFO and nothing near a
-        // boundary. The steps are the same as below, without the checks that cannot fire.
+        // Steady stretch: sustained level, no glide and nothing near a boundary. The steps are
+        // the same as below, without the checks that cannot fire.
         if (voice.envelopeState == SampleVoice::kSustain && voice.glideOffset == 0.0) {
-            const double stepMax =
-                (lfo != nullptr ? lfoMaxPitch : 1.0) * voice.glideMultiplier * voice.bendMultiplier * voice.increment;
+            const double stepMax = (pitchLfo != nullptr ? lfo.maxPitch : 1.0) * voice.glideMultiplier *
+                                   voice.bendMultiplier * voice.increment;
             const int32_t m = voice.plainFrames(stepMax, frames - n);
             if (m > 0) {
                 const float* data = voice.data;
@@ -1127,18 +1132,20 @@ int32_t Sampler::renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t fra
                 const double increment = voice.increment;
                 const double direction = voice.direction;
                 double position = voice.position;
-                for (int32_t i = n; i < n + m; ++i) {
-                    x[4 * i] = data[static_cast<int32_t>(position)] * gain;
-                    double pitchFactor = 1.0;
-                    double mod = 0.0;
-                    if (lfo != nullptr) {
-                        pitchFactor = lfo[i].pitchFactor;
-                        mod = lfo[i].lowpassModulation;
+                if (pitchLfo != nullptr) {
+                    for (int32_t i = n; i < n + m; ++i) {
+                        x[4 * i] = data[static_cast<int32_t>(position)] * gain;
+                        envelope[i] = level;
+                        const double factor = pitchLfo[i] * multiplier * bend;
+                        position += factor * increment * direction;
                     }
-                    modulation[i] = std::clamp(mod * 100.0, -100.0, 100.0);
-                    envelope[i] = level;
-                    const double factor = pitchFactor * multiplier * bend;
-                    position += factor * increment * direction;
+                } else {
+                    for (int32_t i = n; i < n + m; ++i) {
+                        x[4 * i] = data[static_cast<int32_t>(position)] * gain;
+                        envelope[i] = level;
+                        const double factor = 1.0 * multiplier * bend;
+                        position += factor * increment * direction;
+                    }
                 }
                 voice.position = position;
                 n += m;
@@ -1147,13 +1154,7 @@ int32_t Sampler::renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t fra
         }
 
         x[4 * n] = voice.read() * voice.sampleGain;
-        double pitchFactor = 1.0;
-        double mod = 0.0;
-        if (lfo != nullptr) {
-            pitchFactor = lfo[n].pitchFactor;
-            mod = lfo[n].lowpassModulation;
-        }
-        modulation[n] = std::clamp(mod * 100.0, -100.0, 100.0);
+        const double pitchFactor = pitchLfo != nullptr ? pitchLfo[n] : 1.0;
 
         envelope[n] = static_cast<float>(voice.level);
         if (voice.envelopeState == SampleVoice::kAttack) {

@@ -111,9 +111,11 @@ private:
         uint64_t age = 0;
     };
 
-    struct LfoFrame {
-        double pitchFactor = 1.0;
-        double lowpassModulation = 0.0;
+    // An LFO over a run of frames: pitch factors, or low-pass amounts (-1..1); none without values.
+    struct LfoRun {
+        const double* values = nullptr;
+        bool pitch = false;
+        double maxPitch = 1.0;
     };
 
     struct Slot {
@@ -134,7 +136,7 @@ private:
         bool spreadSign = false;
         std::array<bool, 128> previewHeld{};
         double freeLfoPhase = 0.0;
-        std::vector<LfoFrame> lfo;
+        std::vector<double> lfo;
         Mailbox<SlotSampleData> sampleMailbox;
     };
 
@@ -190,9 +192,8 @@ private:
 
     // Rendering.
     void renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, int32_t frames);
-    const LfoFrame* runTrigLfo(SampleVoice& voice, int32_t lane, int32_t frames, double& maxPitch);
-    int32_t renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t frames, const LfoFrame* lfo,
-                              double lfoMaxPitch);
+    LfoRun runTrigLfo(SampleVoice& voice, int32_t lane, int32_t frames);
+    int32_t renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t frames, const LfoRun& lfo);
     void mixVoice(SampleVoice& voice, int32_t lane, float* left, float* right, int32_t frames);
     void renderAudition(const Pair& main, int32_t frames);
     void applyRecordedBuffer();
@@ -280,21 +281,20 @@ private:
         float* left = nullptr; // null: the slot's output is not connected
         float* right = nullptr;
         bool freeLfo = false;
-        const LfoFrame* lfo = nullptr;
-        double lfoMaxPitch = 1.0;
+        LfoRun lfo; // the free LFO for the whole block
+        bool lfoOnLowpass = false;
     };
     float* laneSamples(int32_t lane) {
         const auto j = static_cast<size_t>(lane);
         return voiceSamples_.data() + (j / 4) * 4 * kChunk + j % 4;
     }
-    double* laneModulation(int32_t lane) { return voiceModulation_.data() + static_cast<size_t>(lane) * kChunk; }
     std::array<ActiveVoice, kMaxVoices> activeVoices_{};
     std::array<SlotRender, kSlotCount> slotRender_{};
     std::vector<float> scratch_; // outputs the host did not connect
     std::vector<float> voiceSamples_;
-    std::vector<double> voiceModulation_;
+    std::array<const double*, kMaxVoices> laneLowpassLfo_{};
     std::vector<float> voiceEnvelope_;
-    std::vector<LfoFrame> voiceLfo_;
+    std::vector<double> voiceLfo_;
     FilterCurves curves_;
     FilterLanes filterLanes_;
 };

@@ -118,7 +118,7 @@ void VoiceFilter::setVelocityOffset(double offset) {
     framesUntilUpdate_ = 0;
 }
 
-inline __attribute__((always_inline)) float VoiceFilter::step(float x) {
+float VoiceFilter::process(float x) {
     float out = x;
 
     if (hpOn_ || hpMix_ > 0.0f) {
@@ -171,108 +171,5 @@ inline __attribute__((always_inline)) float VoiceFilter::step(float x) {
     return out + (y - out) * lpMix_;
 }
 
-float VoiceFilter::process(float x) { return step(x); }
-
-void VoiceFilter::processBlock(float* __restrict samples, const double* __restrict lfoModulation, int32_t frames) {
-    if (frames <= 0) return;
-    // The same steps as process(), with the running state in locals: stores to the samples could
-    // otherwise force every member back to memory on each frame.
-    Biquad h0 = hp_[0];
-    Biquad h1 = hp_[1];
-    Biquad l0 = lp_[0];
-    Biquad l1 = lp_[1];
-    Biquad l2 = lp_[2];
-    float hpMix = hpMix_;
-    float lpMix = lpMix_;
-    float drive = driveCurrent_;
-    int32_t framesUntilUpdate = framesUntilUpdate_;
-    const float mixStep = mixStep_;
-    const float driveTarget = driveTarget_;
-    const float driveSmoothing = driveSmoothing_;
-    const bool hpOn = hpOn_;
-    const bool driveOn = driveOn_;
-    const bool lpNeeded = lpNeeded_;
-    const bool lfoDrives = lfoDrivesLp_;
-    auto takeCoefficients = [](Biquad& to, const Biquad& from) {
-        to.b0 = from.b0;
-        to.b1 = from.b1;
-        to.b2 = from.b2;
-        to.a1 = from.a1;
-        to.a2 = from.a2;
-    };
-
-    for (int32_t i = 0; i < frames; ++i) {
-        float out = samples[i];
-
-        if (hpOn || hpMix > 0.0f) {
-            if (hpMix <= 0.0f) {
-                h0.clear();
-                h1.clear();
-            }
-            const float y1 = static_cast<float>(h0.run(out));
-            const float y = static_cast<float>(h1.run(y1));
-            hpMix = std::clamp(hpMix + (hpOn ? mixStep : -mixStep), 0.0f, 1.0f);
-            out = out + (y - out) * hpMix;
-        }
-
-        if (driveOn || drive != 1.0f) {
-            drive += (driveTarget - drive) * driveSmoothing;
-            if (std::fabs(driveTarget - drive) < 1e-4f * driveTarget) drive = driveTarget;
-            out = std::clamp(out * drive, -1.0f, 1.0f);
-        }
-
-        bool engaged = false;
-        bool runLowpass = true;
-        if (lpNeeded) {
-            if (lfoDrives || velocityOffset_ > 0.0 || lpSmoothed_ != lpTarget_) {
-                if (framesUntilUpdate < 1) {
-                    framesUntilUpdate = 16;
-                    lpSmoothed_ += (lpTarget_ - lpSmoothed_) * cutoffSmoothing_;
-                    if (std::fabs(lpTarget_ - lpSmoothed_) < 0.5) lpSmoothed_ = lpTarget_;
-                    const double wanted = lpSmoothed_ + velocityOffset_ + (lfoDrives ? lfoModulation[i] : 0.0);
-                    lpInUse_ = std::clamp(static_cast<int32_t>(std::lround(wanted)), 0, 100);
-                    const int32_t p = std::min(lpInUse_, 99);
-                    if (p != lpCoefficientParam_) {
-                        computeLowpass(p);
-                        takeCoefficients(l0, lp_[0]);
-                        takeCoefficients(l1, lp_[1]);
-                        takeCoefficients(l2, lp_[2]);
-                    }
-                }
-                --framesUntilUpdate;
-            }
-            engaged = lpInUse_ < 100;
-            runLowpass = engaged || lpMix > 0.0f;
-        } else {
-            runLowpass = lpMix > 0.0f;
-        }
-
-        if (runLowpass) {
-            if (lpMix <= 0.0f) {
-                for (Biquad* b : {&l0, &l1, &l2}) {
-                    b->s1 = (b->b1 + b->b2 - b->a1 - b->a2) * out;
-                    b->s2 = (b->b2 - b->a2) * out;
-                }
-            }
-            float y = static_cast<float>(l0.run(out));
-            y = static_cast<float>(l1.run(y));
-            y = static_cast<float>(l2.run(y));
-            lpMix = std::clamp(lpMix + (engaged ? mixStep : -mixStep), 0.0f, 1.0f);
-            out = out + (y - out) * lpMix;
-        }
-        samples[i] = out;
-    }
-
-    hp_[0] = h0;
-    hp_[1] = h1;
-    lp_[0] = l0;
-    lp_[1] = l1;
-    lp_[2] = l2;
-    hpMix_ = hpMix;
-    lpMix_ = lpMix;
-    driveCurrent_ = drive;
-    framesUntilUpdate_ = framesUntilUpdate;
-    lfoModulation_ = lfoModulation[frames - 1];
-}
 
 } // namespace kep

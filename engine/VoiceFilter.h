@@ -31,8 +31,6 @@ public:
     void restart();
 
     float process(float x);
-    // Processes frames in place; lfoModulation[i] is the LFO's low-pass modulation of frame i.
-    void processBlock(float* __restrict samples, const double* __restrict lfoModulation, int32_t frames);
 
     // Shared cutoff table for the voice's sample rate (may be null).
     void setCurves(FilterCurves* curves) { curves_ = curves; }
@@ -66,7 +64,6 @@ private:
         void clear() { s1 = s2 = 0.0; }
     };
 
-    float step(float x);
     void firstUseStep();
     void refreshLowpass();
     void computeLowpass(int32_t p);

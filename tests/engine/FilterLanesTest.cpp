@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -57,7 +58,7 @@ void compareWithSingleFilters(int32_t lanes) {
             alone[u].setVelocityOffset(velocity);
             modulation[u].resize(kFrames);
             for (int32_t i = 0; i < kFrames; ++i)
-                modulation[u][static_cast<size_t>(i)] = 100.0 * std::sin(0.01 * (block * kFrames + i) + l);
+                modulation[u][static_cast<size_t>(i)] = std::sin(0.01 * (block * kFrames + i) + l);
             filters[u] = &together[u];
             mods[u] = modulation[u].data();
         }
@@ -70,7 +71,7 @@ void compareWithSingleFilters(int32_t lanes) {
         for (int32_t l = 0; l < lanes; ++l) {
             const auto u = static_cast<size_t>(l);
             for (int32_t i = 0; i < kFrames; ++i) {
-                alone[u].setLfoModulation(modulation[u][static_cast<size_t>(i)]);
+                alone[u].setLfoModulation(std::clamp(modulation[u][static_cast<size_t>(i)] * 100.0, -100.0, 100.0));
                 const float expected = alone[u].process(input[static_cast<size_t>(4 * i + l)]);
                 ASSERT_EQ(interleaved[static_cast<size_t>(4 * i + l)], expected)
                     << "block " << block << " lane " << l << " frame " << i;
