@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <numbers>
 #include <vector>
 
@@ -15,6 +16,12 @@
 namespace {
 
 constexpr double kRate = 48000.0;
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 constexpr int32_t kBlock = 128;
 
 std::vector<int32_t> encode(const kep::SamplerSettings& s) {
@@ -49,15 +56,15 @@ void fullLoad(benchmark::State& state, int32_t lfoPhaseMode) {
         host.endBlock();
     };
 
-    const auto frames = static_cast<int32_t>(10 * kRate);
+    const auto sampleFrames = static_cast<int32_t>(10 * kRate); // 10 s
     for (int32_t slot = 0; slot < 6; ++slot) {
         // Two partials, made with rotations rather than a sine per frame.
-        std::vector<float> samples(static_cast<size_t>(frames));
+        std::vector<float> samples(static_cast<size_t>(sampleFrames));
         double s1 = 0.0, c1 = 1.0, s2 = 0.0, c2 = 1.0;
         const double w1 = 2.0 * std::numbers::pi * (110.0 + 37.0 * slot) / kRate;
         const double w2 = 2.0 * std::numbers::pi * 3111.0 / kRate;
         const double r1s = std::sin(w1), r1c = std::cos(w1), r2s = std::sin(w2), r2c = std::cos(w2);
-        for (int32_t i = 0; i < frames; ++i) {
+        for (int32_t i = 0; i < sampleFrames; ++i) {
             samples[static_cast<size_t>(i)] = static_cast<float>(0.3 * s1 + 0.1 * s2);
             const double n1 = s1 * r1c + c1 * r1s;
             c1 = c1 * r1c - s1 * r1s;
@@ -66,7 +73,7 @@ void fullLoad(benchmark::State& state, int32_t lfoPhaseMode) {
             c2 = c2 * r2c - s2 * r2s;
             s2 = n2;
         }
-        engine.sampler().loadSlotSample(slot, samples.data(), frames, kRate);
+        engine.sampler().loadSlotSample(slot, samples.data(), sampleFrames, kRate);
     }
     runBlock();
 
@@ -105,23 +112,31 @@ void fullLoad(benchmark::State& state, int32_t lfoPhaseMode) {
         return;
     }
 
+    const double cpuStart = threadCpuSeconds();
+    int64_t blocks = 0;
     for (auto _ : state) {
         runBlock();
         benchmark::DoNotOptimize(host.channel(kep::vst3::kOutput, 5, 1)[kBlock - 1]);
+        ++blocks;
     }
+    const double cpu = threadCpuSeconds() - cpuStart;
     if (engine.sampler().activeVoiceCount() != 36) state.SkipWithError("voices ended during the run");
 
-    state.counters["ns/frame"] =
-        benchmark::Counter(kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["x realtime"] = benchmark::Counter(kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
+    // Per output frame, and seconds of audio per second of CPU on this core.
+    const double rendered = static_cast<double>(blocks) * kBlock;
+    state.counters["ns_per_frame"] = cpu * 1e9 / rendered;
+    state.counters["realtime_factor"] = rendered / kRate / cpu;
 }
 
+// The LFO in its default free-running mode, one per slot.
 void FullLoadFreeLfo(benchmark::State& state) { fullLoad(state, 1); }
+// The LFO restarting with every note, one per voice.
 void FullLoadTrigLfo(benchmark::State& state) { fullLoad(state, 0); }
 
 } // namespace
 
 BENCHMARK(FullLoadFreeLfo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadTrigLfo)->Unit(benchmark::kMicrosecond);
-void Unfiltered(benchmark::State& state) { fullLoad(state, 2); }
-BENCHMARK(Unfiltered)->Unit(benchmark::kMicrosecond);
+// For comparison: the same voices with filters and LFO off.
+void FullLoadNoFilters(benchmark::State& state) { fullLoad(state, 2); }
+BENCHMARK(FullLoadNoFilters)->Unit(benchmark::kMicrosecond);
