@@ -117,18 +117,19 @@ TEST(SequencerAllocationTest, SixTracksWithSceneLaunchesNeverAllocateOnTheAudioT
         const bool stopped = index % 300 == 299;
         if (index % 40 == 39) beat -= 8.0;
         if (beat < 0) beat += 8.0;
-        h.host.setPlaying(!stopped, beat, 120.0);
+        h.setPlaying(!stopped, beat);
         if (index % 25 == 0) {
             sceneParameter = (sceneParameter + 1) % 3;
-            h.host.parameters.add(Engine::kSceneParameterId, 0, sceneParameter / 7.0);
+            h.parameter(Engine::kSceneParameterId, sceneParameter / 7.0);
         }
-        vst3::ProcessData& data = h.host.data(512);
+        h.host.beginBlock(512);
+        vst3::ProcessData& data = h.host.data();
         if (index % 33 == 0) sequencer.launchScene(index % 3);
         counting = count;
         h.engine.process(data);
         counting = false;
         for (const EngineEvent& e : h.engine.events()) eventsSeen += e.origin == 1;
-        h.host.parameters.clear();
+        h.host.endBlock();
         while (sequencer.popSceneLaunchNotice(nullptr) >= 0) {
         }
         if (!stopped) beat += beatsPerBlock;

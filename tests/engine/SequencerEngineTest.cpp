@@ -63,7 +63,7 @@ public:
     std::vector<Played> playUntil(double beat) {
         std::vector<Played> played;
         while (sample_ < static_cast<int64_t>(beat * kSamplesPerBeat)) {
-            harness.host.setPlaying(true, static_cast<double>(sample_) / kSamplesPerBeat, 120.0);
+            harness.setPlaying(true, static_cast<double>(sample_) / kSamplesPerBeat);
             harness.run(kBlock);
             for (const EngineEvent& e : harness.engine.events())
                 if (e.origin == 1) played.push_back({sample_ + e.offset, e});
@@ -147,7 +147,7 @@ TEST(SequencerEngineTest, HostSceneParameterLaunchesTheRestoredScenesOnTheGrid) 
     SequencedEngine e;
     ASSERT_TRUE(e.harness.engine.readProcessorState(state.data(), static_cast<int64_t>(state.size())));
     e.playUntil(1.1);
-    e.harness.host.parameters.add(Engine::kSceneParameterId, 0, 1.0 / 7.0);
+    e.harness.parameter(Engine::kSceneParameterId, 1.0 / 7.0);
     const auto played = e.playUntil(3.0);
     double beat = 0;
     EXPECT_EQ(e.harness.engine.sequencer().popSceneLaunchNotice(&beat), 1);
