@@ -1,0 +1,271 @@
+// Under a private Xvfb: the plug-in's editor view attached to a host window as a Linux host does
+// it (an X11 window id, a plug frame offering the host's run loop), the editor shown inside it and
+// served only by that loop, resized from both sides, and detached with every window, timer and
+// descriptor handler given back; also when the processor goes away while the editor is open.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/PollRunLoop.h"
+#include "tests/vst3/plugin/PluginTestSupport.h"
+#include "tools/HostPlugFrame.h"
+#include "vst3/support/HostRunLoop.h"
+
+extern char** environ;
+
+using namespace kep;
+using namespace kep::vst3;
+
+namespace {
+
+// A private X server on a display it picks itself.
+class Xvfb {
+public:
+    Xvfb() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (pid_ && ::poll(&p, 1, 20000) > 0) {
+            char c;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+// The host's window that plug-in views are embedded in, on a connection of the host's own.
+class HostWindow {
+public:
+    explicit HostWindow(const std::string& display) {
+        connection_ = xcb_connect(display.c_str(), nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        const uint32_t values[] = {screen->black_pixel};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1100, 740, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(connection_, window_);
+        xcb_flush(connection_);
+    }
+    ~HostWindow() { xcb_disconnect(connection_); }
+
+    uint32_t window() const { return window_; }
+    void resize(int width, int height) {
+        const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+        xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_flush(connection_);
+    }
+    void* parentHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(window_)); }
+
+    std::vector<uint32_t> children() {
+        std::vector<uint32_t> result;
+        auto* reply = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window_), nullptr);
+        if (reply == nullptr) return result;
+        const xcb_window_t* list = xcb_query_tree_children(reply);
+        result.assign(list, list + xcb_query_tree_children_length(reply));
+        std::free(reply);
+        return result;
+    }
+    std::pair<int, int> size(uint32_t window) {
+        auto* reply = xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        if (reply == nullptr) return {0, 0};
+        const std::pair<int, int> result{reply->width, reply->height};
+        std::free(reply);
+        return result;
+    }
+    uint32_t pixel(uint32_t window, int x, int y) {
+        auto* reply = xcb_get_image_reply(
+            connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
+                                       static_cast<int16_t>(y), 1, 1, ~0u),
+            nullptr);
+        if (reply == nullptr) return 0xFFFFFFFF;
+        const uint8_t* d = xcb_get_image_data(reply);
+        const uint32_t rgb = static_cast<uint32_t>(d[2]) << 16 | d[1] << 8 | d[0];
+        std::free(reply);
+        return rgb;
+    }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    uint32_t window_ = 0;
+};
+
+class EditorViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (server_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+        ::setenv("DISPLAY", server_.display().c_str(), 1);
+        host_ = std::make_unique<HostWindow>(server_.display());
+        module_ = std::make_unique<PluginModule>(KEP_PROBE_BUNDLE);
+        probe_ = std::make_unique<test::Probe>(*module_);
+        probe_->configure(0, true);
+        hostLoop_ = IPtr<HostRunLoop>::adopt(new HostRunLoop(loop_));
+        frame_ = IPtr<HostPlugFrame>::adopt(new HostPlugFrame(hostLoop_.get()));
+        frame_->setResizer([this](int width, int height) {
+            resizes_.emplace_back(width, height);
+            return true;
+        });
+    }
+    void TearDown() override {
+        if (!module_) return;
+        probe_.reset();
+        EXPECT_EQ(module_->unload(), std::vector<std::string>{});
+        EXPECT_EQ(hostLoop_->clear(), 0u) << "registrations left with the host's loop";
+    }
+
+    // Runs the host's loop until the condition holds (or a few seconds pass).
+    bool runUntil(const std::function<bool()>& condition) {
+        for (int i = 0; i < 200; ++i) {
+            if (condition()) return true;
+            loop_.runFor(0.02);
+        }
+        return condition();
+    }
+    bool registrationsGone() { return hostLoop_->timerCount() == 0 && hostLoop_->eventHandlerCount() == 0; }
+
+    Xvfb server_;
+    std::unique_ptr<HostWindow> host_;
+    std::unique_ptr<PluginModule> module_;
+    std::unique_ptr<test::Probe> probe_;
+    platform::PollRunLoop loop_;
+    IPtr<HostRunLoop> hostLoop_;
+    IPtr<HostPlugFrame> frame_;
+    std::vector<std::pair<int, int>> resizes_;
+};
+
+} // namespace
+
+TEST_F(EditorViewTest, EditorLivesInTheHostWindowAndLeavesNothingBehind) {
+    PluginInstance plugin(*module_);
+    const KepVst3EngineHooks hooks = probe_->hooks();
+    IPtr<IPlugView> view = plugin.createView();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "attach " << round);
+        ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+        EXPECT_EQ(probe_->count("viewsCreated"), round);
+        EXPECT_EQ(probe_->count("viewsOnScreen"), 1);
+        // The window and its editor are served by the host's loop: a descriptor and the poll timer.
+        EXPECT_GE(hostLoop_->eventHandlerCount(), 1u);
+        EXPECT_GE(hostLoop_->timerCount(), 1u);
+        ASSERT_EQ(host_->children().size(), 1u);
+        const uint32_t child = host_->children()[0];
+        EXPECT_EQ(host_->size(child), std::make_pair(1100, 740));
+        const int ticks = probe_->count("ticks");
+        EXPECT_TRUE(runUntil([&] { return probe_->count("ticks") >= ticks + 3; })) << "the editor's timer runs";
+        EXPECT_TRUE(runUntil([&] { return host_->pixel(child, 20, 20) == 0x20C060; })) << "the editor is drawn";
+
+        // The editor asks for a size: the host is asked for the rounded size, within the minimum.
+        resizes_.clear();
+        hooks.requestEditorResize(hooks.engine, 1000.5, 700.2);
+        hooks.requestEditorResize(hooks.engine, 300, 100);
+        ASSERT_EQ(resizes_.size(), 2u);
+        EXPECT_EQ(resizes_[0], std::make_pair(1001, 700));
+        EXPECT_EQ(resizes_[1], std::make_pair(640, 200));
+        // The host answered through onSize: the editor's window follows.
+        EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(640, 200); }));
+        ViewRect size{0, 0, 1100, 740};
+        ASSERT_EQ(view->onSize(&size), kResultOk);
+        EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1100, 740); }));
+        // The editor fills the host's window when the host resizes it.
+        host_->resize(1300, 800);
+        EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1300, 800); }));
+        host_->resize(1100, 740);
+        EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1100, 740); }));
+
+        ASSERT_EQ(view->removed(), kResultOk);
+        EXPECT_EQ(probe_->count("viewsReleased"), round);
+        EXPECT_EQ(probe_->count("viewsAlive"), 0);
+        EXPECT_EQ(probe_->count("viewsOnScreen"), 0);
+        EXPECT_TRUE(registrationsGone());
+        EXPECT_TRUE(runUntil([&] { return host_->children().empty(); })) << "the editor's window is gone";
+        // Without an attached view the editor has nobody to ask for a size.
+        hooks.requestEditorResize(hooks.engine, 900, 700);
+        EXPECT_EQ(resizes_.size(), 2u);
+    }
+    view.reset();
+    EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
+}
+
+TEST_F(EditorViewTest, AProcessorThatGoesAwayClosesTheOpenEditor) {
+    PluginInstance plugin(*module_);
+    const KepVst3EngineHooks hooks = probe_->hooks();
+    IPtr<IPlugView> view = plugin.createView();
+    ASSERT_TRUE(view);
+    view->setFrame(frame_->plugFrame());
+    ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+    ASSERT_EQ(probe_->count("viewsOnScreen"), 1);
+
+    // The host terminates the processor while its editor is still open.
+    ASSERT_EQ(plugin.component()->terminate(), kResultOk);
+    EXPECT_EQ(probe_->count("viewsReleased"), 1);
+    EXPECT_EQ(probe_->count("viewsAlive"), 0);
+    EXPECT_TRUE(registrationsGone());
+    EXPECT_TRUE(runUntil([&] { return host_->children().empty(); }));
+    resizes_.clear();
+    hooks.requestEditorResize(hooks.engine, 900, 700);
+    EXPECT_TRUE(resizes_.empty());
+
+    // The host still detaches and releases the view as usual; nothing comes back.
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+    EXPECT_EQ(probe_->count("viewsCreated"), 1);
+    EXPECT_EQ(view->removed(), kResultOk);
+    view.reset();
+    plugin.shutdown();
+}
+
+TEST_F(EditorViewTest, ABridgeWithoutAnEditorLeavesTheViewEmpty) {
+    probe_->configure(0, false);
+    PluginInstance plugin(*module_);
+    IPtr<IPlugView> view = plugin.createView();
+    view->setFrame(frame_->plugFrame());
+    ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+    EXPECT_EQ(probe_->count("viewsCreated"), 0);
+    EXPECT_TRUE(registrationsGone());
+    EXPECT_TRUE(host_->children().empty());
+    ViewRect size{0, 0, 800, 600};
+    EXPECT_EQ(view->onSize(&size), kResultOk);
+    EXPECT_EQ(view->removed(), kResultOk);
+    view.reset();
+    EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
+}

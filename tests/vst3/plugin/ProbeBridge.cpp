@@ -1,0 +1,131 @@
+// The editor bridge of the probe module: a test build of the plug-in that keeps the hook record it
+// is handed, so tests can drive the engine exactly as the editor does, and that shows a small view
+// with a 30 Hz timer in place of the editor, counting what it makes and what it releases.
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+#include "platform/RunLoop.h"
+#include "ui/Canvas.h"
+#include "ui/Color.h"
+#include "ui/View.h"
+#include "vst3/KepVst3EditorBridge.h"
+
+#define KEP_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+std::mutex probeMutex;
+KepVst3EngineHooks lastHooks{};
+bool haveHooks = false;
+double fitHeight = 0;
+bool makeViews = true;
+
+std::atomic<int32_t> pushMappings{0};
+std::atomic<int32_t> applyRestored{0};
+std::atomic<int32_t> viewsCreated{0};
+std::atomic<int32_t> viewsReleased{0};
+std::atomic<int32_t> viewsAlive{0};
+std::atomic<int32_t> viewsOnScreen{0};
+std::atomic<int32_t> ticks{0};
+
+void remember(const KepVst3EngineHooks* hooks) {
+    if (hooks == nullptr) return;
+    std::lock_guard lock(probeMutex);
+    lastHooks = *hooks;
+    haveHooks = true;
+}
+
+// Stands where the editor would be: a plain colour, and a poll timer while it is on screen.
+class ProbeView final : public kep::ui::View {
+public:
+    ProbeView() { ++viewsAlive; }
+    ~ProbeView() override { --viewsAlive; }
+
+    void draw(kep::ui::Canvas& canvas) override { canvas.fillRect(bounds(), kep::ui::Color::fromRGB24(0x20C060)); }
+
+protected:
+    void attachedToRoot() override {
+        ++viewsOnScreen;
+        if (kep::platform::RunLoop* loop = runLoop()) timer_ = loop->scheduleRepeating(1.0 / 30.0, [] { ++ticks; });
+    }
+    void detachedFromRoot() override {
+        --viewsOnScreen;
+        timer_.cancel();
+    }
+
+private:
+    kep::platform::RunLoopHandle timer_;
+};
+
+} // namespace
+
+extern "C" {
+
+void* KepVst3EditorViewCreate(const KepVst3EngineHooks* hooks, double width, double height) {
+    remember(hooks);
+    {
+        std::lock_guard lock(probeMutex);
+        if (!makeViews) return nullptr;
+    }
+    auto* view = new ProbeView;
+    view->setFrame({0, 0, width, height});
+    ++viewsCreated;
+    return view;
+}
+
+void KepVst3EditorViewRelease(void* handle) {
+    if (handle == nullptr) return;
+    ++viewsReleased;
+    auto* view = static_cast<kep::ui::View*>(handle);
+    if (view->parent() != nullptr) view->removeFromParent();
+    else delete view;
+}
+
+double KepVst3EditorFitContentHeight(int32_t, double) {
+    std::lock_guard lock(probeMutex);
+    return fitHeight;
+}
+
+void KepVst3ApplyRestoredPresetBlob(const KepVst3EngineHooks* hooks) {
+    remember(hooks);
+    ++applyRestored;
+}
+
+void KepVst3PushPersistedMIDIMappings(const KepVst3EngineHooks* hooks) {
+    remember(hooks);
+    ++pushMappings;
+}
+
+} // extern "C"
+
+// The last hook record any entry point was given (the engine of the instance made last); null
+// before the first.
+KEP_PROBE_EXPORT const KepVst3EngineHooks* KepProbeHooks() {
+    std::lock_guard lock(probeMutex);
+    return haveHooks ? &lastHooks : nullptr;
+}
+
+// What the bridge was asked to do: "pushMappings", "applyRestored", "viewsCreated",
+// "viewsReleased", "viewsAlive", "viewsOnScreen", "ticks"; -1 for other names.
+KEP_PROBE_EXPORT int32_t KepProbeCount(const char* what) {
+    const std::string_view name = what != nullptr ? what : "";
+    if (name == "pushMappings") return pushMappings;
+    if (name == "applyRestored") return applyRestored;
+    if (name == "viewsCreated") return viewsCreated;
+    if (name == "viewsReleased") return viewsReleased;
+    if (name == "viewsAlive") return viewsAlive;
+    if (name == "viewsOnScreen") return viewsOnScreen;
+    if (name == "ticks") return ticks;
+    return -1;
+}
+
+// How the bridge answers: the fitted height, and whether it makes views at all.
+KEP_PROBE_EXPORT void KepProbeConfigure(double height, int32_t views) {
+    std::lock_guard lock(probeMutex);
+    fitHeight = height;
+    makeViews = views != 0;
+}

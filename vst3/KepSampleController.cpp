@@ -1,0 +1,205 @@
+#include "vst3/KepSampleController.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "engine/Engine.h"
+#include "engine/SlotSettings.h"
+#include "vst3/EngineRegistry.h"
+#include "vst3/KepSampleEditorView.h"
+#include "vst3/KepSampleIds.h"
+#include "vst3/KepVst3EditorBridge.h"
+#include "vst3/KepVst3EngineHookTable.h"
+#include "vst3/support/RangeParameter.h"
+#include "vst3/support/StringListParameter.h"
+
+namespace kep::vst3 {
+
+namespace {
+
+// Names of the slot parameter kinds; the scene kinds (18..25) only name learnable controllers and
+// have no host parameter. Ranges and defaults come from the engine's own slot settings.
+constexpr std::array<const char*, kSlotParameterKinds> kKindNames = {
+    "COARSE", "ATTACK", "RELEASE", "GAIN",    "HPF",     "LPF",     "FINE",    "DELAY",   "DEPTH",
+    "SPEED",  "MUTE",   "OCTAVE",  "LEVEL",   "PAN",     "SPREAD",  "END",     "LOOP",    "START",
+    "SCENE 1", "SCENE 2", "SCENE 3", "SCENE 4", "SCENE 5", "SCENE 6", "SCENE 7", "SCENE 8", "SOLO"};
+
+bool isListKind(int32 kind) { return kind == kKindMute || kind == kKindSolo; }
+
+} // namespace
+
+FUnknown* KepSampleController::create(void*) {
+    auto* controller = new KepSampleController;
+    return controller->editController();
+}
+
+KepSampleController::~KepSampleController() { dropEngine(); }
+
+FUnknown* KepSampleController::findInterface(const FUID& iid) {
+    if (iid == IMidiMapping::iid) return &midiMappingSlot_;
+    return EditControllerEx1::findInterface(iid);
+}
+
+bool KepSampleController::isTypeOf(const char* name, bool askBaseClass) const {
+    if (name != nullptr && std::strcmp(name, "KepSampleController") == 0) return true;
+    return askBaseClass && EditControllerEx1::isTypeOf(name, true);
+}
+
+tresult KepSampleController::initialize(FUnknown* context) {
+    if (tresult result = EditControllerEx1::initialize(context); result != kResultOk) return result;
+    try {
+        for (int32 slot = 0; slot < kSlotCount; ++slot) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Slot %d", slot + 1);
+            addUnit(std::make_unique<Unit>(name, kSlotUnitIdBase + slot, kRootUnitId, kNoProgramListId));
+        }
+        addUnit(std::make_unique<Unit>("Global", kGlobalUnitId, kRootUnitId, kNoProgramListId));
+
+        const SlotSettings defaults{};
+        for (int32 slot = 0; slot < kSlotCount; ++slot) {
+            for (int32 kind = 0; kind < kSlotParameterKinds; ++kind) {
+                if (!isSlotSettingKind(kind)) continue;
+                char title[64];
+                std::snprintf(title, sizeof title, "Slot %d %s", slot + 1, kKindNames[static_cast<size_t>(kind)]);
+                const ParamID id = slotParameterId(slot, kind);
+                const UnitID unit = kSlotUnitIdBase + slot;
+                const int32 defaultValue = defaults.valueForKind(kind);
+                if (isListKind(kind)) {
+                    auto list = std::make_unique<StringListParameter>(title, id, "", kCanAutomate, unit);
+                    list->appendString("OFF");
+                    list->appendString("ON");
+                    Parameter* added = parameters.addParameter(std::move(list));
+                    if (added != nullptr) added->setNormalized(defaultValue != 0 ? 1.0 : 0.0);
+                } else {
+                    const SlotParameterRange range = slotParameterRange(kind);
+                    parameters.addParameter(std::make_unique<RangeParameter>(title, id, "", range.min, range.max,
+                                                                             defaultValue, range.max - range.min,
+                                                                             kCanAutomate, unit));
+                }
+            }
+        }
+
+        auto scene = std::make_unique<StringListParameter>("Scene", kSceneParameterId, "", kCanAutomate, kGlobalUnitId);
+        for (int32 i = 1; i <= kScenes; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Scene %d", i);
+            scene->appendString(name);
+        }
+        parameters.addParameter(std::move(scene));
+
+        for (int32 channel = 0; channel < kMidiChannels; ++channel) {
+            for (int32 controller = 0; controller < kMidiControllersPerChannel; ++controller) {
+                char title[48];
+                std::snprintf(title, sizeof title, "MIDI ch%d #%d", channel + 1, controller);
+                // Pitch bend rests in the middle; controllers and aftertouch at zero.
+                const double defaultValue = controller == 129 ? 0.5 : 0.0;
+                parameters.addParameter(std::make_unique<Parameter>(title, midiParameterId(channel, controller), "",
+                                                                    defaultValue, 0, kIsHidden, kRootUnitId));
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    return kResultOk;
+}
+
+tresult KepSampleController::terminate() {
+    dropEngine();
+    return EditControllerEx1::terminate();
+}
+
+tresult KepSampleController::notify(IMessage* message) {
+    const char* id = message != nullptr ? message->getMessageID() : nullptr;
+    if (id == nullptr || std::strcmp(id, kEngineMessageId) != 0) return EditControllerEx1::notify(message);
+    IAttributeList* attributes = message->getAttributes();
+    int64 address = 0;
+    if (attributes == nullptr || attributes->getInt(kEngineAttribute, address) != kResultOk) return kResultOk;
+    // Only an engine that a processor of this module owns right now is taken.
+    Engine* engine = EngineRegistry::shared().find(reinterpret_cast<const void*>(static_cast<intptr_t>(address)));
+    if (engine == nullptr) {
+        std::fprintf(stderr, "KepSampleVST3: ignored an engine address that names no live engine\n");
+        return kResultOk;
+    }
+    adoptEngine(engine);
+    return kResultOk;
+}
+
+void KepSampleController::adoptEngine(Engine* engine) {
+    if (engine != engine_) {
+        dropEngine();
+        engine_ = engine;
+        engineWatch_ = EngineRegistry::shared().subscribe([this](Engine* gone) {
+            if (gone == engine_) dropEngine();
+        });
+    }
+    engine_->setParameterEditCallback(
+        [this](int32_t slot, int32_t kind, int32_t value) { reportParameterEdit(slot, kind, value); });
+    engine_->setSceneEditCallback([this](int32_t scene) { reportSceneEdit(scene); });
+    const KepVst3EngineHooks hooks = buildEngineHooks(engine_);
+    KepVst3PushPersistedMIDIMappings(&hooks);
+}
+
+void KepSampleController::dropEngine() {
+    Engine* engine = engine_;
+    if (engine == nullptr) return;
+    engine_ = nullptr;
+    engineWatch_.reset();
+    // Editors first: closing one pushes its document to the engine, which still exists now.
+    const std::vector<KepSampleEditorView*> views = views_;
+    for (KepSampleEditorView* view : views) view->dropEngine();
+    if (EngineRegistry::shared().contains(engine)) {
+        engine->setParameterEditCallback({});
+        engine->setSceneEditCallback({});
+    }
+}
+
+IPlugView* KepSampleController::createView(const char* name) {
+    if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
+    if (engine_ == nullptr || !EngineRegistry::shared().contains(engine_)) return nullptr;
+    auto* view = new KepSampleEditorView(this, engine_);
+    return view->plugView();
+}
+
+tresult KepSampleController::getMidiControllerAssignment(int32 busIndex, int16 channel, int16 midiControllerNumber,
+                                                         ParamID* id) {
+    if (id == nullptr) return kInvalidArgument;
+    const auto c = static_cast<uint16_t>(channel);
+    const auto n = static_cast<uint16_t>(midiControllerNumber);
+    if (busIndex != 0 || c >= kMidiChannels || n >= kMidiControllersPerChannel) return kResultFalse;
+    *id = midiParameterId(c, n);
+    return kResultOk;
+}
+
+void KepSampleController::reportParameterEdit(int32 slot, int32 kind, int32 value) {
+    if (slot < 0 || slot >= kSlotCount || !isSlotSettingKind(kind)) return;
+    reportEdit(slotParameterId(slot, kind), static_cast<double>(value));
+}
+
+void KepSampleController::reportSceneEdit(int32 scene) {
+    if (static_cast<uint32_t>(scene) >= static_cast<uint32_t>(kScenes)) return;
+    reportEdit(kSceneParameterId, static_cast<double>(scene));
+}
+
+void KepSampleController::reportEdit(ParamID id, double plainValue) {
+    Parameter* parameter = getParameterObject(id);
+    if (parameter == nullptr) return;
+    const double normalized = parameter->toNormalized(plainValue);
+    if (normalized == parameter->getNormalized()) return;
+    beginEdit(id);
+    setParamNormalized(id, normalized);
+    performEdit(id, normalized);
+    endEdit(id);
+}
+
+void KepSampleController::viewCreated(KepSampleEditorView* view) { views_.push_back(view); }
+
+void KepSampleController::viewDestroyed(KepSampleEditorView* view) {
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
+
+} // namespace kep::vst3

@@ -1,0 +1,61 @@
+#pragma once
+// The instrument's edit controller: the units and host parameters (slot controls, the scene
+// selector, the hidden MIDI-mapping block), MIDI controller mapping, the engine the processor
+// announced, the callbacks through which the editor's edits reach the host, and the editor view.
+
+#include <vector>
+
+#include "platform/Observable.h"
+#include "vst3/support/EditControllerEx1.h"
+
+namespace kep {
+class Engine;
+}
+
+namespace kep::vst3 {
+
+class KepSampleEditorView;
+
+class KepSampleController final : public EditControllerEx1 {
+public:
+    KepSampleController() = default;
+    ~KepSampleController() override;
+    // For the factory: a new controller (no engine yet) with one reference, as its IEditController.
+    static FUnknown* create(void* context);
+
+    FUnknown* findInterface(const FUID& iid) override;
+    const char* isA() const override { return "KepSampleController"; }
+    bool isTypeOf(const char* name, bool askBaseClass = true) const override;
+
+    tresult initialize(FUnknown* context) override;
+    tresult terminate() override;
+    tresult notify(IMessage* message) override;
+    IPlugView* createView(const char* name) override;
+    // IMidiMapping
+    tresult getMidiControllerAssignment(int32 busIndex, int16 channel, int16 midiControllerNumber, ParamID* id);
+
+    // The engine announced by the processor; null before its message and after it withdrew.
+    Engine* engine() const { return engine_; }
+
+    // What the editor reports through the hooks: a slot control (plain value in the kind's units)
+    // or a scene change becomes a complete edit for the host, unless the host already has it.
+    void reportParameterEdit(int32 slot, int32 kind, int32 value);
+    void reportSceneEdit(int32 scene);
+
+    // Views tell their controller when they come and go.
+    void viewCreated(KepSampleEditorView* view);
+    void viewDestroyed(KepSampleEditorView* view);
+
+private:
+    void adoptEngine(Engine* engine);
+    // Takes the callbacks out of the engine, closes the editors and forgets the engine.
+    void dropEngine();
+    void reportEdit(ParamID id, double plainValue);
+
+    Engine* engine_ = nullptr;
+    platform::Subscription engineWatch_;
+    std::vector<KepSampleEditorView*> views_;
+    Slot<IMidiMapping, KepSampleController> midiMappingSlot_{this};
+};
+
+} // namespace kep::vst3

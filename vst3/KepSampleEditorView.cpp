@@ -1,0 +1,148 @@
+#include "vst3/KepSampleEditorView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "ui/X11Window.h"
+#include "vst3/EngineRegistry.h"
+#include "vst3/KepSampleController.h"
+#include "vst3/KepVst3EditorBridge.h"
+#include "vst3/KepVst3EngineHookTable.h"
+#include "vst3/support/RunLoopAdapter.h"
+
+namespace kep::vst3 {
+
+KepSampleEditorView::KepSampleEditorView(KepSampleController* controller, Engine* engine)
+    : CPluginView(nullptr), controller_(controller), engine_(engine) {
+    rect_ = initialRect(liveEngine());
+    // The controller stays while its views exist: they report to it and it closes them.
+    controller_->addRef();
+    controller_->viewCreated(this);
+}
+
+KepSampleEditorView::~KepSampleEditorView() {
+    closeEditor();
+    controller_->viewDestroyed(this);
+    controller_->release();
+}
+
+int32 KepSampleEditorView::roundedSide(double value) {
+    if (!(value > 0)) return 0;
+    if (value >= kMaxSide) return kMaxSide;
+    return static_cast<int32>(std::round(value));
+}
+
+ViewRect KepSampleEditorView::initialRect(Engine* engine) {
+    ViewRect rect{0, 0, kDefaultWidth, kFallbackHeight};
+    if (engine != nullptr && engine->editorWidth() > 0 && engine->editorHeight() > 0) {
+        rect.right = std::max(roundedSide(engine->editorWidth()), kMinWidth);
+        rect.bottom = std::max(roundedSide(engine->editorHeight()), kMinHeight);
+        return rect;
+    }
+    const double fitted = KepVst3EditorFitContentHeight(0, static_cast<double>(kDefaultWidth));
+    if (fitted > 0) rect.bottom = std::max(roundedSide(fitted), kMinHeight);
+    return rect;
+}
+
+Engine* KepSampleEditorView::liveEngine() const {
+    return engine_ != nullptr && EngineRegistry::shared().contains(engine_) ? engine_ : nullptr;
+}
+
+void KepSampleEditorView::attachedToParent() {
+    Engine* engine = liveEngine();
+    if (systemWindow_ == nullptr || engine == nullptr || editor_ != nullptr) return;
+    // Every timer and X event of the editor runs through the host's loop; without it there is
+    // no way to serve a window.
+    IPtr<IRunLoop> hostLoop = getHostRunLoop();
+    if (!hostLoop) {
+        std::fprintf(stderr, "KepSampleVST3: the host offers no run loop; the editor stays closed\n");
+        return;
+    }
+    const int32 width = rect_.right - rect_.left;
+    const int32 height = rect_.bottom - rect_.top;
+    const KepVst3EngineHooks hooks = buildEngineHooks(engine);
+    void* editor = KepVst3EditorViewCreate(&hooks, static_cast<double>(width), static_cast<double>(height));
+    if (editor == nullptr) return;
+
+    std::string error;
+    try {
+        loop_ = std::make_unique<RunLoopAdapter>(hostLoop.get());
+        ui::X11WindowOptions options;
+        options.parent = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(systemWindow_));
+        options.width = std::max(width, 1);
+        options.height = std::max(height, 1);
+        // The editor fills the host's window whenever it changes size.
+        options.followParent = true;
+        window_ = ui::X11Window::create(*loop_, options, &error);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+    }
+    if (!window_) {
+        std::fprintf(stderr, "KepSampleVST3: the editor window could not be opened (%s)\n", error.c_str());
+        KepVst3EditorViewRelease(editor);
+        loop_.reset();
+        return;
+    }
+    window_->root().setContentView(std::unique_ptr<ui::View>(static_cast<ui::View*>(editor)));
+    editor_ = editor;
+    engine->setResizeCallback([this](double w, double h) { editorRequestedResize(w, h); });
+}
+
+void KepSampleEditorView::removedFromParent() { closeEditor(); }
+
+void KepSampleEditorView::dropEngine() {
+    closeEditor();
+    engine_ = nullptr;
+}
+
+void KepSampleEditorView::closeEditor() {
+    if (Engine* engine = liveEngine()) engine->setResizeCallback({});
+    if (void* editor = std::exchange(editor_, nullptr)) KepVst3EditorViewRelease(editor);
+    // The window and then the loop: the window's watch and posted work go back to the host first.
+    window_.reset();
+    loop_.reset();
+}
+
+tresult KepSampleEditorView::onSize(ViewRect* newSize) {
+    if (newSize == nullptr) return kInvalidArgument;
+    rect_ = *newSize;
+    const int32 width = rect_.right - rect_.left;
+    const int32 height = rect_.bottom - rect_.top;
+    if (Engine* engine = liveEngine()) engine->setEditorSize(static_cast<double>(width), static_cast<double>(height));
+    if (editor_ != nullptr && window_) {
+        window_->setPixelSize(width, height);
+        window_->root().setNeedsLayout();
+        window_->root().layoutIfNeeded();
+    }
+    return kResultOk;
+}
+
+tresult KepSampleEditorView::checkSizeConstraint(ViewRect* rect) {
+    if (rect == nullptr) return kInvalidArgument;
+    // Grows a rectangle below the minimum, never shrinks a larger one.
+    auto grow = [](int32 from, int32 to, int32 minimum) {
+        const int64_t side = std::max<int64_t>(int64_t{to} - from, minimum);
+        return static_cast<int32>(std::min<int64_t>(from + side, std::numeric_limits<int32>::max()));
+    };
+    rect->right = grow(rect->left, rect->right, kMinWidth);
+    rect->bottom = grow(rect->top, rect->bottom, kMinHeight);
+    return kResultOk;
+}
+
+void KepSampleEditorView::editorRequestedResize(double width, double height) {
+    if (!frame_) return;
+    ViewRect rect{0, 0, roundedSide(width), roundedSide(height)};
+    checkSizeConstraint(&rect);
+    // Hold the frame: the host answers through onSize, possibly before this call returns.
+    IPtr<IPlugFrame> frame = frame_;
+    frame->resizeView(plugView(), &rect);
+}
+
+} // namespace kep::vst3

@@ -1,0 +1,97 @@
+#ifndef KEP_VST3_ENGINE_HOOKS_H
+#define KEP_VST3_ENGINE_HOOKS_H
+/*
+ * The one record through which the editor drives the engine: an opaque engine pointer followed by
+ * 56 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
+ * fills it, the editor bridge that calls it) shares one layout. The shell always sets every field;
+ * a caller still skips a field that is null.
+ *
+ * Every function runs on the editor's main thread. Calls that do not fit (a slot outside 0..5, a
+ * buffer of the wrong length, a null pointer, an engine that no longer exists) are ignored, and
+ * functions with a result then return their neutral value (0, -1 or an empty readout).
+ */
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The editor's preset-blob provider, asked at save time with the engine's blob mutex held. */
+typedef int32_t (*KepVst3BlobSizeFunction)(void* userData);
+typedef int32_t (*KepVst3BlobCopyFunction)(void* userData, uint8_t* destination, int32_t capacity);
+
+typedef struct KepVst3EngineHooks {
+    void* engine;
+
+    /* Samples: each int32 element carries the bit pattern of a 32-bit float sample. */
+    void (*loadSlotSample)(void* engine, int32_t slot, const int32_t* samples, int32_t count, double sampleRate);
+    void (*applyConfig)(void* engine, const int32_t* values, int32_t count);
+    void (*applyMidiMappings)(void* engine, const int32_t* values, int32_t count);
+    void (*slotPreviewNoteOn)(void* engine, int32_t slot, int32_t note);
+    void (*slotPreviewNoteOff)(void* engine, int32_t slot, int32_t note);
+    void (*auditionStart)(void* engine, int32_t slot, int32_t firstFrame, int32_t endFrame, int32_t gainDb);
+    void (*auditionStop)(void* engine);
+    void (*setAuditionMonitorKnob)(void* engine, int32_t value);
+    void (*setBypassIndividualOutputs)(void* engine, int32_t flag);
+    void (*resetPitchBend)(void* engine);
+    void (*setInputCaptureConfig)(void* engine, int32_t mode, int32_t level, int32_t monitor);
+    void (*captureStart)(void* engine, int32_t slot);
+    void (*captureStop)(void* engine, int32_t slot);
+    void (*setMidiInCaptureChannel)(void* engine, int32_t channel);
+    float (*inputMeterDb)(void* engine);
+    int32_t (*slotActivityMask)(void* engine);
+    int32_t (*popMidiCCChangeEvent)(void* engine);
+    int32_t (*popIncomingMIDIMessage)(void* engine, uint8_t* status, uint8_t* data1, uint8_t* data2);
+    int32_t (*popIncomingMIDIMessageWithBeat)(void* engine, uint8_t* status, uint8_t* data1, uint8_t* data2,
+                                              double* beat);
+    int32_t (*lastCCSeen)(void* engine);
+    int32_t (*controlModulation)(void* engine, int32_t slot, int32_t index);
+    int32_t (*dequeueFinishedCaptureSlotIndex)(void* engine);
+    int32_t (*finishedCaptureFrameCount)(void* engine);
+    int32_t (*copyFinishedCaptureFrames)(void* engine, int16_t* destination, int32_t maxFrames);
+    void (*releaseFinishedCapture)(void* engine);
+    int32_t (*captureMaxFrames)(void* engine);
+
+    /* The preset blob saved with the host's state; these take the engine's blob mutex. */
+    void (*pushPresetBlob)(void* engine, const uint8_t* bytes, int32_t length);
+    int32_t (*presetBlobSize)(void* engine);
+    int32_t (*copyPresetBlob)(void* engine, uint8_t* destination, int32_t capacity);
+    uint64_t (*restoredBlobGeneration)(void* engine);
+    void (*setBlobProvider)(void* engine, void* userData, KepVst3BlobSizeFunction size, KepVst3BlobCopyFunction copy);
+
+    /* Sequencer. */
+    void (*pushConfigBuffer)(void* engine, const int32_t* values, int32_t count);
+    void (*setEnabled)(void* engine, int32_t flag);
+    void (*forceAllNotesOff)(void* engine);
+    void (*forceTrackNotesOff)(void* engine, uint32_t trackMask);
+    void (*sendImmediateMIDI)(void* engine, uint8_t status, uint8_t data1, uint8_t data2);
+    int64_t (*currentStepGlobal)(void* engine, int32_t track);
+    uint64_t (*currentActiveNotesLow)(void* engine, int32_t track);
+    uint64_t (*currentActiveNotesHigh)(void* engine, int32_t track);
+    int32_t (*isTransportMoving)(void* engine);
+    double (*beatPosition)(void* engine);
+    double (*gridAnchorBeat)(void* engine);
+    double (*measureProgress)(void* engine);
+    double (*measureLengthBeats)(void* engine);
+    void (*scheduleSceneLaunch)(void* engine, const int32_t* values, int32_t count, double launchBeat);
+    void (*schedulePatternLaunch)(void* engine, const int32_t* values, int32_t count, double launchBeat, int32_t track);
+    void (*cancelPatternLaunch)(void* engine);
+    void (*setResyncArmed)(void* engine, int32_t flag);
+    int32_t (*isResyncArmed)(void* engine);
+    void (*setTrackLimit)(void* engine, int32_t limit);
+    void (*setTrackMIDIOutOffsetsMs)(void* engine, const int32_t* values, int32_t count);
+    void (*setSceneLaunchDocument)(void* engine, const uint8_t* bytes, int32_t length);
+    int32_t (*popSceneLaunchNotice)(void* engine, double* beat);
+
+    /* Edits reported to the host, and the editor asking the host for another size. */
+    void (*sendParameterEdit)(void* engine, int32_t slot, int32_t kind, int32_t value);
+    void (*sendSceneEdit)(void* engine, int32_t scene);
+    void (*requestEditorResize)(void* engine, double width, double height);
+} KepVst3EngineHooks;
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* KEP_VST3_ENGINE_HOOKS_H */
