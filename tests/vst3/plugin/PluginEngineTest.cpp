@@ -126,6 +126,15 @@ TEST_F(PluginEngineTest, ConnectingHandsTheBridgeACompleteRecordForTheAnnouncedE
     EXPECT_EQ(record.captureMaxFrames(record.engine), 960000);
 }
 
+extern "C" size_t kepHookRecordSizeInC(void);
+extern "C" size_t kepHookFieldWordInC(int which);
+
+TEST(EngineHookHeaderTest, CAndCppSeeOneLayout) {
+    EXPECT_EQ(kepHookRecordSizeInC(), sizeof(KepVst3EngineHooks));
+    EXPECT_EQ(kepHookRecordSizeInC(), 57 * sizeof(void*));
+    for (int field : {1, 15, 31, 46, 56}) EXPECT_EQ(kepHookFieldWordInC(field), static_cast<size_t>(field)) << field;
+}
+
 TEST_F(PluginEngineTest, ASampleLoadedThroughTheHooksSoundsOnItsSlotsOutputBus) {
     struct Case {
         int32_t slot;

@@ -1,0 +1,20 @@
+/* The shared headers compiled as C: the record's layout as a C compiler sees it. */
+
+#include <stddef.h>
+
+#include "vst3/KepVst3EditorBridge.h"
+#include "vst3/KepVst3EngineHooks.h"
+
+size_t kepHookRecordSizeInC(void) { return sizeof(KepVst3EngineHooks); }
+
+/* Field offsets in pointer-sized words, for a few fields along the record. */
+size_t kepHookFieldWordInC(int which) {
+    switch (which) {
+    case 1: return offsetof(KepVst3EngineHooks, loadSlotSample) / sizeof(void*);
+    case 15: return offsetof(KepVst3EngineHooks, inputMeterDb) / sizeof(void*);
+    case 31: return offsetof(KepVst3EngineHooks, setBlobProvider) / sizeof(void*);
+    case 46: return offsetof(KepVst3EngineHooks, schedulePatternLaunch) / sizeof(void*);
+    case 56: return offsetof(KepVst3EngineHooks, requestEditorResize) / sizeof(void*);
+    default: return 0;
+    }
+}
