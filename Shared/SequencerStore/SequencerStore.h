@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -365,6 +366,20 @@ public:
     // Saves under the name typed in the save prompt; refusals become alerts.
     void savePreset(const std::string& typedName);
     void saveChordProgression(const std::string& typedName);
+    // Adopts a preset file's document with a new history; the store is unchanged unless it succeeds.
+    PresetLoadOutcome loadPreset(std::span<const uint8_t> bytes);
+    void loadPresetNamed(const std::string& name);
+    std::vector<StepsDropdownItem> presetListItems(const std::string& anchorID);
+    void showPresetListDropdown(const std::string& anchorID);
+    void confirmDeletePreset(const std::string& name, const std::string& anchorID);
+    void deletePresetConfirmed(const std::string& name, const std::string& anchorID);
+    void loadChordProgressionNamed(const std::string& name);
+    // The eight scene chords; the note pool follows the active scene's chord in internal-chord mode.
+    void applyChordProgression(const std::vector<NoteChord>& chords);
+    std::vector<StepsDropdownItem> chordProgressionListItems(const std::string& anchorID);
+    void showChordProgressionListDropdown(const std::string& anchorID);
+    void confirmDeleteChordProgression(const std::string& name, const std::string& anchorID);
+    void deleteChordProgressionConfirmed(const std::string& name, const std::string& anchorID);
     const SequencerPresetFiles& presetFiles() const { return files_; }
 
 private:
