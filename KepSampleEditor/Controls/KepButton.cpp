@@ -6,6 +6,18 @@ namespace kep {
 
 KepButton::KepButton(KepButtonStyle style) : style_(style) {}
 
+ui::View* KepButton::setLabel(std::unique_ptr<ui::View> label) {
+  if (label_) removeChild(label_);
+  label_ = label ? addChild(std::move(label)) : nullptr;
+  if (label_) label_->setHitTestMode(ui::HitTestMode::none);
+  setNeedsLayout();
+  return label_;
+}
+
+void KepButton::layout() {
+  if (label_) label_->setFrame(bounds());
+}
+
 void KepButton::setStyle(KepButtonStyle style) {
   if (style == style_) return;
   style_ = style;

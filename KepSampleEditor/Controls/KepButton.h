@@ -4,6 +4,7 @@
 #include "ui/View.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace kep {
@@ -13,8 +14,9 @@ namespace kep {
 enum class KepButtonStyle { plain, instant };
 inline constexpr KepButtonStyle KepInstantButtonStyle = KepButtonStyle::instant;
 
-// A push button: `action` runs once per left click released inside it. Subclasses draw the label
-// with drawButton (children follow) and drawButtonOverlay. A disabled button ignores the pointer.
+// A push button: `action` runs once per left click released inside it. Its label is a view that
+// fills the button and takes no input of its own, or what a subclass draws with drawButton
+// (children follow) and drawButtonOverlay. A disabled button ignores the pointer.
 class KepButton : public ui::View {
 public:
   static constexpr double kPlainPressedOpacity = 0.75;
@@ -22,11 +24,15 @@ public:
   explicit KepButton(KepButtonStyle style = KepButtonStyle::plain);
 
   void setAction(std::function<void()> action) { action_ = std::move(action); }
+  // Replaces the label view and returns it.
+  ui::View* setLabel(std::unique_ptr<ui::View> label);
+  ui::View* label() const { return label_; }
   void setStyle(KepButtonStyle style);
   KepButtonStyle style() const { return style_; }
   // Held down with the pointer over the button.
   bool isPressed() const { return pressed_ && inside_; }
 
+  void layout() override;
   void draw(ui::Canvas& canvas) final;
   void drawOverlay(ui::Canvas& canvas) final;
   bool onPointerDown(const ui::PointerEvent& event) override;
@@ -55,6 +61,7 @@ private:
 
   KepButtonStyle style_;
   std::function<void()> action_;
+  ui::View* label_ = nullptr;
   bool pressed_ = false;
   bool inside_ = false;
   bool grouped_ = false;

@@ -12,6 +12,7 @@
 #include "KepSampleEditor/Controls/KepTopBarButton.h"
 #include "KepSampleEditor/Theme/KepThemeKey.h"
 #include "tests/KepSampleEditor/ControlsTestSupport.h"
+#include "ui/Canvas.h"
 #include "ui/DrawingView.h"
 #include "ui/RootView.h"
 
@@ -84,6 +85,19 @@ TEST_F(ControlsButtons, MSButtonColoursAndInstantPress) {
   window_.pointerUp(at(button, {60, 10}));
   EXPECT_EQ(taps, 0);
   window_.click(at(button, {15, 10}));
+  EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ControlsButtons, ButtonWithTheCallersLabel) {
+  auto button = std::make_unique<KepButton>(KepInstantButtonStyle);
+  button->setAction([this] { ++taps; });
+  ui::View* label = button->setLabel(std::make_unique<ui::DrawingView>([](ui::Canvas& c, ui::Size s) {
+    c.fillRect({0, 0, s.width, s.height}, ui::Color::fromRGB24(0x16181C));
+  }));
+  auto* chip = place({20, 20, 49, 14}, std::move(button));
+  EXPECT_EQ(label->frame(), chip->bounds());  // the label fills the chip
+  EXPECT_EQ(window_.root().viewAt(at(chip, {24, 7})), chip);
+  window_.click(at(chip, {48, 13}));
   EXPECT_EQ(taps, 1);
 }
 
