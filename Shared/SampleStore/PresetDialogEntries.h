@@ -10,8 +10,8 @@ namespace kep {
 enum class PresetDialogMode { load, save };
 
 struct PresetDialogFolder {
-    std::string id;    // "__preset_home__", "__preset_factory__" or a user folder's name
-    std::string name;  // shown in the row
+    std::string id;                         // "__preset_home__", "__preset_factory__" or a user folder's name
+    std::string name;                       // shown in the row
     std::optional<std::string> folderName;  // the user folder's library name; none for Home and Factory
     bool deletable = false;
 

@@ -53,9 +53,10 @@ std::optional<bool> readUseSequencerFlag(std::string_view bytes) {
 }
 
 std::optional<std::string> makeCombinedPresetDocumentFromObjects(nlohmann::json sampler, nlohmann::json steps,
-                                                      std::optional<bool> useSequencer,
-                                                      std::optional<int64_t> sequencerColor,
-                                                      std::optional<int64_t> ccA, std::optional<int64_t> ccB) {
+                                                                 std::optional<bool> useSequencer,
+                                                                 std::optional<int64_t> sequencerColor,
+                                                                 std::optional<int64_t> ccA,
+                                                                 std::optional<int64_t> ccB) {
     nlohmann::json document = nlohmann::json::object();
     if (sampler.is_object()) document["kep_sample"] = std::move(sampler);
     if (steps.is_object()) document["kep_steps"] = std::move(steps);
@@ -71,13 +72,14 @@ std::optional<std::string> makeCombinedPresetDocumentFromObjects(nlohmann::json 
 std::optional<std::string> makeCombinedPresetDocument(std::optional<std::string_view> samplerJson,
                                                       std::optional<std::string_view> stepsJson,
                                                       std::optional<bool> useSequencer,
-                                                      std::optional<int64_t> sequencerColor,
-                                                      std::optional<int64_t> ccA, std::optional<int64_t> ccB) {
+                                                      std::optional<int64_t> sequencerColor, std::optional<int64_t> ccA,
+                                                      std::optional<int64_t> ccB) {
     auto parsed = [](std::optional<std::string_view> text) {
         std::optional<nlohmann::json> value = text ? json::parse(*text) : std::nullopt;
         return value ? std::move(*value) : nlohmann::json();
     };
-    return makeCombinedPresetDocumentFromObjects(parsed(samplerJson), parsed(stepsJson), useSequencer, sequencerColor, ccA, ccB);
+    return makeCombinedPresetDocumentFromObjects(parsed(samplerJson), parsed(stepsJson), useSequencer, sequencerColor,
+                                                 ccA, ccB);
 }
 
 } // namespace kep

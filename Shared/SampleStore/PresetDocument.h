@@ -48,9 +48,9 @@ std::optional<std::string> makeCombinedPresetDocument(std::optional<std::string_
 // The same from halves already in object form (a value that is not an object counts as absent);
 // spares writing and reading again a sampler half that carries megabytes of sample text.
 std::optional<std::string> makeCombinedPresetDocumentFromObjects(nlohmann::json sampler, nlohmann::json steps,
-                                                      std::optional<bool> useSequencer,
-                                                      std::optional<int64_t> sequencerColor = std::nullopt,
-                                                      std::optional<int64_t> ccA = std::nullopt,
-                                                      std::optional<int64_t> ccB = std::nullopt);
+                                                                 std::optional<bool> useSequencer,
+                                                                 std::optional<int64_t> sequencerColor = std::nullopt,
+                                                                 std::optional<int64_t> ccA = std::nullopt,
+                                                                 std::optional<int64_t> ccB = std::nullopt);
 
 } // namespace kep

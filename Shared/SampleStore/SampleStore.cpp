@@ -7,6 +7,7 @@
 
 #include "platform/StorageFolders.h"
 #include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
 #include "Shared/SamplePresetJson.h"
 
 namespace kep {
@@ -22,7 +23,8 @@ SampleStore::SampleStore(platform::RunLoop& runLoop, platform::UserDefaults* def
     : runLoop_(runLoop),
       defaults_(defaults),
       history_([&runLoop] { return runLoop.now(); }),
-      lifetime_(std::make_shared<SampleStore*>(this)) {
+      lifetime_(std::make_shared<SampleStore*>(this)),
+      sampleTokenPrefix_("kep-sample-data-" + platform::newUuidString() + "-") {
     history_.didPushUndoStep = [this] {
         if (drumsDidPushUndoStep) drumsDidPushUndoStep();
     };
@@ -180,7 +182,8 @@ bool SampleStore::slotClipboardHasContent() const {
 
 bool SampleStore::usesIndividualOutputs() const {
     const auto& slots = preset().slots;
-    return std::any_of(slots.begin(), slots.end(), [](const SampleSlot& slot) { return slot.output != SlotOutput::master; });
+    return std::any_of(slots.begin(), slots.end(),
+                       [](const SampleSlot& slot) { return slot.output != SlotOutput::master; });
 }
 
 void SampleStore::toggleBypassIndividualOutputs() {
@@ -192,7 +195,8 @@ void SampleStore::toggleBypassIndividualOutputs() {
 void SampleStore::pushInputCaptureConfig() {
     if (!hostedSetInputCaptureConfig) return;
     const SamplePreset& current = preset();
-    const int mode = current.recInputMode == 1 || current.recInputMode == 2 ? static_cast<int>(current.recInputMode) : 0;
+    const int mode =
+        current.recInputMode == 1 || current.recInputMode == 2 ? static_cast<int>(current.recInputMode) : 0;
     hostedSetInputCaptureConfig(mode, current.recInputGain, current.recMonitorLevel);
 }
 

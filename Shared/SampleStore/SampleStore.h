@@ -30,6 +30,7 @@
 #include "Shared/SampleFileIO.h"
 #include "Shared/SamplePreset.h"
 #include "Shared/SampleStore/DialogRequest.h"
+#include "Shared/SampleStore/DocumentSnapshot.h"
 #include "Shared/SampleStore/DropdownRequest.h"
 #include "Shared/SampleStore/FilePickerResult.h"
 #include "Shared/SampleStore/LastChangedControlInfo.h"
@@ -153,9 +154,9 @@ public:
     Observed<std::array<bool, kSampleSlotCount>> slotMIDIActivity;
     using ModulationRows = std::array<std::array<int, kModulationTargets>, kSampleSlotCount>;
     Observed<ModulationRows> slotControlModulation;
-    std::map<int, int> activeSlotPreviewNotes;       // plain: slot to the note of its preview
-    std::optional<bool> slotMutePaintTarget;         // plain
-    std::set<int> slotMutePaintTouched;              // plain
+    std::map<int, int> activeSlotPreviewNotes;  // plain: slot to the note of its preview
+    std::optional<bool> slotMutePaintTarget;    // plain
+    std::set<int> slotMutePaintTouched;         // plain
     Observed<bool> hostedIsInstrument{false};
     Observed<bool> midiInCaptureEnabled{false};
     Observed<bool> bypassIndividualOutputs{false};
@@ -165,7 +166,8 @@ public:
     Observed<bool> isMIDILearnActive{false};
     Observed<std::optional<MIDILearnElement>> midiLearnSelection;
 
-    // ---------------------------------------------------------------- theme (the active theme lives with the theme library)
+    // ---------------------------------------------------------------- theme (the active theme lives with the theme
+    // library)
     Observed<bool> knobThemeFollowsFile{true};
     Observed<std::optional<std::string>> settingsThemeErrorText;
 
@@ -275,7 +277,8 @@ public:
     double lastEditDate() const;
     void setLastEditDate(double date);
 
-    // ================================================================ host document and engine feedback (SampleStoreDocument.cpp)
+    // ================================================================ host document and engine feedback
+    // (SampleStoreDocument.cpp)
     PresetLoadOutcome loadDocument(std::span<const uint8_t> data, bool keepsOpenDialogs, bool keepsInputSettings);
     PresetLoadOutcome loadDocument(std::string_view data, bool keepsOpenDialogs, bool keepsInputSettings);
     void adoptLoadedPreset(SamplePreset loaded, bool keepsOpenDialogs, bool keepsInputSettings, bool resetsHistory);
@@ -296,7 +299,7 @@ public:
     // What the host stores with its project: the preserved host document while one is held, else
     // the encoded current document; null when there is nothing to store. Safe from any thread: it
     // only copies a pointer under the snapshot's own lock and never waits for the main thread.
-    std::shared_ptr<const Bytes> hostStateSnapshot() const;
+    std::shared_ptr<const DocumentSnapshot> hostStateSnapshot() const;
     // Main thread: the document changed outside the preset (the sequencer half, the theme, a newly
     // installed encoder); the snapshot is renewed once the current work returns.
     void documentDidChange();
@@ -323,9 +326,12 @@ public:
     void replaceSelectedSlotSampleTrimmed(Bytes wav, int64_t frameCount);
     void replaceSelectedSlotSampleScaled(Bytes wav, int64_t frameCount, double ratio);
 
-    // ================================================================ preserved host state (SampleStorePreservedState.cpp)
+    // ================================================================ preserved host state
+    // (SampleStorePreservedState.cpp)
     void setHostedPreservedStateBlob(std::optional<Bytes> blob) { hostedPreservedStateBlob.set(std::move(blob)); }
-    void setHostedPreservedStateOutcome(PresetLoadOutcome outcome) { hostedPreservedStateOutcome.set(std::move(outcome)); }
+    void setHostedPreservedStateOutcome(PresetLoadOutcome outcome) {
+        hostedPreservedStateOutcome.set(std::move(outcome));
+    }
     void presentPreservedStateNotice();
     void replacePreservedState();
 
@@ -366,7 +372,8 @@ public:
     void setRecInputGain(int64_t value);
     void setRecMonitorLevel(int64_t value);
 
-    // ================================================================ sample files for save panels, factory tone (SampleStoreSampleSave.cpp)
+    // ================================================================ sample files for save panels, factory tone
+    // (SampleStoreSampleSave.cpp)
     enum class ExportTempFile { presetExport, slotSampleSave };
     void beginSaveSlotSample(std::span<const uint8_t> bytes, std::string_view fileName);
     void finishSlotSampleSave(const FilePickerResult& result);
@@ -398,7 +405,7 @@ private:
     void showAlert(std::string title, std::string message);
     // A closure that runs `action` while this store exists and does nothing afterwards.
     std::function<void()> weakly(std::function<void(SampleStore&)> action) const;
-    std::optional<Bytes> encodeDocumentFor(const SamplePreset& preset) const;
+    std::optional<DocumentSnapshot> encodeDocumentSnapshot(const SamplePreset& preset) const;
     std::optional<std::string> activeThemeLibraryID(const std::optional<std::string>& fallback) const;
     // Writes bytes to `fileName` in a new temporary folder named prefix + UUID that this store
     // remembers as its own; on failure sets errorText and leaves nothing behind.
@@ -412,11 +419,19 @@ private:
     std::shared_ptr<SampleStore*> lifetime_;
     platform::RunLoopHandle readoutTimer_;
 
-    // Base64 texts of the slots' samples by buffer: edits that keep the samples do not encode them again.
-    mutable std::map<const void*, std::pair<SampleBytes, std::string>> sampleTextCache_;
+    // Base64 texts of the slots' samples by buffer (the bytes kept alive with them), plain and with
+    // "/" escaped: edits that keep the samples never encode or copy them again.
+    struct SampleText {
+        SampleBytes bytes;
+        DocumentSnapshot::Piece plain;
+        DocumentSnapshot::Piece slashEscaped;
+    };
+    mutable std::map<const void*, SampleText> sampleTextCache_;
+    // Stands in the JSON for a sample's text until it is spliced in; unique to this store.
+    std::string sampleTokenPrefix_;
 
     mutable std::mutex snapshotMutex_;
-    std::shared_ptr<const Bytes> snapshot_;  // guarded by snapshotMutex_
+    std::shared_ptr<const DocumentSnapshot> snapshot_;  // guarded by snapshotMutex_
     bool snapshotStale_ = false;
     bool snapshotRefreshPosted_ = false;
 

@@ -90,7 +90,8 @@ PresetLoadOutcome SampleStore::loadDocument(std::string_view data, bool keepsOpe
         adoptCurrentPreset();
     }
     if (stepsHalf && drumsLoadStepsHalf) drumsLoadStepsHalf(steps);
-    if (combined && drumsSetSequencerEnabled) drumsSetSequencerEnabled(readParsedUseSequencerFlag(*document).value_or(true));
+    if (combined && drumsSetSequencerEnabled)
+        drumsSetSequencerEnabled(readParsedUseSequencerFlag(*document).value_or(true));
     refreshHostStateSnapshot();
     return PresetLoadOutcome::success();
 }
@@ -173,17 +174,39 @@ std::optional<SampleStore::Bytes> SampleStore::encodeDocument() const {
 }
 
 std::optional<SampleStore::Bytes> SampleStore::encodeDocumentData(const SamplePreset& preset) const {
-    return encodeDocumentFor(preset);
+    auto snapshot = encodeDocumentSnapshot(preset);
+    if (!snapshot) return std::nullopt;
+    return snapshot->bytes();
 }
 
-std::optional<SampleStore::Bytes> SampleStore::encodeDocumentFor(const SamplePreset& document) const {
+std::optional<DocumentSnapshot> SampleStore::encodeDocumentSnapshot(const SamplePreset& document) const {
+    // The plain way, for the case where a token cannot be told apart from the document's own text.
+    auto encodeWhole = [this](const SamplePreset& whole) -> std::optional<DocumentSnapshot> {
+        std::string text;
+        if (!drumsEncodeStepsHalf) {
+            text = encodeSamplePreset(whole);
+        } else {
+            const std::optional<Bytes> stepsBytes = drumsEncodeStepsHalf();
+            std::optional<nlohmann::json> steps =
+                stepsBytes ? platform::json::parse(asText(*stepsBytes)) : std::nullopt;
+            auto combined = makeCombinedPresetDocumentFromObjects(
+                samplePresetToJson(whole), steps ? std::move(*steps) : nlohmann::json(), drumsSequencerEnabled());
+            if (!combined) return std::nullopt;
+            text = std::move(*combined);
+        }
+        return DocumentSnapshot({std::make_shared<const std::string>(std::move(text))});
+    };
     try {
-        // The preset's JSON object with the samples' Base64 texts reused from earlier encodings.
+        const bool combined = static_cast<bool>(drumsEncodeStepsHalf);
+        // The preset JSON with each sample's text replaced by a token, spliced in afterwards: the
+        // writer then only goes over the small part of the document.
         SamplePreset withoutSamples = document;
         for (SampleSlot& slot : withoutSamples.slots) slot.sampleData.reset();
         nlohmann::json sampler = samplePresetToJson(withoutSamples);
         nlohmann::json& slots = sampler["slots"];
-        std::map<const void*, std::pair<SampleBytes, std::string>> used;
+
+        std::map<const void*, SampleText> used;
+        std::vector<std::pair<std::string, DocumentSnapshot::Piece>> splices;
         for (size_t i = 0; i < document.slots.size(); ++i) {
             const auto& data = document.slots[i].sampleData;
             if (!data) continue;
@@ -191,23 +214,62 @@ std::optional<SampleStore::Bytes> SampleStore::encodeDocumentFor(const SamplePre
             auto entry = used.find(key);
             if (entry == used.end()) {
                 auto cached = sampleTextCache_.find(key);
-                std::string text = cached != sampleTextCache_.end() ? std::move(cached->second.second)
-                                                                    : platform::base64Encode(data->span());
-                entry = used.emplace(key, std::make_pair(*data, std::move(text))).first;
+                SampleText text =
+                    cached != sampleTextCache_.end()
+                        ? std::move(cached->second)
+                        : SampleText{*data, std::make_shared<const std::string>(platform::base64Encode(data->span())),
+                                     nullptr};
+                entry = used.emplace(key, std::move(text)).first;
             }
-            slots[i]["sample_data"] = entry->second.second;
+            SampleText& text = entry->second;
+            // The pretty form writes "/" as "\/", the compact form as it is.
+            if (!combined && !text.slashEscaped) {
+                std::string escaped;
+                escaped.reserve(text.plain->size() + text.plain->size() / 32);
+                for (char c : *text.plain) {
+                    if (c == '/') escaped += '\\';
+                    escaped += c;
+                }
+                text.slashEscaped = std::make_shared<const std::string>(std::move(escaped));
+            }
+            const std::string token = sampleTokenPrefix_ + std::to_string(i);
+            slots[i]["sample_data"] = token;
+            splices.emplace_back("\"" + token + "\"", combined ? text.plain : text.slashEscaped);
         }
         sampleTextCache_ = std::move(used);
 
-        if (!drumsEncodeStepsHalf) {
-            return asBytes(platform::json::write(sampler, platform::json::WriteStyle::foundationPretty()));
+        std::string text;
+        if (!combined) {
+            text = platform::json::write(sampler, platform::json::WriteStyle::foundationPretty());
+        } else {
+            const std::optional<Bytes> stepsBytes = drumsEncodeStepsHalf();
+            std::optional<nlohmann::json> steps =
+                stepsBytes ? platform::json::parse(asText(*stepsBytes)) : std::nullopt;
+            auto document = makeCombinedPresetDocumentFromObjects(
+                std::move(sampler), steps ? std::move(*steps) : nlohmann::json(), drumsSequencerEnabled());
+            if (!document) return std::nullopt;
+            text = std::move(*document);
         }
-        const std::optional<Bytes> stepsBytes = drumsEncodeStepsHalf();
-        std::optional<nlohmann::json> steps = stepsBytes ? platform::json::parse(asText(*stepsBytes)) : std::nullopt;
-        const auto combined = makeCombinedPresetDocumentFromObjects(std::move(sampler), steps ? std::move(*steps) : nlohmann::json(),
-                                                         drumsSequencerEnabled());
-        if (!combined) return std::nullopt;
-        return asBytes(*combined);
+
+        // Each token stands exactly once, as a whole string value; splice in the samples' text.
+        std::vector<std::pair<size_t, size_t>> positions;  // (offset in text, splice index)
+        for (size_t k = 0; k < splices.size(); ++k) {
+            const std::string& quoted = splices[k].first;
+            const size_t at = text.find(quoted);
+            if (at == std::string::npos || text.find(quoted, at + 1) != std::string::npos) return encodeWhole(document);
+            positions.emplace_back(at, k);
+        }
+        std::sort(positions.begin(), positions.end());
+        std::vector<DocumentSnapshot::Piece> pieces;
+        size_t from = 0;
+        for (const auto& [at, k] : positions) {
+            pieces.push_back(
+                std::make_shared<const std::string>(text.substr(from, at + 1 - from)));  // through the quote
+            pieces.push_back(splices[k].second);
+            from = at + splices[k].first.size() - 1;  // from the closing quote on
+        }
+        pieces.push_back(std::make_shared<const std::string>(text.substr(from)));
+        return DocumentSnapshot(std::move(pieces));
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -215,7 +277,7 @@ std::optional<SampleStore::Bytes> SampleStore::encodeDocumentFor(const SamplePre
 
 // ---------------------------------------------------------------- host state snapshot
 
-std::shared_ptr<const SampleStore::Bytes> SampleStore::hostStateSnapshot() const {
+std::shared_ptr<const DocumentSnapshot> SampleStore::hostStateSnapshot() const {
     std::lock_guard lock(snapshotMutex_);
     return snapshot_;
 }
@@ -240,11 +302,14 @@ void SampleStore::scheduleSnapshotRefresh() {
 
 void SampleStore::refreshHostStateSnapshot() {
     snapshotStale_ = false;
-    std::shared_ptr<const Bytes> next;
+    std::shared_ptr<const DocumentSnapshot> next;
     if (const auto& preserved = hostedPreservedStateBlob()) {
-        next = std::make_shared<const Bytes>(*preserved);
-    } else if (auto encoded = encodeDocument()) {
-        next = std::make_shared<const Bytes>(std::move(*encoded));
+        next = std::make_shared<const DocumentSnapshot>(DocumentSnapshot::ofBytes(*preserved));
+    } else {
+        SamplePreset copy = preset();
+        copy.themeId = activeThemeLibraryID(copy.themeId);
+        if (auto encoded = encodeDocumentSnapshot(copy))
+            next = std::make_shared<const DocumentSnapshot>(std::move(*encoded));
     }
     {
         std::lock_guard lock(snapshotMutex_);
@@ -265,7 +330,8 @@ void SampleStore::updateSlotControlModulation(std::span<const int> values) {
     if (values.size() != static_cast<size_t>(kSampleSlotCount * kModulationTargets)) return;
     ModulationRows rows = slotControlModulation();
     for (int s = 0; s < kSampleSlotCount; ++s) {
-        for (int t = 0; t < kModulationTargets; ++t) rows[s][t] = std::clamp(values[s * kModulationTargets + t], -100, 100);
+        for (int t = 0; t < kModulationTargets; ++t)
+            rows[s][t] = std::clamp(values[s * kModulationTargets + t], -100, 100);
     }
     slotControlModulation.set(rows);
 }

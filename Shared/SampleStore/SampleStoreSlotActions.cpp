@@ -40,7 +40,8 @@ struct SlotPlace {
     bool mute;
     bool solo;
 
-    explicit SlotPlace(const SampleSlot& slot) : channel(slot.channel), key(slot.key), mute(slot.mute), solo(slot.solo) {}
+    explicit SlotPlace(const SampleSlot& slot)
+        : channel(slot.channel), key(slot.key), mute(slot.mute), solo(slot.solo) {}
     void restore(SampleSlot& slot) const {
         slot.channel = channel;
         slot.key = key;

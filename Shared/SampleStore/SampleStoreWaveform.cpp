@@ -90,7 +90,8 @@ void SampleStore::trimSelectedSlotSample() {
     }
     const auto cut = cutWindow(static_cast<int64_t>(decoded->samples.size()), range.start, range.end);
     if (!cut) return;
-    const std::span<const int16_t> kept(decoded->samples.data() + cut->first, static_cast<size_t>(cut->last - cut->first));
+    const std::span<const int16_t> kept(decoded->samples.data() + cut->first,
+                                        static_cast<size_t>(cut->last - cut->first));
     auto wav = encodeWAV(kept, decoded->sampleRate);
     if (!wav) {
         showAlert("Trim failed", "Could not trim the selected sample.");

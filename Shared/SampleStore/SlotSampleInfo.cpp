@@ -32,9 +32,8 @@ std::string withoutExtension(std::string name) {
 bool endsWithWavExtension(std::string_view name) {
     if (name.size() < kWavExtension.size()) return false;
     const std::string_view tail = name.substr(name.size() - kWavExtension.size());
-    return std::equal(tail.begin(), tail.end(), kWavExtension.begin(), [](char a, char b) {
-        return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-    });
+    return std::equal(tail.begin(), tail.end(), kWavExtension.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
 }
 
 } // namespace
@@ -86,14 +85,16 @@ std::string sampleSaveFileName(std::string_view name) {
     std::string cleaned;
     for (char c : platform::sanitizeUtf8(name)) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '/') cleaned += '-';
-        else if (byte >= 0x20 && byte != 0x7F) cleaned += c;
+        if (c == '/')
+            cleaned += '-';
+        else if (byte >= 0x20 && byte != 0x7F)
+            cleaned += c;
     }
     cleaned = platform::trimmed(cleaned);
     if (cleaned.empty() || cleaned == "." || cleaned == "..") cleaned = "sample";
     const bool hasExtension = endsWithWavExtension(cleaned);
-    const std::string extension = hasExtension ? cleaned.substr(cleaned.size() - kWavExtension.size())
-                                               : std::string(kWavExtension);
+    const std::string extension =
+        hasExtension ? cleaned.substr(cleaned.size() - kWavExtension.size()) : std::string(kWavExtension);
     const std::string stem = hasExtension ? cleaned.substr(0, cleaned.size() - kWavExtension.size()) : cleaned;
     return platform::truncateUtf8Bytes(stem, kMaxFileNameBytes - kWavExtension.size()) + extension;
 }

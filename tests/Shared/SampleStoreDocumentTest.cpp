@@ -106,7 +106,7 @@ TEST_F(SampleStoreDocumentTest, RefusedDocumentsChangeNothing) {
     newerJson["version"] = "v9";
     store.drumsValidateStepsHalf = [](const std::vector<uint8_t>& bytes) {
         return text(bytes).find("\"v99\"") != std::string::npos ? PresetLoadOutcome::unsupportedVersion("v99")
-                                                                 : PresetLoadOutcome::success();
+                                                                : PresetLoadOutcome::success();
     };
     const nlohmann::json stepsV99 = {{"version", "v99"}};
 
@@ -306,28 +306,28 @@ TEST_F(SampleStoreDocumentTest, EncodedCombinedDocumentCarriesBothHalves) {
 
 TEST_F(SampleStoreDocumentTest, SnapshotFollowsEditsOnceTheLoopTurns) {
     ASSERT_TRUE(store.hostStateSnapshot());
-    EXPECT_EQ(*store.hostStateSnapshot(), *store.encodeDocument());
+    EXPECT_EQ(store.hostStateSnapshot()->bytes(), *store.encodeDocument());
 
     store.setSelectedSlotKey(72);
-    EXPECT_NE(*store.hostStateSnapshot(), *store.encodeDocument());  // not yet renewed
+    EXPECT_NE(store.hostStateSnapshot()->bytes(), *store.encodeDocument());  // not yet renewed
     loop.runPending();
-    EXPECT_EQ(*store.hostStateSnapshot(), *store.encodeDocument());
+    EXPECT_EQ(store.hostStateSnapshot()->bytes(), *store.encodeDocument());
 
     // A change outside the preset is announced by its owner.
     std::string steps = R"({"version":"v1"})";
     store.drumsEncodeStepsHalf = [&] { return std::optional<std::vector<uint8_t>>({steps.begin(), steps.end()}); };
     store.documentDidChange();
     loop.runPending();
-    EXPECT_EQ(nlohmann::json::parse(text(*store.hostStateSnapshot()))["kep_steps"]["version"], "v1");
+    EXPECT_EQ(nlohmann::json::parse(text(store.hostStateSnapshot()->bytes()))["kep_steps"]["version"], "v1");
     steps = R"({"version":"v2"})";
     store.documentDidChange();
     loop.runPending();
-    EXPECT_EQ(nlohmann::json::parse(text(*store.hostStateSnapshot()))["kep_steps"]["version"], "v2");
+    EXPECT_EQ(nlohmann::json::parse(text(store.hostStateSnapshot()->bytes()))["kep_steps"]["version"], "v2");
 }
 
 TEST_F(SampleStoreDocumentTest, SnapshotIsRenewedAtOnceAfterAWholeDocumentLoad) {
     ASSERT_EQ(store.loadDocument(encodeSamplePreset(namedPreset("Now")), false, false), PresetLoadOutcome::success());
-    EXPECT_EQ(parseSamplePreset(text(*store.hostStateSnapshot())).presetName, "Now");
+    EXPECT_EQ(parseSamplePreset(text(store.hostStateSnapshot()->bytes())).presetName, "Now");
 }
 
 TEST_F(SampleStoreDocumentTest, SnapshotIsReadSafelyFromAnotherThread) {
@@ -339,7 +339,7 @@ TEST_F(SampleStoreDocumentTest, SnapshotIsReadSafelyFromAnotherThread) {
     std::thread host([&] {
         while (!stop) {
             const auto snapshot = store.hostStateSnapshot();
-            if (!snapshot || !platform::json::parse(text(*snapshot))) ++broken;
+            if (!snapshot || !platform::json::parse(text(snapshot->bytes()))) ++broken;
             ++reads;
         }
     });
@@ -351,7 +351,7 @@ TEST_F(SampleStoreDocumentTest, SnapshotIsReadSafelyFromAnotherThread) {
     stop = true;
     host.join();
     EXPECT_EQ(broken, 0);
-    EXPECT_EQ(parseSamplePreset(text(*store.hostStateSnapshot())).slots[0].key, 199 % 128);
+    EXPECT_EQ(parseSamplePreset(text(store.hostStateSnapshot()->bytes())).slots[0].key, 199 % 128);
 }
 
 TEST_F(SampleStoreDocumentTest, PostedRefreshOfAGoneStoreDoesNothing) {
@@ -360,6 +360,36 @@ TEST_F(SampleStoreDocumentTest, PostedRefreshOfAGoneStoreDoesNothing) {
     other.reset();
     loop.runPending();
     SUCCEED();
+}
+
+TEST(DocumentSnapshotTest, CopiesAcrossItsPieces) {
+    const DocumentSnapshot snapshot(
+        {std::make_shared<const std::string>("{\"a\":\""), std::make_shared<const std::string>(""), nullptr,
+         std::make_shared<const std::string>("xyz"), std::make_shared<const std::string>("\"}")});
+    EXPECT_EQ(snapshot.size(), 11u);
+    EXPECT_EQ(text(snapshot.bytes()), R"({"a":"xyz"})");
+    std::vector<uint8_t> small(8, '#');
+    EXPECT_EQ(snapshot.copyTo(small), 8u);
+    EXPECT_EQ(text(small), R"({"a":"xy)");
+    std::vector<uint8_t> large(20, '#');
+    EXPECT_EQ(snapshot.copyTo(large), 11u);
+    EXPECT_EQ(text(large).substr(11), std::string(9, '#'));
+    EXPECT_EQ(snapshot.copyTo({}), 0u);
+    EXPECT_TRUE(DocumentSnapshot().empty());
+    EXPECT_EQ(DocumentSnapshot::ofBytes(std::vector<uint8_t>{1, 2}).bytes(), (std::vector<uint8_t>{1, 2}));
+}
+
+TEST_F(SampleStoreDocumentTest, SnapshotsShareTheSamplesText) {
+    putSample(0, testing::rampFrames(3000), 32000);
+    putSample(1, testing::rampFrames(3000, 3), 32000);
+    loop.runPending();
+    const auto first = store.hostStateSnapshot();
+    store.setSelectedSlotKey(61);
+    loop.runPending();
+    const auto second = store.hostStateSnapshot();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(second->bytes(), *store.encodeDocument());
+    EXPECT_EQ(text(second->bytes()), encodeSamplePreset(store.preset()));
 }
 
 // ---------------------------------------------------------------- engine feedback

@@ -4,20 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/ManualRunLoop.h"
 #include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/WavCodec.h"
 
 namespace kep::testing {
 
-inline std::vector<uint8_t> wavOf(const std::vector<int16_t>& frames, int64_t rate) {
-    return *encodeWAV(frames, rate);
-}
+inline std::vector<uint8_t> wavOf(const std::vector<int16_t>& frames, int64_t rate) { return *encodeWAV(frames, rate); }
 
 // Frames 0, 16, 32, ... (multiples of 16, so 12-bit processing keeps them exact).
 inline std::vector<int16_t> rampFrames(size_t count, int16_t step = 16) {
@@ -26,14 +30,50 @@ inline std::vector<int16_t> rampFrames(size_t count, int16_t step = 16) {
     return frames;
 }
 
+inline std::vector<uint8_t> readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Points TMPDIR at a fresh folder for the test's lifetime, so temporary files can be looked at.
+class ScopedTemporaryDirectory {
+public:
+    ScopedTemporaryDirectory()
+        : folder_(std::filesystem::temp_directory_path() / ("kep-store-test-" + platform::newUuidString())) {
+        std::filesystem::create_directories(folder_);
+        if (const char* old = std::getenv("TMPDIR")) saved_ = old;
+        setenv("TMPDIR", folder_.c_str(), 1);
+    }
+    ~ScopedTemporaryDirectory() {
+        if (saved_)
+            setenv("TMPDIR", saved_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    const std::filesystem::path& path() const { return folder_; }
+    // The names of what the folder holds.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::optional<std::string> saved_;
+};
+
 class SampleStoreTestBase : public ::testing::Test {
 protected:
     platform::ManualRunLoop loop;
     platform::UserDefaults defaults{std::filesystem::path()};
     SampleStore store{loop, &defaults};
 
-    std::vector<std::string> calls;      // every closure call, in order, as "name(args)"
-    std::vector<SamplePreset> adopted;   // presets passed to hostedAdoptPreset
+    std::vector<std::string> calls;     // every closure call, in order, as "name(args)"
+    std::vector<SamplePreset> adopted;  // presets passed to hostedAdoptPreset
 
     void installHostedFakes() {
         store.hostedAdoptPreset = [this](const SamplePreset& p) {

@@ -185,7 +185,8 @@ protected:
         installDrumsFakes();
         store.hostedImportSample = [this](const std::string& folder, const std::string& path, SampleImportChannel) {
             calls.push_back("import(" + folder + "," + path + ")");
-            return std::optional<ImportedSample>(ImportedSample{testing::wavOf(testing::rampFrames(8), 32000), 8, false});
+            return std::optional<ImportedSample>(
+                ImportedSample{testing::wavOf(testing::rampFrames(8), 32000), 8, false});
         };
         SamplePreset p = store.preset();
         p.presetName = "Before";
@@ -251,9 +252,9 @@ TEST_F(SampleStoreTest, InputCaptureConfigSendsModeGainAndMonitor) {
         int64_t mode;
         std::string expected;
     };
-    for (const Case& c : {Case{0, "inputConfig(0,30,20)"}, Case{1, "inputConfig(1,30,20)"},
-                          Case{2, "inputConfig(2,30,20)"}, Case{7, "inputConfig(0,30,20)"},
-                          Case{-1, "inputConfig(0,30,20)"}}) {
+    for (const Case& c :
+         {Case{0, "inputConfig(0,30,20)"}, Case{1, "inputConfig(1,30,20)"}, Case{2, "inputConfig(2,30,20)"},
+          Case{7, "inputConfig(0,30,20)"}, Case{-1, "inputConfig(0,30,20)"}}) {
         SamplePreset p = store.preset();
         p.recInputMode = c.mode;
         p.recInputGain = 30;
@@ -315,8 +316,10 @@ TEST_F(SampleStoreTest, SlotClipboardFileIsLookedForUnderTheStorageRoot) {
     std::ofstream(folder / "slot.json") << "{}";
     EXPECT_TRUE(store.slotClipboardHasContent());
 
-    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(home);
 }
 
