@@ -38,7 +38,7 @@
 #include "Shared/SampleStore/MIDILearnElement.h"
 #include "Shared/SampleStore/MIDIMappings.h"
 #include "Shared/SampleStore/PresetDialogEntries.h"
-#include "Shared/SampleStore/PresetLoadOutcome.h"
+#include "Shared/PresetLoadOutcome.h"
 #include "Shared/SampleStore/SlotSampleInfo.h"
 #include "Shared/SampleUndoHistory.h"
 #include "Shared/Sequencer/ControlTarget.h"
