@@ -229,6 +229,30 @@ TEST_F(ModelFixture, BlobProviderServesTheSnapshotOfTheLastEdit) {
     EXPECT_EQ(engine.providerSize, nullptr);
 }
 
+TEST_F(ModelFixture, EveryPushToTheEngineRefreshesTheSaveSnapshot) {
+    model.RegisterBlobProvider();
+    const auto savedDocument = [this] {
+        EditorDocument read;
+        std::string error;
+        EXPECT_EQ(readEditorDocument(*extractSamplerJson(*engine.saveThroughProvider()), read, error),
+                  kEditorDocumentRead);
+        return read;
+    };
+    // The recording input changes without an undo step.
+    model.document.rec_input_mode = 2;
+    model.PushInputCaptureConfig();
+    EXPECT_EQ(savedDocument().rec_input_mode, 2);
+    model.useSequencer = true;
+    model.SetSequencerEnabled(true);
+    EXPECT_EQ(platform::json::parse(*engine.saveThroughProvider())->at("use_sequencer"), true);
+    model.document.slots[1].mute = true;
+    model.PushEngineConfig();
+    EXPECT_TRUE(savedDocument().slots[1].mute);
+    model.sequencer.swingPercent = 70;
+    model.PushSequencerConfig();
+    EXPECT_EQ(platform::json::parse(*engine.saveThroughProvider())->at("kep_steps").at("swing_percent"), 70);
+}
+
 TEST_F(ModelFixture, ProviderAndEditorThreadsNeverShareTheLiveDocument) {
     model.RegisterBlobProvider();
     std::atomic<bool> done{false};

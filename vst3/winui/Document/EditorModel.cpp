@@ -137,13 +137,18 @@ bool EditorModel::LoadDocumentFromBlob(std::string_view blob) {
 }
 
 void EditorModel::PushEngineConfig() {
+    RefreshBlobSnapshot();
+    sendEngineConfig();
+}
+
+void EditorModel::sendEngineConfig() {
     if (hooks.applyConfig == nullptr) return;
     const EngineConfigWords words = buildEngineConfigBuffer(document);
     hooks.applyConfig(hooks.engine, words.data(), kEngineConfigWordCount);
 }
 
 void EditorModel::SamplerParamsChanged() {
-    PushEngineConfig();
+    sendEngineConfig();
     call(delegate.reportParameterEdits, false);
     CommitUndoSnapshot();
 }
@@ -156,11 +161,16 @@ void EditorModel::RebuildSequencerConfig() {
 void EditorModel::SequencerDocumentChanged() {
     if (!sequencerPresent) return;
     RebuildSequencerConfig();
-    PushSequencerConfig();
+    sendSequencerConfig();
     CommitUndoSnapshot();
 }
 
 void EditorModel::PushSequencerConfig() {
+    RefreshBlobSnapshot();
+    sendSequencerConfig();
+}
+
+void EditorModel::sendSequencerConfig() {
     // The scenes go to the engine as the document itself, through the hook that hands it to the
     // sequencer's own intake: the editor never writes into the engine's sequencer from its thread.
     if (hooks.engine != nullptr && sequencerPresent && hooks.setSceneLaunchDocument != nullptr) {
@@ -196,6 +206,11 @@ void EditorModel::PushAllSlotAudio() {
 }
 
 void EditorModel::PushInputCaptureConfig() {
+    RefreshBlobSnapshot();
+    sendInputCaptureConfig();
+}
+
+void EditorModel::sendInputCaptureConfig() {
     if (hooks.setInputCaptureConfig == nullptr) return;
     hooks.setInputCaptureConfig(hooks.engine, document.rec_input_mode, document.rec_input_gain,
                                 document.rec_monitor_level);
@@ -355,6 +370,7 @@ void EditorModel::CommitUndoSnapshot() {
 }
 
 void EditorModel::ResetUndoHistory() {
+    RefreshBlobSnapshot();
     undo.reset(takeSnapshot());
     UpdateUndoRedoButtons();
 }
@@ -408,12 +424,12 @@ void EditorModel::RestoreUndoSnapshot(const UndoSnapshot& snapshot) {
     call(delegate.invalidatePresetSizeText);
 
     if (audioChanged) PushAllSlotAudio();
-    PushEngineConfig();
+    sendEngineConfig();
     call(delegate.reportParameterEdits, false);
-    PushInputCaptureConfig();
+    sendInputCaptureConfig();
     if (sequencerPresent) {
         RebuildSequencerConfig();
-        PushSequencerConfig();
+        sendSequencerConfig();
     }
     call(delegate.syncTopBar);
     call(delegate.syncSamplerPanel);
@@ -472,7 +488,7 @@ void EditorModel::PasteSlotFromClipboard() {
     call(delegate.invalidatePresetSizeText);
     waveformAudioKey.clear();
     PushSlotAudio(k);
-    PushEngineConfig();
+    sendEngineConfig();
     call(delegate.reportParameterEdits, false);
     CommitUndoSnapshot();
     if (content.track) ApplyPastedTrack(content.track->track, content.track->scenePatterns, k);
@@ -521,7 +537,7 @@ void EditorModel::ApplyPastedTrack(const SequencerTrack& pastedTrack, const std:
         }
     }
     RebuildSequencerConfig();
-    PushSequencerConfig();
+    sendSequencerConfig();
     CommitUndoSnapshot();
     call(delegate.syncSequencerPanel);
 }

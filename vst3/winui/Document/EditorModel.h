@@ -7,7 +7,9 @@
 //
 // The host saves on its own thread through the blob provider. It never reads the live document:
 // every edit refreshes a snapshot (a copy sharing the slots' audio buffers) under the model's own
-// mutex, and the provider writes the preset text from that snapshot.
+// mutex, and the provider writes the preset text from that snapshot. Every push to the engine, every
+// undo commit and history reset refreshes it; a change that does none of these (a new theme) calls
+// RefreshBlobSnapshot itself.
 
 #include <array>
 #include <cstdint>
@@ -134,6 +136,10 @@ private:
                                        const std::optional<std::string>& rawSequencerJson, bool useSequencer);
     std::string themeIdForSaving() const;
     UndoSnapshot takeSnapshot();
+    // The pushes without the snapshot refresh, for operations that refresh once at their end.
+    void sendEngineConfig();
+    void sendSequencerConfig();
+    void sendInputCaptureConfig();
 
     mutable std::mutex blobMutex_;
     std::shared_ptr<const BlobSnapshot> blobSnapshot_;
