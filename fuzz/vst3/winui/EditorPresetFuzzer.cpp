@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "vst3/winui/Document/EditorPresetJson.h"
 #include "vst3/winui/Document/SlotClipboard.h"
 
