@@ -58,21 +58,6 @@ struct EditorModel::BlobSnapshot {
     bool useSequencer = false;
 };
 
-bool updateWaveformSelection(WaveformSelectionView& view, const WaveformDialogState& state) {
-    if (view.length != state.length) {
-        view.length = state.length;
-        view.start = state.selectionStart;
-        view.end = state.selectionEnd;
-        view.zoom = 1.0;
-        view.centre = (static_cast<double>(view.start) + view.end) / 2.0;
-        return true;
-    }
-    if (view.start == state.selectionStart && view.end == state.selectionEnd) return false;
-    view.start = state.selectionStart;
-    view.end = state.selectionEnd;
-    return true;
-}
-
 EditorModel::EditorModel(const KepVst3EngineHooks* table) : nowMs(steadyNowMs) {
     if (table != nullptr) hooks = *table;
     RefreshBlobSnapshot();
