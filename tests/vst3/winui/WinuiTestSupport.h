@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vst3/winui/Document/EngineHooks.h"
+#include "vst3/KepVst3EngineHooks.h"
 
 namespace kep::vst3::winui::test {
 

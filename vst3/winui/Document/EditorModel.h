@@ -25,7 +25,7 @@
 #include "engine/SequencerDocument.h"
 #include "vst3/winui/Document/EditorDocument.h"
 #include "vst3/winui/Document/EditorModelDelegate.h"
-#include "vst3/winui/Document/EngineHooks.h"
+#include "vst3/KepVst3EngineHooks.h"
 #include "vst3/winui/Document/SlotClipboard.h"
 #include "vst3/winui/Document/UndoHistory.h"
 
