@@ -383,13 +383,72 @@ public:
     void importFactoryToneSample();
 
     // ================================================================ sample load dialog (SampleStoreLoadDialog.cpp)
+    // Opens the dialog at the folder, sub-folder and file the selected slot's sample came from.
+    void openLoadDialog();
+    void refreshLoadDialogFolders();
+    void refreshLoadDialogFiles();
+    void selectLoadDialogFolder(const std::string& folderID);
+    void loadDialogGoUp();
+    // A tap on a row: enters a folder, or loads a file into the selected slot (a second tap on
+    // the same file within 0.35 s closes the dialog).
+    void activateLoadDialogEntry(const LoadDialogFileEntry& entry);
+    // Arrow keys: +1 down, -1 up. False when there is no file to step to (the key is not used).
+    bool stepLoadDialogSelection(int step);
+    void toggleLoadDialogAudition();
+    void toggleLoadDialogImportChannel();
+    void changeAuditionMonitorLevel(int level);
     void closeLoadDialog();
+    void deleteLoadDialogFile(const LoadDialogFileEntry& entry);
+    void promptCleanUpRecordings();
+    void purgeRecordings();
+    void removeLoadDialogFolder(const std::string& folderID);
+    // The folder picker's choice: bookmarked, then shown.
+    void addLoadDialogFolder(const std::filesystem::path& folder);
+    // "From My Presets": Home and the user folders, a folder's presets, or a preset's slot samples.
+    std::vector<LoadDialogFileEntry> presetsFolderEntries(const std::vector<std::string>& components);
+    // A library preset by (folder, name), "Home" standing for the Home folder; the one decoded last
+    // is kept in presetTreeCache.
+    std::optional<SamplePreset> cachedLibraryPreset(const std::vector<std::string>& components);
+    struct PresetSlotSample {
+        SampleBytes data;
+        int64_t frameCount = 0;
+        std::string displayName;
+    };
+    // The sample of a library preset's slot addressed by a "From My Presets" relative path.
+    std::optional<PresetSlotSample> presetSlotSample(std::string_view relativePath);
+    // One undo step: the selected slot takes the sample, with its source noted for the next opening.
+    void loadSelectedFileIntoSlot(SampleBytes data, int64_t frameCount, const std::string& relativePath,
+                                  const std::optional<std::string>& name);
+
+    // ================================================================ preset dialog (SampleStorePresetDialog.cpp)
+    void openPresetDialog(PresetDialogMode mode);
+    void refreshPresetDialogFolders();
+    void refreshPresetDialogFiles();
+    void selectPresetDialogFolder(const std::string& folderID);
+    void presetDialogGoUp();
+    // A tap on a row: enters a factory sub-folder; in save mode takes the preset's name; in load
+    // mode loads the preset (a second tap within 0.35 s also closes the dialog).
+    void openPresetDialogEntry(const PresetDialogFileEntry& entry);
+    // Arrow keys: negative up. False when the folder shows no preset.
+    bool stepPresetDialogSelection(int delta);
+    void setPresetDialogSaveName(std::string text) { presetDialogSaveName.set(std::move(text)); }
+    void commitPresetDialogSave();
+    // Saves the current preset under that name in the library folder (none for Home).
+    bool savePresetFromDialog(const std::string& name, const std::optional<std::string>& folderName);
+    void promptNewPresetFolder();
+    void createPresetFolderFromPrompt(const std::string& text);
+    void confirmDeletePresetFolder(const std::string& folderID);
+    void deletePresetFolderConfirmed(const std::string& folderName);
+    void confirmDeletePreset(const std::string& name);
+    void deletePresetConfirmed(const std::string& name, const std::optional<std::string>& folderName);
 
 private:
     static std::vector<LoadDialogFolder> initialLoadDialogFolders();
     static std::vector<PresetDialogFolder> initialPresetDialogFolders();
     // The bundle's initial slot, read once per process.
     static const SampleSlot& initialSlot();
+    // The preset dialog's selected folder row, nothing when no row has the selected id.
+    const PresetDialogFolder* selectedPresetDialogRow() const;
 
     // The selected slot, kept within the preset's slots whatever the observed index holds.
     int selectedSlot() const;
