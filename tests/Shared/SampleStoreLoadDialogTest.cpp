@@ -227,6 +227,7 @@ TEST_F(SampleStoreLoadDialogTest, DoubleTapsWithinAThirdOfASecondClose) {
         int imports;
     } cases[] = {
         {"same file 0.2 s later", "Drums/Kick.wav", 0.2, true, 1},
+        {"same file 0.4 s later", "Drums/Kick.wav", 0.4, false, 1},
         {"same file 0.5 s later", "Drums/Kick.wav", 0.5, false, 1},
         {"another file 0.2 s later", "Drums/Snare.wav", 0.2, false, 2},
     };

@@ -328,6 +328,27 @@ TEST_F(SampleStorePresetDialogTest, SavingWritesTheFileAndTakesTheName) {
     EXPECT_EQ(store.presetDialogSaveName(), " \n ");  // the field keeps its text
 }
 
+TEST_F(SampleStorePresetDialogTest, NamesTooLongInBytesAreCutByWholeCharacters) {
+    // Thirty family emoji hold 750 bytes: the name keeps as many whole characters as a file name holds.
+    std::string family;
+    for (int i = 0; i < 30; ++i) family += "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466";
+    store.openPresetDialog(PresetDialogMode::save);
+    store.setPresetDialogSaveName(family);
+    store.commitPresetDialogSave();
+    EXPECT_FALSE(store.dialog());
+    const std::string saved = store.currentPresetName();
+    EXPECT_EQ(saved, family.substr(0, saved.size()));
+    EXPECT_EQ(saved.size() % 25, 0u);
+    EXPECT_GT(saved.size(), 0u);
+    ASSERT_EQ(filesIn(env.presets()).size(), 1u);
+    EXPECT_LE(filesIn(env.presets())[0].size(), 255u);
+
+    store.createPresetFolderFromPrompt(family);
+    EXPECT_FALSE(store.dialog());
+    ASSERT_TRUE(store.presetDialogFolders().back().folderName);
+    EXPECT_EQ(store.presetDialogFolderID(), *store.presetDialogFolders().back().folderName);
+}
+
 TEST_F(SampleStorePresetDialogTest, SavingOverAnotherSpellingAsksAndTakesTheNewSpelling) {
     save("KICK", std::nullopt, 61);
     store.openPresetDialog(PresetDialogMode::save);
