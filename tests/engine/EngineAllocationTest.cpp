@@ -5,81 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "tests/engine/EngineHarness.h"
+#include "tests/support/CountingAllocator.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<bool> armed{false};
-std::atomic<long> allocations{0};
-std::atomic<long> frees{0};
-
-void* allocate(std::size_t size, std::size_t alignment = 0) {
-    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = alignment > alignof(std::max_align_t)
-                  ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                  : std::malloc(size);
-    return p;
-}
-
-void release(void* p) {
-    if (p == nullptr) return;
-    if (armed.load(std::memory_order_relaxed)) frees.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    if (void* p = allocate(size, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    if (void* p = allocate(size, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+using kep::test::countedAllocations;
+using kep::test::countedFrees;
 
 namespace kep::test {
 namespace {
 
 constexpr int32_t kBlock = 256;
-
-class Counting {
-public:
-    Counting() {
-        allocations = 0;
-        frees = 0;
-        armed = true;
-    }
-    ~Counting() { armed = false; }
-};
 
 // Sets up all six slots with a mix of voice modes, loops, LFOs and filters.
 void configureBusyPreset(EngineHarness& h) {
@@ -147,13 +84,13 @@ void pollLikeTheEditor(EngineHarness& h) {
 
 TEST(EngineAllocation, TheCounterSeesAllocations) {
     {
-        Counting counting;
-        std::vector<int32_t> v(static_cast<size_t>(allocations.load() + 10));
+        kep::test::AllocationCounting counting;
+        std::vector<int32_t> v(static_cast<size_t>(countedAllocations.load() + 10));
         v[3] = 1;
         EXPECT_EQ(v[3], 1);
     }
-    EXPECT_EQ(allocations.load(), 1);
-    EXPECT_EQ(frees.load(), 1);
+    EXPECT_EQ(countedAllocations.load(), 1);
+    EXPECT_EQ(countedFrees.load(), 1);
 }
 
 TEST(EngineAllocation, SteadyStateProcessingNeverAllocates) {
@@ -177,7 +114,7 @@ TEST(EngineAllocation, SteadyStateProcessingNeverAllocates) {
     int32_t mostVoices = 0;
     int32_t sequencerEvents = 0;
     {
-        Counting counting;
+        kep::test::AllocationCounting counting;
         for (int32_t n = 0; n < 1200; ++n, ++block) {
             fillBlock(h, block);
             h.run(block % 5 == 0 ? kBlock / 2 : kBlock);
@@ -187,8 +124,8 @@ TEST(EngineAllocation, SteadyStateProcessingNeverAllocates) {
                                                                   [](const EngineEvent& e) { return e.origin == 1; }));
         }
     }
-    EXPECT_EQ(allocations.load(), 0);
-    EXPECT_EQ(frees.load(), 0);
+    EXPECT_EQ(countedAllocations.load(), 0);
+    EXPECT_EQ(countedFrees.load(), 0);
     EXPECT_GE(mostVoices, 18);
     EXPECT_GT(sequencerEvents, 20); // about 6 s of eighth notes at 120 bpm
 
@@ -196,12 +133,12 @@ TEST(EngineAllocation, SteadyStateProcessingNeverAllocates) {
     // either; the editor side prepared everything when it asked.
     h.sampler().captureStop(2);
     {
-        Counting counting;
+        kep::test::AllocationCounting counting;
         fillBlock(h, block);
         h.run(kBlock);
     }
-    EXPECT_EQ(allocations.load(), 0);
-    EXPECT_EQ(frees.load(), 0);
+    EXPECT_EQ(countedAllocations.load(), 0);
+    EXPECT_EQ(countedFrees.load(), 0);
     ASSERT_EQ(h.sampler().dequeueFinishedCaptureSlotIndex(), 2);
     EXPECT_GT(h.sampler().finishedCaptureFrameCount(), 200000);
     EXPECT_EQ(h.slot(2).sampleLengthSmpl, h.sampler().finishedCaptureFrameCount());

@@ -3,57 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
+#include <vector>
 
 #include "engine/SequencerDocument.h"
 #include "tests/engine/EngineHarness.h"
+#include "tests/support/CountingAllocator.h"
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<int64_t> allocations{0};
-
-void* allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(alignment);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void operator delete(void* p) noexcept {
-    if (p != nullptr && counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { operator delete(p); }
+using kep::test::allocationCountingArmed;
+using kep::test::countedAllocations;
+using kep::test::countedFrees;
 
 using namespace kep;
 using namespace kep::test;
@@ -125,9 +84,9 @@ TEST(SequencerAllocationTest, SixTracksWithSceneLaunchesNeverAllocateOnTheAudioT
         h.host.beginBlock(512);
         vst3::ProcessData& data = h.host.data();
         if (index % 33 == 0) sequencer.launchScene(index % 3);
-        counting = count;
+        allocationCountingArmed = count;
         h.engine.process(data);
-        counting = false;
+        allocationCountingArmed = false;
         for (const EngineEvent& e : h.engine.events()) eventsSeen += e.origin == 1;
         h.host.endBlock();
         while (sequencer.popSceneLaunchNotice(nullptr) >= 0) {
@@ -137,13 +96,18 @@ TEST(SequencerAllocationTest, SixTracksWithSceneLaunchesNeverAllocateOnTheAudioT
 
     for (int i = 0; i < 400; ++i) block(i, false);
     // The replaced allocation functions are the ones in use.
-    counting = true;
-    delete new int(1);
-    counting = false;
-    ASSERT_EQ(allocations.exchange(0), 2);
+    {
+        AllocationCounting armed;
+        std::vector<int32_t> probe(static_cast<size_t>(countedAllocations.load() + 10));
+        probe[3] = 1;
+        ASSERT_EQ(probe[3], 1);
+    }
+    ASSERT_EQ(countedAllocations.exchange(0), 1);
+    ASSERT_EQ(countedFrees.exchange(0), 1);
 
     eventsSeen = 0;
     for (int i = 400; i < 4400; ++i) block(i, true);
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(countedAllocations.load(), 0);
+    EXPECT_EQ(countedFrees.load(), 0);
     EXPECT_GT(eventsSeen, 10000); // the sequencer really played
 }

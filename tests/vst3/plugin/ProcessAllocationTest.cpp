@@ -5,64 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "tests/vst3/plugin/PluginTestSupport.h"
+#include "tests/support/CountingAllocator.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-std::atomic<bool> armed{false};
-std::atomic<long> allocations{0};
-std::atomic<long> frees{0};
-
-void* allocate(std::size_t size, std::size_t alignment = 0) {
-    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    return alignment > alignof(std::max_align_t)
-               ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-               : std::malloc(size);
-}
-
-void release(void* p) {
-    if (p == nullptr) return;
-    if (armed.load(std::memory_order_relaxed)) frees.fetch_add(1, std::memory_order_relaxed);
-    std::free(p);
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, std::align_val_t a) {
-    if (void* p = allocate(size, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t a) {
-    if (void* p = allocate(size, static_cast<std::size_t>(a))) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+using kep::test::countedAllocations;
+using kep::test::countedFrees;
 
 using namespace kep;
 using namespace kep::vst3;
@@ -128,11 +76,11 @@ TEST(ProcessAllocationTest, ProcessAllocatesNothingInSteadyState) {
         }
 
         // The module's allocations are counted here too (the check would otherwise prove nothing).
-        armed = true;
-        allocations = 0;
+        kep::test::allocationCountingArmed = true;
+        countedAllocations = 0;
         hooks.applyConfig(hooks.engine, config.data(), static_cast<int32_t>(config.size()));
-        armed = false;
-        ASSERT_GT(allocations.load(), 0) << "the plug-in module does not use the counted allocation functions";
+        kep::test::allocationCountingArmed = false;
+        ASSERT_GT(countedAllocations.load(), 0) << "the plug-in module does not use the counted allocation functions";
 
         plugin.startProcessing(48000.0, kBlock, kRealtime);
         HostProcessData& data = plugin.processData();
@@ -141,19 +89,19 @@ TEST(ProcessAllocationTest, ProcessAllocatesNothingInSteadyState) {
             ASSERT_EQ(plugin.processBlock(kBlock), kResultOk);
         }
 
-        allocations = 0;
-        frees = 0;
+        countedAllocations = 0;
+        countedFrees = 0;
         bool sounded = false;
         for (int block = 400; block < 2400; ++block) {
             fillBlock(data, block);
-            armed = true;
+            kep::test::allocationCountingArmed = true;
             const tresult result = plugin.processBlock(kBlock);
-            armed = false;
+            kep::test::allocationCountingArmed = false;
             ASSERT_EQ(result, kResultOk);
             sounded = sounded || test::peak(data, block % 6, 0, kBlock) > 0;
         }
-        EXPECT_EQ(allocations.load(), 0);
-        EXPECT_EQ(frees.load(), 0);
+        EXPECT_EQ(countedAllocations.load(), 0);
+        EXPECT_EQ(countedFrees.load(), 0);
         EXPECT_TRUE(sounded) << "the blocks played notes";
         EXPECT_GE(hooks.currentStepGlobal(hooks.engine, 0), 0) << "the sequencer played";
         plugin.stopProcessing();
