@@ -1,0 +1,122 @@
+#include "vst3/winui/Files/SampleExport.h"
+
+#include <algorithm>
+
+#include "ui/FileChooser.h"
+#include "vst3/winui/Audio/WavExport.h"
+#include "vst3/winui/Document/EditorModel.h"
+#include "vst3/winui/Document/EditorStorage.h"
+#include "vst3/winui/Document/WavFiles.h"
+#include "vst3/winui/Files/SlotAudio.h"
+#include "vst3/winui/Files/WaveformDialogView.h"
+
+namespace kep::vst3::winui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const ui::FileFilter kWavFilter{"WAV audio", {"*.wav"}};
+
+std::vector<uint8_t> exportedWav(std::span<const int16_t> samples, int32_t rate, int32_t gainDb) {
+    const WavExport prepared = prepareWavExport(samples, rate, gainDb);
+    return encodeWav16Mono(prepared.samples, prepared.sampleRate);
+}
+
+} // namespace
+
+SampleExport::SampleExport(EditorModel& model, SlotAudio& audio, WaveformDialogView* waveform,
+                           ui::FileChooser* chooser, SampleExportHost host)
+    : model_(model), audio_(audio), waveform_(waveform), chooser_(chooser), host_(std::move(host)),
+      alive_(std::make_shared<int>(0)) {}
+
+SampleExport::~SampleExport() = default;
+
+bool SampleExport::canChoose() const { return chooser_ != nullptr && host_.frameExists && host_.frameExists(); }
+
+std::string SampleExport::DefaultWavFileName() const {
+    const EditorSlot& slot = model_.CurrentSlot();
+    std::string name = slot.display_file_name;
+    if (name.empty()) name = slot.source_file_name;
+    if (name.empty()) name = fs::path(slot.sample_path).filename().string();
+    if (name.empty()) name = "slot " + std::to_string(model_.CurrentSlotIndexClamped() + 1);
+    return name + ".wav";
+}
+
+void SampleExport::ToggleWaveformDialog() {
+    if (waveform_ == nullptr) return;
+    if (waveform_->IsShown()) {
+        CloseWaveformDialog();
+        return;
+    }
+    if (!model_.CurrentSlot().hasAudio()) return;
+    waveform_->Show();
+    model_.RefreshWaveformDialog();
+    // The dialog always receives freshly decoded audio on opening.
+    model_.waveformAudioKey.clear();
+    model_.ReloadWaveformDialogAudio();
+}
+
+void SampleExport::CloseWaveformDialog() {
+    audio_.StopAudition();
+    if (waveform_ != nullptr) waveform_->Hide();
+}
+
+void SampleExport::SaveSlotSampleAsWav() {
+    if (!canChoose() || !model_.CurrentSlot().hasAudio()) return;
+    ui::FileChooserRequest request;
+    request.mode = ui::FileChooserRequest::Mode::saveFile;
+    request.title = "Save slot sample as WAV";
+    request.proposedName = DefaultWavFileName();
+    request.filters.push_back(kWavFilter);
+    std::weak_ptr<int> alive = alive_;
+    chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
+        if (!alive.expired() && result.succeeded() && !result.paths.empty()) SaveSlotSampleTo(result.paths.front());
+    });
+}
+
+void SampleExport::SaveSlotSampleTo(const fs::path& file) {
+    const EditorSlot& slot = model_.CurrentSlot();
+    if (!slot.hasAudio()) return;
+    std::vector<uint8_t> bytes = slot.sample_data.bytes();
+    if (const auto wav = decodeWavPcm16(slot.sample_data.span())) {
+        // Audio that cannot be stored again as WAV is written as it was stored.
+        if (auto prepared = exportedWav(wav->samples, wav->sampleRate, slot.sample_gain_db); !prepared.empty()) {
+            bytes = std::move(prepared);
+        }
+    }
+    writeFileAtomically(file, std::span<const uint8_t>(bytes));
+}
+
+void SampleExport::SaveSelectionAsWav() {
+    audio_.StopAudition();
+    if (!canChoose()) return;
+    const EditorSlot& slot = model_.CurrentSlot();
+    const int32_t length = slot.sample_length_smpl;
+    if (length < 1) return;
+    const int32_t s = std::min(std::clamp(slot.sample_start_smpl, 0, length), length - 1);
+    int32_t e = std::clamp(slot.sample_end_smpl, 0, length);
+    if (e <= s) e = std::min(s + 1, length);
+
+    const auto wav = decodeWavPcm16(slot.sample_data.span());
+    if (!wav || wav->samples.empty()) return;
+    const size_t n = wav->samples.size();
+    const size_t first = std::min(static_cast<size_t>(s), n - 1);
+    const size_t last = static_cast<size_t>(e) < first + 1 ? std::min(first + 1, n) : std::min(static_cast<size_t>(e), n);
+    std::vector<uint8_t> bytes = exportedWav(std::span<const int16_t>(wav->samples).subspan(first, last - first),
+                                             wav->sampleRate, slot.sample_gain_db);
+    if (bytes.empty()) return;
+
+    ui::FileChooserRequest request;
+    request.mode = ui::FileChooserRequest::Mode::saveFile;
+    request.title = "Save selection as WAV";
+    request.proposedName = DefaultWavFileName();
+    request.filters.push_back(kWavFilter);
+    std::weak_ptr<int> alive = alive_;
+    chooser_->choose(request, [alive, bytes = std::move(bytes)](ui::FileChooserResult result) {
+        if (!alive.expired() && result.succeeded() && !result.paths.empty())
+            writeFileAtomically(result.paths.front(), std::span<const uint8_t>(bytes));
+    });
+}
+
+} // namespace kep::vst3::winui
