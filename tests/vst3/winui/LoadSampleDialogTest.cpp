@@ -8,6 +8,7 @@
 #include "ui/ScriptedFileChooser.h"
 #include "vst3/winui/Document/EditorModel.h"
 #include "vst3/winui/Document/EditorPreferences.h"
+#include "vst3/winui/Document/EditorStorage.h"
 #include "vst3/winui/Document/WavFiles.h"
 #include "vst3/winui/Files/LoadSampleDialogModel.h"
 #include "vst3/winui/Files/SampleImport.h"

@@ -159,19 +159,24 @@ TEST_F(LibraryFixture, FolderDeletionOnlyForAListedFolder) {
     dialogs.confirm();
     EXPECT_TRUE(fs::exists(homeFolder() / "Percussion"));
     EXPECT_TRUE(fs::exists(homeFolder() / "Drums2"));
+}
 
-    // A folder whose content cannot be listed is not removed.
-    library.RefreshPresetBrowser(false);
-    fs::create_directories(homeFolder() / "Percussion" / "Locked");
-    test::writeTextFile(homeFolder() / "Percussion" / "Locked" / "x.json", "{}");
-    fs::permissions(homeFolder() / "Percussion" / "Locked", fs::perms::none);
+TEST_F(LibraryFixture, FolderThatCannotBeListedIsKept) {
+    const fs::path locked = homeFolder() / "Percussion" / "Locked";
+    test::writeTextFile(locked / "x.json", "{}");
+    fs::permissions(locked, fs::perms::none);
     std::error_code probe;
-    const bool canRead = fs::directory_iterator(homeFolder() / "Percussion" / "Locked", probe) != fs::directory_iterator();
-    library.DeletePresetFolder(2);
+    if (fs::directory_iterator(locked, probe) != fs::directory_iterator() || !probe) {
+        fs::permissions(locked, fs::perms::owner_all);
+        GTEST_SKIP() << "permissions do not stop this user from reading";
+    }
+    library.TogglePresetBrowser(PresetLibrary::kLoadMode);
+    library.DeletePresetFolder(1);
     ASSERT_EQ(dialogs.last().message, "Delete folder \"Percussion\" ?");
     dialogs.confirm();
-    fs::permissions(homeFolder() / "Percussion" / "Locked", fs::perms::owner_all);
-    if (!canRead) EXPECT_TRUE(fs::exists(homeFolder() / "Percussion" / "Locked" / "x.json"));
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(locked / "x.json"));
+    EXPECT_EQ(browser.folderLabels(), (std::vector<std::string>{"Home", "Percussion"}));
 }
 
 TEST_F(LibraryFixture, CreatingFolders) {

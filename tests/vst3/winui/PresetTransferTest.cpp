@@ -75,7 +75,7 @@ TEST(PresetTransferNames, NamesAndSuffixes) {
     EXPECT_EQ(uniqueImportName("Bass", {"bass", "BASS (IMPORTED)", "Bass (imported 2)"}), "Bass (imported 3)");
 
     const std::pair<std::string, std::string> exportNames[] = {
-        {"  kick: 1/2\\3 ", "kick- 1-2-3"}, {".hidden", "hidden"}, {"..", "-"}, {"...", "--"}, {"a\0b", "a-b"}};
+        {"  kick: 1/2\\3 ", "kick- 1-2-3"}, {".hidden", "hidden"}, {"..", "-"}, {"...", "--"}};
     for (const auto& [in, out] : exportNames) EXPECT_EQ(sanitizeExportName(in), out) << in;
     EXPECT_EQ(sanitizeExportName(std::string("a\0b", 3)), "a-b");
 }
@@ -327,6 +327,12 @@ TEST_F(TransferFixture, ExportAllWritesPresetsAndSlotSamples) {
     EXPECT_EQ(PresetTransfer::libraryPresetNames(""), (std::vector<std::string>{"Kit/1"}));
     EXPECT_EQ(PresetTransfer::libraryPresetNames("Drums"), (std::vector<std::string>{"Empty", "Loop"}));
     EXPECT_EQ(test::readTextFile(userPresetsFolder() / "Drums" / "Loop.json"), presetText("Loop", {{5, "br/eak"}}));
+
+    // Names from a preset file are cut so that every file name fits.
+    test::writeTextFile(homeFolder() / "Long.json", presetText("Long", {{0, std::string(300, 'x')}, {1, std::string(300, 'x')}}));
+    transfer.exportLibraryTo(home.home() / "out", error);
+    EXPECT_TRUE(fs::exists(root / "samples" / "Long" / (std::string(239, 'x') + ".wav")));
+    EXPECT_TRUE(fs::exists(root / "samples" / "Long" / (std::string(239, 'x') + " (slot 2).wav")));
 
     transfer.ExportAllPresetsTo(home.home() / "gone");
     EXPECT_EQ(dialogs.last().message, "Could not export presets. Selected folder no longer exists.");

@@ -10,6 +10,7 @@
 #include "vst3/winui/Audio/LinearResampler.h"
 #include "vst3/winui/Audio/WavExport.h"
 #include "vst3/winui/Audio/WavMonoReader.h"
+#include "vst3/winui/Document/WavFiles.h"
 
 namespace kep::vst3::winui {
 namespace {
@@ -21,7 +22,9 @@ void put16(std::vector<uint8_t>& out, uint32_t v) {
 void put32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
-void putText(std::vector<uint8_t>& out, const char* text) { out.insert(out.end(), text, text + 4); }
+void putText(std::vector<uint8_t>& out, const char* text) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(text[i]));
+}
 
 // One sample of the given format for a value in -1..1, little-endian.
 void putSample(std::vector<uint8_t>& out, int format, int bits, double value) {
@@ -234,6 +237,58 @@ TEST(WavMonoReader, DecodesOnlyTheKeptSecondsButKnowsTheWholeLength) {
     ASSERT_TRUE(audio);
     EXPECT_EQ(audio->frames.size(), 30u);
     EXPECT_EQ(audio->sourceFrameCount, 100);
+}
+
+TEST(SlotWav, WriterLayout) {
+    const std::vector<int16_t> samples = {1, -2, 0x1234};
+    const auto bytes = encodeWav16Mono(samples, 32000);
+    const std::vector<uint8_t> expected = {
+        'R', 'I', 'F', 'F', 42, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+        0x00, 0x7D, 0, 0, 0x00, 0xFA, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 6, 0, 0, 0,
+        1, 0, 0xFE, 0xFF, 0x34, 0x12};
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(bytes.size(), 50u);
+    const auto empty = encodeWav16Mono({}, 44100);
+    ASSERT_EQ(empty.size(), 44u);
+    EXPECT_EQ(std::vector<uint8_t>(empty.begin() + 40, empty.end()), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST(SlotWav, StrictReaderTakesOnlyTheSlotFormat) {
+    const auto wav = decodeWavPcm16(encodeWav16Mono(std::vector<int16_t>{5, -6, 7}, 22050));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->samples, (std::vector<int16_t>{5, -6, 7}));
+    EXPECT_EQ(wav->sampleRate, 22050);
+
+    EXPECT_FALSE(decodeWavPcm16(encodeWav16Mono({}, 32000)));  // an empty data chunk
+    auto odd = encodeWav16Mono(std::vector<int16_t>{9, 10}, 32000);
+    odd.pop_back();
+    odd[40] = 3;  // three data bytes: one sample
+    ASSERT_TRUE(decodeWavPcm16(odd));
+    EXPECT_EQ(decodeWavPcm16(odd)->samples, std::vector<int16_t>{9});
+
+    // An odd-length chunk before "fmt ": its pad byte is skipped.
+    const auto plain = encodeWav16Mono(std::vector<int16_t>{3, 4}, 32000);
+    std::vector<uint8_t> withList(plain.begin(), plain.begin() + 12);
+    putText(withList, "LIST");
+    put32(withList, 1);
+    withList.insert(withList.end(), {'x', 0});
+    withList.insert(withList.end(), plain.begin() + 12, plain.end());
+    ASSERT_TRUE(decodeWavPcm16(withList));
+    EXPECT_EQ(decodeWavPcm16(withList)->samples, (std::vector<int16_t>{3, 4}));
+
+    // A data chunk that claims more than the file holds is no data chunk for the strict reader,
+    // while the tolerant one reads what is there.
+    auto cut = plain;
+    cut[40] = 8;
+    EXPECT_FALSE(decodeWavPcm16(cut));
+    ASSERT_TRUE(decodeWavToMono(cut, kWavChannelMix));
+    EXPECT_EQ(decodeWavToMono(cut, kWavChannelMix)->frames.size(), 2u);
+
+    for (const auto& other : {makeWav({1, 16, 2, 32000, false}, {{0.5, 0.5}}), makeWav({1, 24, 1, 32000, false}, {{0.5}}),
+                              makeWav({3, 32, 1, 32000, false}, {{0.5}})}) {
+        EXPECT_FALSE(decodeWavPcm16(other));
+        EXPECT_TRUE(decodeWavToMono(other, kWavChannelMix));
+    }
 }
 
 DecodedAudio audioOf(std::vector<float> frames, double rate) { return DecodedAudio{std::move(frames), rate, 0}; }

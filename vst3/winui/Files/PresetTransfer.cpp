@@ -48,6 +48,14 @@ std::string slotSampleName(const EditorSlot& slot, int k) {
 
 } // namespace
 
+void appendMenuItem(std::vector<DropdownItem>& items, std::vector<int32_t>& actionIds, const std::string& label,
+                    int32_t actionId) {
+    DropdownItem item;
+    item.label = label;
+    items.push_back(std::move(item));
+    actionIds.push_back(actionId);
+}
+
 PresetTransfer::PresetTransfer(EditorModel& model, PresetLibrary& library, EditorDialogs* dialogs, DropdownMenu* menu,
                                ui::FileChooser* chooser, PresetTransferHost host)
     : model_(model), library_(library), dialogs_(dialogs), menu_(menu), chooser_(chooser), host_(std::move(host)),
@@ -65,19 +73,15 @@ void PresetTransfer::ShowPresetFileMenu(const ui::Rect& anchor) {
     if (menu_ == nullptr) return;
     actionIds.clear();
     std::vector<DropdownItem> items;
-    const auto append = [&](const char* label, int32_t action) {
-        DropdownItem item;
-        item.label = label;
-        item.separator = action == kSeparator;
-        item.enabled = action != kSeparator;
-        items.push_back(std::move(item));
-        actionIds.push_back(action);
-    };
-    append("Export current preset", kExportCurrent);
-    append("Export all presets", kExportAll);
-    append("", kSeparator);
-    append("Import one preset", kImportOne);
-    append("Import all presets", kImportAll);
+    appendMenuItem(items, actionIds, "Export current preset", kExportCurrent);
+    appendMenuItem(items, actionIds, "Export all presets", kExportAll);
+    DropdownItem separator;
+    separator.separator = true;
+    separator.enabled = false;
+    items.push_back(separator);
+    actionIds.push_back(kSeparator);
+    appendMenuItem(items, actionIds, "Import one preset", kImportOne);
+    appendMenuItem(items, actionIds, "Import all presets", kImportAll);
     DropdownOptions options;
     options.width = 220;
     options.cascaded = true;

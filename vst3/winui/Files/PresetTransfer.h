@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/Geometry.h"
+#include "vst3/winui/Files/DropdownMenu.h"
 #include "vst3/winui/Files/PresetTransferNames.h"
 
 namespace kep::ui {
@@ -22,10 +23,14 @@ class FileChooser;
 
 namespace kep::vst3::winui {
 
-class DropdownMenu;
 class EditorDialogs;
 class EditorModel;
 class PresetLibrary;
+
+// Appends an ordinary item (enabled, no separator) to a menu's items and its action to the list
+// of actions, one per row.
+void appendMenuItem(std::vector<DropdownItem>& items, std::vector<int32_t>& actionIds, const std::string& label,
+                    int32_t actionId);
 
 struct PresetTransferHost {
     std::function<bool()> frameExists;

@@ -140,6 +140,7 @@ void EditorThemes::AddThemeFromFile() {
 
 void EditorThemes::AddThemeFile(const fs::path& file) {
     constexpr const char* unreadable = "The selected file could not be read.";
+    themeMessage.clear();
     std::error_code error;
     const uintmax_t size = fs::file_size(file, error);
     if (error) {

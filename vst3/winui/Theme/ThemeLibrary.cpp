@@ -39,7 +39,7 @@ const std::vector<ThemeRecord>& loadBuiltInThemes() {
     return themes;
 }
 
-std::vector<ThemeRecord> parseThemeFiles(std::vector<fs::path> files, bool isUser) {
+std::vector<ThemeRecord> ParseThemeFile(std::vector<fs::path> files, bool isUser) {
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
         return lessIgnoringAsciiCase(a.stem().string(), b.stem().string());
     });
@@ -70,7 +70,7 @@ std::vector<ThemeRecord> loadUserThemes() {
         if (it->is_directory(kindError)) continue;
         if (it->path().extension() == ".json") files.push_back(it->path());
     }
-    return parseThemeFiles(std::move(files), true);
+    return ParseThemeFile(std::move(files), true);
 }
 
 std::vector<ThemeRecord> allThemes() {
@@ -160,7 +160,8 @@ bool deleteUserThemeFile(const ThemeRecord& theme) {
     }
     const fs::path file = folder / (theme.library_id + ".json");
     std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(file, error))) return false;
+    const fs::file_status status = fs::symlink_status(file, error);
+    if (!fs::is_regular_file(status) && !fs::is_symlink(status)) return false;
     return fs::remove(file, error) && !error;
 }
 

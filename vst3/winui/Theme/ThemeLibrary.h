@@ -30,7 +30,7 @@ std::vector<ThemeRecord> loadUserThemes();
 // Themes from files, sorted by stem ignoring ASCII case. A file that cannot be read, is larger
 // than the limit or recognises no theme member is skipped. Each theme is named by its stem
 // without a numbering prefix and identified by the stem; the name and id inside are not used.
-std::vector<ThemeRecord> parseThemeFiles(std::vector<std::filesystem::path> files, bool isUser);
+std::vector<ThemeRecord> ParseThemeFile(std::vector<std::filesystem::path> files, bool isUser);
 // The built-in list followed by the user themes.
 std::vector<ThemeRecord> allThemes();
 
@@ -53,7 +53,8 @@ struct ThemeSaveResult {
 // Stores the text unchanged as a user theme named after the theme (or the source file's stem).
 ThemeSaveResult saveThemeToLibrary(std::string_view text, const ThemeRecord& theme,
                                    const std::filesystem::path& sourcePath);
-// Removes Themes/(library id + ".json") when it is a regular file; false when nothing was removed.
+// Removes Themes/(library id + ".json") of a user theme (a file or a link, never a folder); false
+// when nothing was removed.
 bool deleteUserThemeFile(const ThemeRecord& theme);
 
 } // namespace kep::vst3::winui
