@@ -112,14 +112,17 @@ void PresetTransfer::ExportCurrentPreset() {
     const std::string& name = model_.document.preset_name;
     request.proposedName = (name.empty() ? std::string("preset") : escapeFileName(name)) + ".json";
     request.filters.push_back(kPresetFilter);
+    // The preset is taken now: the chooser answers later, after further edits perhaps.
     std::weak_ptr<int> alive = alive_;
-    chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
-        if (!alive.expired() && result.succeeded() && !result.paths.empty()) ExportCurrentPresetTo(result.paths.front());
+    chooser_->choose(request, [this, alive, text = model_.SerializePresetJson(false)](ui::FileChooserResult result) {
+        if (!alive.expired() && result.succeeded() && !result.paths.empty()) writePresetText(result.paths.front(), text);
     });
 }
 
-void PresetTransfer::ExportCurrentPresetTo(const fs::path& file) {
-    if (!writeFileAtomically(file, model_.SerializePresetJson(false))) alert("Export preset", "Could not save the file.");
+void PresetTransfer::ExportCurrentPresetTo(const fs::path& file) { writePresetText(file, model_.SerializePresetJson(false)); }
+
+void PresetTransfer::writePresetText(const fs::path& file, const std::string& text) {
+    if (!writeFileAtomically(file, text)) alert("Export preset", "Could not save the file.");
 }
 
 void PresetTransfer::ExportAllPresets() {

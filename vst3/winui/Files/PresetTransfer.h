@@ -81,6 +81,7 @@ public:
 
 private:
     bool canChoose() const;
+    void writePresetText(const std::filesystem::path& file, const std::string& text);
     void alert(const std::string& title, const std::string& message);
 
     EditorModel& model_;

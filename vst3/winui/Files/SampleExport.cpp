@@ -62,6 +62,17 @@ void SampleExport::CloseWaveformDialog() {
     if (waveform_ != nullptr) waveform_->Hide();
 }
 
+// The bytes a slot sample is saved as: raised to at least 44100 Hz with the slot gain, or the
+// stored bytes unchanged when they are no slot WAV (or cannot be stored again as one).
+static std::vector<uint8_t> slotSampleFile(const EditorSlot& slot) {
+    if (const auto wav = decodeWavPcm16(slot.sample_data.span())) {
+        if (auto prepared = exportedWav(wav->samples, wav->sampleRate, slot.sample_gain_db); !prepared.empty()) {
+            return prepared;
+        }
+    }
+    return slot.sample_data.bytes();
+}
+
 void SampleExport::SaveSlotSampleAsWav() {
     if (!canChoose() || !model_.CurrentSlot().hasAudio()) return;
     ui::FileChooserRequest request;
@@ -69,22 +80,18 @@ void SampleExport::SaveSlotSampleAsWav() {
     request.title = "Save slot sample as WAV";
     request.proposedName = DefaultWavFileName();
     request.filters.push_back(kWavFilter);
+    // The sample is taken now: the chooser answers later, when another slot may be current.
     std::weak_ptr<int> alive = alive_;
-    chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
-        if (!alive.expired() && result.succeeded() && !result.paths.empty()) SaveSlotSampleTo(result.paths.front());
+    chooser_->choose(request, [alive, bytes = slotSampleFile(model_.CurrentSlot())](ui::FileChooserResult result) {
+        if (!alive.expired() && result.succeeded() && !result.paths.empty())
+            writeFileAtomically(result.paths.front(), std::span<const uint8_t>(bytes));
     });
 }
 
 void SampleExport::SaveSlotSampleTo(const fs::path& file) {
     const EditorSlot& slot = model_.CurrentSlot();
     if (!slot.hasAudio()) return;
-    std::vector<uint8_t> bytes = slot.sample_data.bytes();
-    if (const auto wav = decodeWavPcm16(slot.sample_data.span())) {
-        // Audio that cannot be stored again as WAV is written as it was stored.
-        if (auto prepared = exportedWav(wav->samples, wav->sampleRate, slot.sample_gain_db); !prepared.empty()) {
-            bytes = std::move(prepared);
-        }
-    }
+    const std::vector<uint8_t> bytes = slotSampleFile(slot);
     writeFileAtomically(file, std::span<const uint8_t>(bytes));
 }
 
