@@ -61,6 +61,7 @@ struct ThemeEditor {
     int installs = 0;
     std::vector<std::pair<std::string, std::string>> labels;
     std::optional<ui::Color> frameBackground;
+    int idChanges = 0;
     EditorThemes themes{EditorThemesHost{
                             [] { return true; },
                             [] { return true; },
@@ -68,6 +69,7 @@ struct ThemeEditor {
                             [this] { ++installs; },
                             [this] { ++settingsSyncs; },
                             [this](std::string_view n, std::string_view v) { labels.emplace_back(n, v); },
+                            [this] { ++idChanges; },
                         },
                         &dialogs, &menu, &chooser};
 };
@@ -184,6 +186,7 @@ TEST(EditorThemes, MenuChecksTheInstalledThemeOrShowsCustom) {
     editor.menu.onChoose(2);
     EXPECT_EQ(editor.themes.currentTheme.library_id, "01.Red");
     EXPECT_EQ(editor.themes.CurrentThemeLibraryId(), "01.Red");
+    EXPECT_EQ(editor.idChanges, 1);
     EXPECT_EQ(loadSelectedTheme().rgba(PaletteKey::bg), 0xFF0000FFu);
     EXPECT_EQ(editor.labels.back(), (std::pair<std::string, std::string>{"THEME", "Red"}));
     EXPECT_TRUE(editor.themes.themeRebuildPending);

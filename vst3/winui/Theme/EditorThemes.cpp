@@ -50,7 +50,10 @@ void EditorThemes::RebuildThemeBitmap() {
 
 void EditorThemes::themeChanged() {
     const auto match = findInstalledTheme(currentTheme);
-    currentLibraryId_ = match && match->library_id == currentTheme.library_id ? match->library_id : std::string();
+    std::string id = match && match->library_id == currentTheme.library_id ? match->library_id : std::string();
+    if (id == currentLibraryId_) return;
+    currentLibraryId_ = std::move(id);
+    if (host_.libraryIdChanged) host_.libraryIdChanged();
 }
 
 void EditorThemes::syncSettings() {

@@ -37,6 +37,8 @@ struct EditorThemesHost {
     std::function<void()> syncSettingsTheme;
     // The last-changed label shows the pair for 3000 ms.
     std::function<void(std::string_view name, std::string_view value)> showLastChanged;
+    // CurrentThemeLibraryId changed: the host's save snapshot must take the new id.
+    std::function<void()> libraryIdChanged;
 };
 
 // What the settings dialog shows of the theme in use.
