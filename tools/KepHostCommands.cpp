@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -238,6 +239,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     instance->startProcessing(rate, block, kOffline);
     HostProcessData& process = instance->processData();
     process.setTempo(score.tempo);
+    process.setPlaying(score.playing);
     const int outputs = process.busCount(kOutput);
     const std::vector<int> buses = chosenBuses(options, outputs);
 
@@ -305,7 +307,13 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     for (size_t i = 0; i < buses.size(); ++i) {
         const std::string file = busFileName(*outFile, buses[i], buses.size() > 1);
         writeFloatWav(file, audio[i]);
-        err << "kep-host: wrote " << file << "\n";
+        float peak = 0;
+        for (const auto& channel : audio[i].channels) {
+            for (const float sample : channel) peak = std::max(peak, std::abs(sample));
+        }
+        const double peakDb = peak > 0 ? 20.0 * std::log10(static_cast<double>(peak)) : -std::numeric_limits<double>::infinity();
+        err << "kep-host: wrote " << file << " (" << number(static_cast<double>(total) / rate) << " s, peak "
+            << (peak > 0 ? number(peakDb) : std::string("-inf")) << " dBFS)\n";
     }
     if (auto stateOut = options.get("state-out")) writeStateFile(*stateOut, instance->getState());
     return finish(instance, module, err);

@@ -72,6 +72,9 @@ Score Score::parse(std::string_view text) {
         } else if (kind == "tempo") {
             expectCount(2, 2);
             score.tempo = number(1, 1, 999, "tempo");
+        } else if (kind == "play") {
+            expectCount(1, 1);
+            score.playing = true;
         } else if (kind == "note") {
             expectCount(4, 6);
             ScoreNote note;

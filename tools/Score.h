@@ -3,6 +3,7 @@
 // from a small text file, one entry per line ("#" starts a comment):
 //   length SECONDS                      render at least this long
 //   tempo BPM                           host tempo in the process context
+//   play                                the host transport runs from the start
 //   note START DURATION PITCH [VELOCITY [CHANNEL]]   velocity 0..1 (default 0.8), channel 0..15
 //   param TIME ID VALUE                 normalized 0..1, sent to processor and controller
 //   key TIME CHAR                       a key pressed in the plug-in's view
@@ -46,6 +47,7 @@ struct ScoreController {
 struct Score {
     double length = 0;
     double tempo = 120;
+    bool playing = false;
     std::vector<ScoreNote> notes;
     std::vector<ScoreParam> params;
     std::vector<ScoreKey> keys;

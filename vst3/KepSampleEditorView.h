@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "ui/Events.h"
 #include "vst3/support/CPluginView.h"
 
 namespace kep {
@@ -41,6 +42,9 @@ public:
     tresult onSize(ViewRect* newSize) override;
     tresult canResize() override { return kResultTrue; }
     tresult checkSizeConstraint(ViewRect* rect) override;
+    // Keys the host keeps for itself and hands over: they enter the editor's window as its own
+    // keys would (key monitors first, then the focused view). kResultTrue when one was used.
+    tresult onKeyDown(char16_t key, int16 keyCode, int16 modifiers) override;
 
     // The processor withdrew the engine: the editor closes and the view stays empty.
     void dropEngine();
@@ -49,6 +53,9 @@ public:
     static ViewRect initialRect(Engine* engine);
     // Nearest integer, halves away from zero, kept within 0..kMaxSide; NaN gives 0.
     static int32 roundedSide(double value);
+    // The editor's key for a host key: a virtual key code (Return, Escape, arrows ...) or else the
+    // character; no hardware code, which tells the editor the key came from the host.
+    static ui::KeyEvent keyEventFor(char16_t key, int16 keyCode, int16 modifiers);
 
     bool hasEditor() const { return editor_ != nullptr; }
     ui::X11Window* window() const { return window_.get(); }

@@ -1,0 +1,206 @@
+#include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include "KepSampleEditor/KepVst3EditorBridge/DrumsStore.h"
+#include "KepSampleEditor/KepVst3EditorBridge/EditorContentHeight.h"
+#include "KepSampleEditor/KepVst3EditorBridge/EditorRootView.h"
+#include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
+#include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
+#include "platform/AtomicFile.h"
+#include "Shared/Library/PresetStorage.h"
+#include "Shared/SampleStore/SampleStore.h"
+#include "Shared/Sequencer/Preset.h"
+#include "Shared/SequencerStore/HostedAppPlayHooks.h"
+#include "Shared/SequencerStore/SequencerStore.h"
+
+namespace kep::vst3 {
+
+namespace {
+
+// A sampler preset file is small beside this; anything larger is not one of ours.
+constexpr uint64_t kMaxPresetFileBytes = 512ull * 1024 * 1024;
+
+} // namespace
+
+std::shared_ptr<KepVst3EditorHolder> KepVst3EditorHolder::create(const KepVst3EngineHooks& hooks,
+                                                                 platform::RunLoop& runLoop,
+                                                                 platform::UserDefaults* defaults) {
+    return std::shared_ptr<KepVst3EditorHolder>(new KepVst3EditorHolder(hooks, runLoop, defaults));
+}
+
+KepVst3EditorHolder::KepVst3EditorHolder(const KepVst3EngineHooks& hooks, platform::RunLoop& runLoop,
+                                         platform::UserDefaults* defaults)
+    : hooks_(hooks), runLoop_(runLoop), defaults_(defaults) {
+    for (auto& slot : reportedElementValues_) slot.fill(std::numeric_limits<int64_t>::min());
+    store_ = std::make_unique<SampleStore>(runLoop_, defaults_);
+    sequencerStore_ = std::make_unique<SequencerStore>(runLoop_, Preset::makeDefault(), defaults_);
+}
+
+KepVst3EditorHolder::~KepVst3EditorHolder() {
+    // An editor torn down without invalidation must still not leave the engine calling into it.
+    if (providerRegistered_ && hooks_.setBlobProvider) hooks_.setBlobProvider(hooks_.engine, nullptr, nullptr, nullptr);
+    pollTimer_.cancel();
+    localKeyMonitor_.reset();
+    sequencerWindowFitSubscription_.reset();
+    drumsStore_.reset();
+}
+
+KepVst3HostingView* KepVst3EditorHolder::hostingView() const {
+    return static_cast<KepVst3HostingView*>(hostingView_.get());
+}
+
+void KepVst3EditorHolder::start(KepVst3HostingView* view) {
+    std::weak_ptr<KepVst3EditorHolder> weak = weak_from_this();
+
+    store_->setHostedIsInstrument(false);
+    sequencerStore_->hostedMIDIRecordAvailable = false;
+
+    installSampleStoreHooks();
+    installSequencerStoreHooks();
+
+    store_->hostedPreservedStateOverwriteConfirmed = [weak] {
+        if (auto holder = weak.lock()) holder->pushPresetBlob();
+    };
+
+    drumsStore_ = std::make_unique<DrumsStore>(*store_, *sequencerStore_, runLoop_);
+
+    if (view != nullptr) {
+        hostingView_ = ui::ViewRef(view);
+        view->setRootView(makeEditorRootView(*store_, *sequencerStore_));
+    }
+
+    // The engine's sequencer is configured once, after the document is in place.
+    sequencerStore_->hostedStartupConfigDeferred = true;
+    sequencerStore_->setHostedUI(true);
+    sequencerStore_->loadUserPreferences();
+    sequencerStore_->replaceDocument(DrumsStore::defaultSequencerPreset(), true, false, "Replace preset");
+    drumsStore_->clearMarkers();
+
+    if (!restoreFromEngine()) loadDefaultPresetOrInitialize();
+
+    if (sequencerStore_->hostedStartupConfigDeferred) {
+        sequencerStore_->hostedStartupConfigDeferred = false;
+        sequencerStore_->configureHostedAppPlay();
+    }
+
+    lastRestoredGeneration_ = hooks_.restoredBlobGeneration ? hooks_.restoredBlobGeneration(hooks_.engine) : 0;
+    store_->pushInputCaptureConfig();
+    applyMIDIMappingsToEngine();
+    store_->presentTipsIfNeeded();
+
+    if (hooks_.setBlobProvider) {
+        hooks_.setBlobProvider(hooks_.engine, this, &providerSizeCallback, &providerCopyCallback);
+        providerRegistered_ = true;
+    }
+
+    startPollTimer();
+    installKeyMonitor();
+
+    lastFitUseSequencer_ = sequencerStore_->useSequencer();
+    sequencerWindowFitSubscription_ = sequencerStore_->useSequencer.observe([weak](bool on) {
+        auto holder = weak.lock();
+        if (!holder || holder->isInvalidated() || holder->lastFitUseSequencer_ == on) return;
+        holder->lastFitUseSequencer_ = on;
+        holder->requestFitHeight(on);
+    });
+    // Like a publisher, the subscription starts with the current value.
+    requestFitHeight(*lastFitUseSequencer_);
+}
+
+void KepVst3EditorHolder::loadDefaultPresetOrInitialize() {
+    if (const auto file = findPresetFile("Default", std::nullopt)) {
+        std::error_code error;
+        const auto bytes = platform::readFileLimited(*file, kMaxPresetFileBytes, error);
+        if (bytes && store_->loadDocument(std::span<const uint8_t>(*bytes), false, true).isSuccess()) {
+            store_->currentPresetName.set("Default");
+            store_->currentPresetFolderName.set(std::nullopt);
+            store_->currentPresetFactoryPath.set(std::nullopt);
+            return;
+        }
+    }
+    drumsStore_->initialize();
+}
+
+void KepVst3EditorHolder::applyMIDIMappingsToEngine() {
+    if (!store_->hostedApplyMIDIMappings) return;
+    store_->hostedApplyMIDIMappings(midiMappingRecord(store_->midiMappings()));
+}
+
+void KepVst3EditorHolder::invalidate() {
+    if (isInvalidated()) return;
+    pushPresetBlob();
+    {
+        // The state thread may be inside a provider call; it sees the flag once this returns.
+        std::lock_guard lock(providerMutex_);
+        if (hooks_.setBlobProvider) hooks_.setBlobProvider(hooks_.engine, nullptr, nullptr, nullptr);
+        providerRegistered_ = false;
+        isInvalidated_ = true;
+        providerBlobCache_.reset();
+    }
+    localKeyMonitor_.reset();
+    keyMonitorInstalled_ = false;
+    sequencerWindowFitSubscription_.reset();
+    pollTimer_.cancel();
+    store_->endMIDILearn();
+    clearStoreClosures();
+}
+
+void KepVst3EditorHolder::clearStoreClosures() {
+    SampleStore& s = *store_;
+    s.hostedAdoptPreset = nullptr;
+    s.hostedBeginSlotPreview = nullptr;
+    s.hostedEndSlotPreview = nullptr;
+    s.hostedBeginAudition = nullptr;
+    s.hostedEndAudition = nullptr;
+    s.hostedBeginWaveformAudition = nullptr;
+    s.hostedEndWaveformAudition = nullptr;
+    s.hostedSetAuditionMonitorLevel = nullptr;
+    s.hostedSetBypassIndividualOutputs = nullptr;
+    s.hostedResetPitchBend = nullptr;
+    s.hostedRequestEditorZoom = nullptr;
+    s.hostedSetInputCaptureConfig = nullptr;
+    s.hostedBeginSlotCapture = nullptr;
+    s.hostedEndSlotCapture = nullptr;
+    s.hostedApplyMIDIMappings = nullptr;
+    s.hostedListPrivateFolderSizes = nullptr;
+    s.hostedListBookmarkedFolders = nullptr;
+    s.hostedListFolderFiles = nullptr;
+    s.hostedDeleteLoadDialogFile = nullptr;
+    s.hostedRecordingsPurgePreview = nullptr;
+    s.hostedPurgeRecordings = nullptr;
+    s.hostedAddBookmarkedFolder = nullptr;
+    s.hostedRemoveBookmarkedFolder = nullptr;
+    s.hostedImportSample = nullptr;
+    s.hostedPreservedStateOverwriteConfirmed = nullptr;
+    // Also clears the track state closure, which stops the store's playhead timer.
+    clearHostedAppPlayHooks(*sequencerStore_);
+}
+
+void KepVst3EditorHolder::requestFitHeight(bool useSequencer) {
+    KepVst3HostingView* view = hostingView();
+    if (view == nullptr) return;
+    const double width = view->bounds().width;
+    if (!(width > 0)) return;
+    const double limited = std::min(static_cast<double>(sequencerStore_->drumsUIMaxContentWidth()), width);
+    const double target = hostedContentHeight(useSequencer, limited).total;
+    if (std::abs(target - view->bounds().height) > 1.0 && hooks_.requestEditorResize) {
+        hooks_.requestEditorResize(hooks_.engine, width, target);
+    }
+}
+
+void KepVst3EditorHolder::requestEditorZoom(double width) {
+    if (isInvalidated() || !(width > 0) || !std::isfinite(width)) return;
+    const bool on = store_->drumsSequencerEnabled();
+    const double limit = on ? static_cast<double>(sequencerStore_->drumsUIMaxContentWidth())
+                            : std::numeric_limits<double>::infinity();
+    const double height = hostedContentHeight(on, std::min(limit, width)).total;
+    if (hooks_.requestEditorResize) hooks_.requestEditorResize(hooks_.engine, width, height);
+}
+
+} // namespace kep::vst3

@@ -1,0 +1,67 @@
+// Every preset the sampler store adopts reaches the engine: changed samples, then the whole
+// configuration; one or two changed host-visible slot values also reach the host.
+
+#include <cstdio>
+#include <vector>
+
+#include "KepSampleEditor/KepVst3EditorBridge/EngineConfig.h"
+#include "KepSampleEditor/KepVst3EditorBridge/EngineSamples.h"
+#include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
+#include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
+
+namespace kep::vst3 {
+
+void KepVst3EditorHolder::adoptPreset(const SamplePreset& preset) {
+    if (isInvalidated()) return;
+    const size_t slots = std::min<size_t>(preset.slots.size(), kSlots);
+    if (isRestoringFromEngine_) {
+        // The engine already holds this document: only remember what it has.
+        for (size_t i = 0; i < slots; ++i) previousSampleIDs_[i] = preset.slots[i].sampleID;
+        reportParameterEdits(preset, true);
+        return;
+    }
+    for (size_t i = 0; i < slots; ++i) {
+        const SampleSlot& slot = preset.slots[i];
+        if (slot.sampleID == previousSampleIDs_[i]) continue;
+        previousSampleIDs_[i] = slot.sampleID;
+        if (slot.sampleData && !slot.sampleData->empty()) pushSlotSample(static_cast<int>(i), slot.sampleData->span());
+    }
+    const std::vector<int32_t> words = encodeEngineConfig(preset);
+    if (hooks_.applyConfig) hooks_.applyConfig(hooks_.engine, words.data(), static_cast<int32_t>(words.size()));
+    reportParameterEdits(preset, false);
+}
+
+void KepVst3EditorHolder::pushSlotSample(int slot, std::span<const uint8_t> wav) {
+    if (!sendSlotSampleToEngine(hooks_, slot, wav)) {
+        std::fprintf(stderr, "KepSampleVST3: undecodable embedded sample for slot %d\n", slot);
+    }
+}
+
+void KepVst3EditorHolder::reportParameterEdits(const SamplePreset& preset, bool restoring) {
+    if (!hooks_.sendParameterEdit) return;
+    struct Change {
+        int slot;
+        MIDILearnElement element;
+        int64_t value;
+    };
+    std::vector<Change> changes;
+    const size_t slots = std::min<size_t>(preset.slots.size(), kSlots);
+    for (size_t s = 0; s < slots; ++s) {
+        for (const MIDILearnElement element : reportedParameterElements()) {
+            const auto value = midiLearnSlotValue(preset.slots[s], element);
+            if (!value) continue;
+            int64_t& reported = reportedElementValues_[s][static_cast<size_t>(element)];
+            if (*value == reported) continue;
+            reported = *value;
+            changes.push_back({static_cast<int>(s), element, *value});
+        }
+    }
+    // A load, an undo over many settings or the first adoption is not a user's edit of one control.
+    if (restoring || changes.empty() || changes.size() > 2) return;
+    for (const Change& change : changes) {
+        hooks_.sendParameterEdit(hooks_.engine, change.slot, static_cast<int32_t>(change.element),
+                                 saturatedInt32(change.value));
+    }
+}
+
+} // namespace kep::vst3
