@@ -308,6 +308,11 @@ TEST_F(HolderTest, EscapeClosesTheTopmostThingAndReturnConfirmsAlerts) {
     open();
     SampleStore& store = holder->store();
     SequencerStore& sequencer = holder->sequencerStore();
+    // The tips open with the first editor of the process.
+    if (store.isTipsPresented()) {
+        EXPECT_TRUE(holder->handleEscape());
+    }
+    EXPECT_FALSE(store.isTipsPresented());
     EXPECT_FALSE(holder->handleEscape()) << "nothing open";
 
     store.dropdown.set(DropdownRequest{});

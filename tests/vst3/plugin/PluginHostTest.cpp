@@ -1,6 +1,6 @@
 // The built bundle "Kep Sample.vst3" as a host sees it: the factory and its classes, the buses,
 // units and parameters, MIDI controller mapping, the processor state through host streams, and the
-// editor view's size rules (the bundle's bridge makes no editor yet).
+// editor view's size rules.
 
 #include <gtest/gtest.h>
 
@@ -391,13 +391,13 @@ TEST_F(PluginHostTest, EditorViewTakesTheSavedSizeWithinItsLimits) {
         uint32_t savedWidth, savedHeight;
         int32 width, height;
     };
-    // Without an editor bridge answering, the default is 1100 x 740.
+    // Without a saved size: 1100 wide and as high as the sampler's content at that width.
     const Case cases[] = {
-        {"nothing saved", 0, 0, 1100, 740},
+        {"nothing saved", 0, 0, 1100, 360},
         {"below the minimum", 500, 100, 640, 200},
         {"a saved size", 1280, 802, 1280, 802},
-        {"a width of 0 ignores the height", 0, 600, 1100, 740},
-        {"beyond any screen", 4000000000u, 100000, 1100, 740},
+        {"a width of 0 ignores the height", 0, 600, 1100, 360},
+        {"beyond any screen", 4000000000u, 100000, 1100, 360},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
