@@ -11,6 +11,7 @@
 #include <unicode/utf8.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kep::platform {
@@ -38,9 +39,16 @@ struct BreakCloser {
     void operator()(UBreakIterator* it) const { ubrk_close(it); }
 };
 
-// Character break iterators cost a rule load to open; keep one per thread.
+// Character break iterators cost a rule load to open; one is kept for the process and used under
+// a lock. Not one per thread: a thread-local object with a destructor pins the plug-in's module,
+// so a host could never unload it.
+std::mutex& characterBreaksMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 UBreakIterator* characterBreaks() {
-    thread_local std::unique_ptr<UBreakIterator, BreakCloser> iterator = [] {
+    static const std::unique_ptr<UBreakIterator, BreakCloser> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
         return std::unique_ptr<UBreakIterator, BreakCloser>(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
     }();
@@ -51,6 +59,7 @@ UBreakIterator* characterBreaks() {
 template <class Visit>
 void forEachBoundary(std::string_view text, Visit visit) {
     if (text.empty()) return;
+    std::lock_guard lock(characterBreaksMutex());
     UErrorCode status = U_ZERO_ERROR;
     UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
     UBreakIterator* breaks = characterBreaks();

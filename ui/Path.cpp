@@ -3,24 +3,28 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace kep::ui {
 
 namespace {
 
-// A context on a 1 x 1 surface for geometry queries.
-cairo_t* scratchContext() {
-    thread_local struct Scratch {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-        cairo_t* cr = cairo_create(surface);
-        ~Scratch() {
-            cairo_destroy(cr);
-            cairo_surface_destroy(surface);
-        }
-    } scratch;
-    return scratch.cr;
-}
+// A fresh context on a shared 1 x 1 surface for geometry queries (nothing is ever drawn on it).
+// Not a thread-local context: a thread-local object with a destructor pins the plug-in's module,
+// so a host could never unload it.
+struct ScratchContext {
+    ScratchContext() : cr(cairo_create(surface())) {}
+    ~ScratchContext() { cairo_destroy(cr); }
+    ScratchContext(const ScratchContext&) = delete;
+    ScratchContext& operator=(const ScratchContext&) = delete;
+    static cairo_surface_t* surface() {
+        static const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> shared(
+            cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1), cairo_surface_destroy);
+        return shared.get();
+    }
+    cairo_t* cr;
+};
 
 // Control points of continuous corners, in units of the corner radius, measured from the corner.
 constexpr double kSmoothExtent = 1.52866483;
@@ -194,7 +198,8 @@ void Path::applyTo(cairo_t* cr) const {
 
 Rect Path::bounds() const {
     if (elements_.empty()) return {};
-    cairo_t* cr = scratchContext();
+    ScratchContext scratch;
+    cairo_t* cr = scratch.cr;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     applyTo(cr);
@@ -207,7 +212,8 @@ Rect Path::bounds() const {
 
 bool Path::contains(Point p, FillRule rule) const {
     if (elements_.empty()) return false;
-    cairo_t* cr = scratchContext();
+    ScratchContext scratch;
+    cairo_t* cr = scratch.cr;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     applyTo(cr);
