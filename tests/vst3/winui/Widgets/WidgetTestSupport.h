@@ -24,6 +24,13 @@ struct Report {
     friend bool operator==(const Report&, const Report&) = default;
 };
 
+inline void ExpectRectNear(const CRect& a, const CRect& b, double tolerance = 1e-9) {
+    EXPECT_NEAR(a.left, b.left, tolerance);
+    EXPECT_NEAR(a.top, b.top, tolerance);
+    EXPECT_NEAR(a.right, b.right, tolerance);
+    EXPECT_NEAR(a.bottom, b.bottom, tolerance);
+}
+
 inline void PrintTo(const Report& r, std::ostream* os) { *os << "{" << r.tag << ", " << r.value << "}"; }
 
 class RecordingListener : public ControlListener {

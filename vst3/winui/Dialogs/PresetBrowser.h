@@ -1,0 +1,94 @@
+#pragma once
+// The preset library overlay: a folder column and a file column in a centred panel, in load mode
+// ("LOAD PRESET") or save mode ("SAVE PRESET AS", with a name field, a "Default" link and a Save
+// button). It knows nothing of files: the editor fills its rows and acts on its callbacks; it
+// draws, hit-tests, scrolls, tracks the pressed part and hides itself when the user closes it.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vst3/winui/Dialogs/BrowserPanel.h"
+
+namespace kep::vst3::winui {
+
+class PresetBrowser : public Widget {
+public:
+    using Row = BrowserRow;
+
+    enum PartKind : int32_t {
+        kNothing = 0,
+        kClose = 1,
+        kSave = 2,
+        kNameField = 3,
+        kDefault = 4,
+        kNewFolder = 5,
+        kPath = 6,
+        kFolderRow = 7,
+        kFolderDelete = 8,
+        kBack = 9,
+        kFileRow = 10,
+        kFileDelete = 11,
+    };
+    struct Part {
+        int32_t kind = kNothing;
+        int32_t index = -1;
+        friend bool operator==(const Part&, const Part&) = default;
+    };
+
+    struct Layout {
+        BrowserGeometry g;
+        CRect nameField, defaultLink, saveButton, pathText, pathClick, fileList;
+    };
+
+    explicit PresetBrowser(const CRect& size);
+
+    void Open(int32_t newMode, std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected,
+              const std::string& name);
+    void SetRows(std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected, const std::string& name);
+    void SetLocation(bool nested, bool goUp, const std::string& path);
+    void Close();
+    bool IsSaveMode() const { return mode == 1; }
+
+    Layout ComputeLayout() const;
+    Part HitTest(const CPoint& p) const;
+
+    void paint(DrawContext& context) override;
+    void onMouseWheelEvent(MouseWheel& event) override;
+    MouseResult onMouseDown(const MouseEvent& event) override;
+    MouseResult onMouseUp(const MouseEvent& event) override;
+    MouseResult onMouseMoved(const MouseEvent& event) override;
+    MouseResult onMouseCancel() override;
+
+    std::function<void(int)> onSelectFolder;
+    std::function<void(int)> onActivateEntry;
+    std::function<void(int)> onDeleteEntry;
+    std::function<void()> onNewFolder;
+    std::function<void(int)> onDeleteFolder;
+    std::function<void()> onClose;
+    std::function<void()> onSave;
+    std::function<void()> onDefault;
+    std::function<void()> onUp;
+    int32_t mode = 0;
+    Part pressedPart;
+    bool pressedInside = true;
+    bool nestedListing = false;
+    bool canGoUp = false;
+    std::string pathText;
+    std::vector<Row> folderRows;
+    std::vector<Row> fileRows;
+    std::string currentName;
+    int32_t selectedFolder = -1;
+    bool overwriteArmed = false;
+    double folderScroll = 0;
+    double fileScroll = 0;
+    bool open = false;
+
+private:
+    void activate(const Part& part);
+    bool pressedIs(int32_t kind, int32_t index = -1) const {
+        return pressedInside && pressedPart == Part{kind, index};
+    }
+};
+
+} // namespace kep::vst3::winui
