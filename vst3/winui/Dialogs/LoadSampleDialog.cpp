@@ -1,0 +1,305 @@
+#include "vst3/winui/Dialogs/LoadSampleDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "vst3/winui/Widgets/WidgetDrawing.h"
+
+namespace kep::vst3::winui {
+
+namespace {
+ui::Color bytes(int r, int g, int b, int a) { return ui::Color::fromBytes(r, g, b, a / 255.0); }
+}
+
+LoadSampleDialog::LoadSampleDialog(const CRect& size) : Widget(size) { setVisible(false); }
+
+void LoadSampleDialog::SetRows(std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected,
+                               const std::string& name, const std::string& path, bool goUp) {
+    folderRows = std::move(folders);
+    fileRows = std::move(files);
+    selectedFolder = selected;
+    currentName = name;
+    pathText = path;
+    canGoUp = goUp;
+    invalid();
+}
+
+void LoadSampleDialog::SetStatusText(const std::string& text) {
+    if (text == channelText) return;
+    channelText = text;
+    invalid();
+}
+
+void LoadSampleDialog::Open(int32_t slot) {
+    slotIndex = slot;
+    folderScroll = fileScroll = 0;
+    open = true;
+    setVisible(true);
+    setMouseEnabled(true);
+    invalid();
+}
+
+void LoadSampleDialog::Close() {
+    open = false;
+    pressedPart = {};
+    pressedInside = true;
+    setVisible(false);
+    invalid();
+}
+
+LoadSampleDialog::Layout LoadSampleDialog::ComputeLayout() const {
+    Layout l{BrowserGeometry(getViewSize()), {}, {}, {}, {}, {}, {}, {}, {}};
+    const CRect& P = l.g.panel;
+    l.title = {P.left + 18, P.top + 8, P.right - 203, P.top + 44};
+    l.meter = {P.right - 195, P.top + 18, P.right - 117, P.top + 34};
+    l.meterGrab = l.meter.extend(6, 6);
+    l.channel = {P.right - 111, P.top + 60, P.right - 53, P.top + 84};
+    l.audition = {P.right - 47, P.top + 60, P.right - 18, P.top + 84};
+    l.pathText = {l.g.colSplit + 56, P.top + 52, P.right - 119, P.top + 92};
+    l.pathClick = BrowserGeometry::PathClickRect(l.g.filesHeader, l.g.colSplit + 56, P.right - 119, pathText);
+    l.fileList = {l.g.colSplit, P.top + 128, P.right - 8, P.bottom - 8};
+    return l;
+}
+
+LoadSampleDialog::Part LoadSampleDialog::HitTest(const CPoint& p) const {
+    const Layout l = ComputeLayout();
+    if (!l.g.panel.pointInside(p)) return {};
+    if (l.g.close.pointInside(p)) return {kClose, -1};
+    if (l.g.newButton.pointInside(p)) return {kAdd, -1};
+    if (l.channel.pointInside(p)) return {kChannel, -1};
+    if (l.audition.pointInside(p)) return {kAudition, -1};
+    if (canGoUp) {
+        if (!pathText.empty() && l.pathClick.pointInside(p)) return {kPath, -1};
+        if (l.g.backRow.pointInside(p)) return {kBack, -1};
+    }
+    if (l.g.folderList.pointInside(p)) {
+        const int row = BrowserGeometry::RowAt(l.g.folderList, p, folderScroll, folderRows.size());
+        if (row >= 0) {
+            const CRect R = BrowserGeometry::RowRect(l.g.folderList, row, folderScroll);
+            if (folderRows[static_cast<size_t>(row)].deletable && l.g.FolderCross(R).pointInside(p)) return {kFolderDelete, row};
+            return {kFolderRow, row};
+        }
+    }
+    if (l.fileList.pointInside(p)) {
+        const int row = BrowserGeometry::RowAt(l.fileList, p, fileScroll, fileRows.size());
+        if (row >= 0) {
+            const Row& r = fileRows[static_cast<size_t>(row)];
+            const CRect R = BrowserGeometry::RowRect(l.fileList, row, fileScroll);
+            if (r.deletable && !r.isFolder && BrowserGeometry::FileCross(l.fileList, R).pointInside(p)) return {kFileDelete, row};
+            return {kFileRow, row};
+        }
+    }
+    return {};
+}
+
+std::string LoadSampleDialog::LevelText(int32_t level) {
+    if (level < 1) return "-inf dB";
+    if (level >= 100) return "0.0 dB";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f dB", 20 * std::log10(level / 100.0));
+    return text;
+}
+
+void LoadSampleDialog::paint(DrawContext& context) {
+    if (!open) return;
+    const Layout l = ComputeLayout();
+    const CRect& P = l.g.panel;
+    DrawBrowserBackdrop(context, getViewSize(), P);
+    DrawBrowserTitle(context, l.title, "LOAD SAMPLE " + std::to_string(slotIndex + 1));
+    if (auditionEnabled) {
+        context.fillRoundRect(l.meter, 2, bytes(14, 16, 19, 255));
+        const double f = std::clamp(monitorLevel / 100.0, 0.0, 1.0);
+        if (f > 0) {
+            context.fillRoundRect(CRect::fromSize(l.meter.left, l.meter.top, std::max(2.0, f * l.meter.getWidth()),
+                                                  l.meter.getHeight()),
+                                  2, kBrowserAccent);
+        }
+        StrokeRoundRectInset(context, l.meter, bytes(99, 109, 120, 89), 2, 1);
+        context.setFont(segoeSemiboldFont(8.6));
+        context.setFontColor(bytes(51, 52, 54, 255));
+        DrawTrackedTextCentered(context, LevelText(monitorLevel), l.meter, 0.2);
+    }
+    DrawBrowserCloseButton(context, l.g.close, pressedIs(kClose));
+    StrokeRoundRectInset(context, l.g.contentFrame, bytes(138, 143, 152, 26), 4, 1);
+    DrawBrowserHeader(context, l.g.foldersHeader, "FOLDERS");
+    DrawBrowserHeader(context, l.g.filesHeader, "FILES");
+    if (!pathText.empty()) {
+        context.setFont(segoeSemiboldFont(10));
+        context.setFontColor(bytes(96, 117, 148, 191));
+        context.drawString(pathText, {l.g.filesHeader.left + 56, l.g.filesHeader.top, l.g.filesHeader.right - 111,
+                                      l.g.filesHeader.bottom},
+                           kLeftText);
+    }
+    DrawBrowserSmallButton(context, l.g.newButton, "ADD", pressedIs(kAdd));
+
+    const bool channelLit = pressedIs(kChannel);
+    context.fillRoundRect(l.channel, 2, channelLit ? kBrowserAccent : bytes(26, 29, 37, 255));
+    StrokeRoundRectInset(context, l.channel, bytes(99, 109, 120, 140), 2, 1);
+    context.setFont(segoeSemiboldFont(10.2));
+    context.setFontColor(channelLit ? bytes(16, 16, 18, 255) : bytes(194, 200, 209, 235));
+    context.drawString(channelText, l.channel, kCenterText);
+
+    const bool auditionLit = auditionEnabled || pressedIs(kAudition);
+    context.fillRoundRect(l.audition, 2, auditionLit ? kBrowserAccent : bytes(26, 29, 37, 255));
+    StrokeRoundRectInset(context, l.audition, bytes(99, 109, 120, 140), 2, 1);
+    const ui::Color icon = auditionLit ? bytes(16, 16, 18, 255) : bytes(127, 133, 146, 255);
+    const CPoint c = l.audition.getCenter();
+    context.fillRect({c.x - 6, c.y - 3, c.x - 2, c.y + 3}, icon);
+    ui::Path cone;
+    cone.moveTo({c.x - 2, c.y - 3}).lineTo({c.x + 1, c.y - 6}).lineTo({c.x + 1, c.y + 6}).lineTo({c.x - 2, c.y + 3}).close();
+    context.fillPath(cone, icon);
+    constexpr double kDegrees = 3.14159265358979323846 / 180.0;
+    for (double radius : {3.0, 6.0}) {
+        ui::Path wave;
+        wave.arc({c.x + 2, c.y}, radius, -50 * kDegrees, 50 * kDegrees, true);
+        context.strokePath(wave, icon, 1.2);
+    }
+
+    context.drawLine({l.g.colSplit, P.top + 52}, {l.g.colSplit, P.bottom - 8}, bytes(118, 126, 136, 51), 1);
+    BrowserListStyle folders;
+    folders.shortFolderText = true;
+    folders.folderCrossInTextColour = true;
+    folders.detailOnEveryRow = true;
+    DrawBrowserList(context, l.g, l.g.folderList, folderRows, folderScroll, folders,
+                    [&](int i, const Row&) { return i == selectedFolder || pressedIs(kFolderRow, i); });
+    DrawBrowserBackRow(context, l.g.backRow, canGoUp);
+    BrowserListStyle files;
+    files.fileList = true;
+    files.emptyText = "No samples";
+    files.soundIcon = true;
+    files.fileCrossReach = 4;
+    files.crossOnDeletableFolders = true;
+    files.detailOnEveryRow = true;
+    DrawBrowserList(context, l.g, l.fileList, fileRows, fileScroll, files, [&](int i, const Row& row) {
+        return (!row.isFolder && row.label == currentName) || pressedIs(kFileRow, i);
+    });
+}
+
+void LoadSampleDialog::askLevel(int32_t level) {
+    if (level == monitorLevel) return;
+    if (auto callback = onMonitorLevel) callback(level);
+}
+
+void LoadSampleDialog::onMouseWheelEvent(MouseWheel& event) {
+    if (!open) return;
+    event.consumed = true;
+    if (event.deltaY == 0) return;
+    const double d = event.precise ? event.deltaY / 3 : event.deltaY;
+    const Layout l = ComputeLayout();
+    if (auditionEnabled && l.meterGrab.pointInside(event.where)) {
+        wheelRemainder += d * (event.modifiers.has(ui::kShift) ? 100.0 / 144.0 : 100.0 / 48.0);
+        const double whole = std::trunc(wheelRemainder);
+        wheelRemainder -= whole;
+        if (whole != 0) askLevel(static_cast<int32_t>(std::clamp(monitorLevel + whole, 0.0, 100.0)));
+        return;
+    }
+    const double amount = 36 * d;
+    if (l.fileList.pointInside(event.where)) {
+        fileScroll = std::clamp(fileScroll - amount, 0.0, BrowserGeometry::MaxScroll(l.fileList, fileRows.size()));
+    } else if (l.g.folderList.pointInside(event.where)) {
+        folderScroll = std::clamp(folderScroll - amount, 0.0, BrowserGeometry::MaxScroll(l.g.folderList, folderRows.size()));
+    } else {
+        return;
+    }
+    invalid();
+}
+
+MouseResult LoadSampleDialog::onMouseDown(const MouseEvent& event) {
+    if (!open) return kMouseEventNotHandled;
+    if (!event.left) return kMouseEventHandled;
+    const Layout l = ComputeLayout();
+    if (!l.g.panel.pointInside(event.where)) {
+        if (open) Close();
+        if (auto callback = onClose) callback();
+        return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+    }
+    if (auditionEnabled && l.meterGrab.pointInside(event.where)) {
+        levelDragging = true;
+        levelDragMoved = false;
+        dragStart = event.where;
+        levelAtDragStart = monitorLevel;
+        return kMouseEventHandled;
+    }
+    pressedPart = HitTest(event.where);
+    pressedInside = true;
+    invalid();
+    return kMouseEventHandled;
+}
+
+MouseResult LoadSampleDialog::onMouseMoved(const MouseEvent& event) {
+    if (!open || !event.left) return kMouseEventNotHandled;
+    if (levelDragging) {
+        const long delta = std::lround(100 * ((event.where.x - dragStart.x) / 150 + (event.where.y - dragStart.y) / -240));
+        if (delta == 0) return kMouseEventHandled;
+        levelDragMoved = true;
+        askLevel(std::clamp(levelAtDragStart + static_cast<int32_t>(delta), 0, 100));
+        return kMouseEventHandled;
+    }
+    if (pressedPart.kind == kNothing) return kMouseEventNotHandled;
+    const bool inside = HitTest(event.where) == pressedPart;
+    if (inside != pressedInside) {
+        pressedInside = inside;
+        invalid();
+    }
+    return kMouseEventHandled;
+}
+
+MouseResult LoadSampleDialog::onMouseUp(const MouseEvent& event) {
+    if (levelDragging) {
+        const bool moved = levelDragMoved;
+        levelDragging = levelDragMoved = false;
+        if (!moved) {
+            const double now = static_cast<double>(event.timeMs);
+            if (now - lastLevelClickMs < kDoubleClickMs) {
+                lastLevelClickMs = 0;
+                askLevel(kDefaultMonitorLevel);
+            } else {
+                lastLevelClickMs = now;
+            }
+        }
+        return kMouseEventHandled;
+    }
+    const Part taken = pressedPart;
+    pressedPart = {};
+    pressedInside = true;
+    if (taken.kind == kNothing) return kMouseEventHandled;
+    invalid();
+    if (open && HitTest(event.where) == taken) activate(taken);
+    return kMouseEventHandled;
+}
+
+MouseResult LoadSampleDialog::onMouseCancel() {
+    pressedPart = {};
+    pressedInside = true;
+    levelDragging = false;
+    invalid();
+    return kMouseEventHandled;
+}
+
+void LoadSampleDialog::activate(const Part& part) {
+    auto run = [](const std::function<void()>& f) {
+        if (auto copy = f) copy();
+    };
+    auto runRow = [&](const std::function<void(int)>& f) {
+        if (auto copy = f) copy(part.index);
+    };
+    switch (part.kind) {
+    case kClose:
+        if (open) Close();
+        run(onClose);
+        break;
+    case kAdd: run(onAddFolder); break;
+    case kChannel: run(onToggleChannel); break;
+    case kAudition: run(onToggleAudition); break;
+    case kPath:
+    case kBack: run(onUp); break;
+    case kFolderRow: runRow(onSelectFolder); break;
+    case kFolderDelete: runRow(onRemoveFolder); break;
+    case kFileRow: runRow(onActivateEntry); break;
+    case kFileDelete: runRow(onDeleteEntry); break;
+    default: break;
+    }
+}
+
+} // namespace kep::vst3::winui

@@ -1,0 +1,105 @@
+#pragma once
+// The sample browser: the preset browser's twin for loading a WAV file into a slot. Folder roots
+// on the left, the shown folder's content on the right, a channel button and an audition switch in
+// the files header, and while auditioning a monitor-level meter in the title band that is dragged,
+// double-clicked (back to 71) and turned with the wheel.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vst3/winui/Dialogs/BrowserPanel.h"
+
+namespace kep::vst3::winui {
+
+class LoadSampleDialog : public Widget {
+public:
+    using Row = BrowserRow;
+
+    enum PartKind : int32_t {
+        kNothing = 0,
+        kClose = 1,
+        kAdd = 2,
+        kChannel = 3,
+        kAudition = 4,
+        kPath = 5,
+        kBack = 6,
+        kFolderRow = 7,
+        kFolderDelete = 8,
+        kFileRow = 9,
+        kFileDelete = 10,
+    };
+    struct Part {
+        int32_t kind = kNothing;
+        int32_t index = -1;
+        friend bool operator==(const Part&, const Part&) = default;
+    };
+    struct Layout {
+        BrowserGeometry g;
+        CRect title, meter, meterGrab, channel, audition, pathText, pathClick, fileList;
+    };
+
+    static constexpr int32_t kDefaultMonitorLevel = 71;
+    static constexpr double kDoubleClickMs = 350;
+
+    explicit LoadSampleDialog(const CRect& size);
+
+    void SetRows(std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected, const std::string& name,
+                 const std::string& path, bool goUp);
+    void SetStatusText(const std::string& text);
+    void Open(int32_t slot);
+    void Close();
+
+    Layout ComputeLayout() const;
+    Part HitTest(const CPoint& p) const;
+    // "-inf dB", "0.0 dB" or the level in dB with one decimal.
+    static std::string LevelText(int32_t level);
+
+    void paint(DrawContext& context) override;
+    void onMouseWheelEvent(MouseWheel& event) override;
+    MouseResult onMouseDown(const MouseEvent& event) override;
+    MouseResult onMouseUp(const MouseEvent& event) override;
+    MouseResult onMouseMoved(const MouseEvent& event) override;
+    MouseResult onMouseCancel() override;
+
+    std::function<void(int)> onSelectFolder;
+    std::function<void(int)> onRemoveFolder;
+    std::function<void()> onAddFolder;
+    std::function<void(int)> onActivateEntry;
+    std::function<void(int)> onDeleteEntry;
+    std::function<void()> onUp;
+    std::function<void()> onToggleChannel;
+    std::function<void()> onToggleAudition;
+    std::function<void(int)> onMonitorLevel;
+    std::function<void()> onClose;
+    std::vector<Row> folderRows;
+    std::vector<Row> fileRows;
+    std::string currentName;
+    std::string pathText;
+    std::string channelText = "LEFT";
+    int32_t selectedFolder = -1;
+    int32_t slotIndex = 0;
+    int32_t monitorLevel = kDefaultMonitorLevel;
+    bool auditionEnabled = false;
+    bool canGoUp = false;
+    bool open = false;
+    Part pressedPart;
+    bool pressedInside = true;
+    bool levelDragging = false;
+    bool levelDragMoved = false;
+    double lastLevelClickMs = 0;
+    double wheelRemainder = 0;
+    CPoint dragStart;
+    int32_t levelAtDragStart = 0;
+    double folderScroll = 0;
+    double fileScroll = 0;
+
+private:
+    void activate(const Part& part);
+    void askLevel(int32_t level);
+    bool pressedIs(int32_t kind, int32_t index = -1) const {
+        return pressedInside && pressedPart == Part{kind, index};
+    }
+};
+
+} // namespace kep::vst3::winui
