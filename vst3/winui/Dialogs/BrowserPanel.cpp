@@ -59,6 +59,13 @@ double BrowserGeometry::MaxScroll(const CRect& list, size_t count) {
     return std::max(0.0, kRowHeight * static_cast<double>(count) - list.getHeight());
 }
 
+double BrowserGeometry::ScrollToShow(const CRect& list, size_t count, double scroll, int row) {
+    const double top = kRowHeight * row;
+    if (top < scroll) scroll = top;
+    else if (top + kRowHeight > scroll + list.getHeight()) scroll = top + kRowHeight - list.getHeight();
+    return std::clamp(scroll, 0.0, MaxScroll(list, count));
+}
+
 void DrawBrowserBackdrop(DrawContext& context, const CRect& view, const CRect& panel) {
     context.fillRect(view, bytes(0, 0, 0, 204));
     context.fillRoundRect(panel, 4, bytes(20, 21, 24, 255));

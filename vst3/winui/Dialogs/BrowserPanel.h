@@ -7,19 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "vst3/winui/Files/PresetBrowserView.h"
 #include "vst3/winui/Widgets/DrawContext.h"
 #include "vst3/winui/Widgets/Widget.h"
 
 namespace kep::vst3::winui {
 
-// One line of either column.
-struct BrowserRow {
-    std::string label;
-    std::string detail;  // the size text of a file; empty for folders
-    bool isFolder = false;
-    bool deletable = false;
-    friend bool operator==(const BrowserRow&, const BrowserRow&) = default;
-};
+// One line of either column: label, size text of a file, folder flag and delete cross.
+using BrowserRow = PresetBrowserRow;
 
 struct BrowserGeometry {
     static constexpr double kRowHeight = 36;
@@ -45,6 +40,8 @@ struct BrowserGeometry {
     static CRect FileCross(const CRect& list, const CRect& row) { return {list.right - 100, row.top, list.right - 72, row.bottom}; }
     // The clickable part of the path text: its estimated width, at most up to `limit`.
     static CRect PathClickRect(const CRect& header, double left, double limit, const std::string& pathText);
+    // The scroll nearest to `scroll` that shows the whole row.
+    static double ScrollToShow(const CRect& list, size_t count, double scroll, int row);
     // The largest scroll of a list with that many rows.
     static double MaxScroll(const CRect& list, size_t count);
 };

@@ -32,6 +32,8 @@ double DropdownList::PanelHeight(const std::vector<Item>& list) const {
 void DropdownList::SetItems(const CRect& anchor, std::vector<Item>&& newItems, const Options& options) {
     if (newItems.empty()) return;
     const double s = scale;
+    openChoice_ = nullptr;
+    openSubChoice_ = nullptr;
     subItems.clear();
     items = std::move(newItems);
     columns = std::max(1, options.columns);
@@ -64,6 +66,7 @@ void DropdownList::SetItems(const CRect& anchor, std::vector<Item>&& newItems, c
 void DropdownList::OpenSubmenu(int32_t row, std::vector<Item>&& newItems, double width) {
     if (!open || newItems.empty() || row < 0 || row >= static_cast<int32_t>(items.size()) || columns != 1) return;
     const double s = scale;
+    openSubChoice_ = nullptr;
     subItems = std::move(newItems);
     const double w = width > 0 ? width * s : listRect.getWidth();
     const double h = PanelHeight(subItems);
@@ -73,6 +76,39 @@ void DropdownList::OpenSubmenu(int32_t row, std::vector<Item>&& newItems, double
     const double top = std::max(v.top + kEdge * s, std::min(v.bottom - kEdge * s - h, rowTop - kMargin * s));
     subRect = CRect::fromSize(left, top, w, h);
     invalid();
+}
+
+void DropdownList::Open(const ui::Rect& anchorRect, std::vector<DropdownItem> newItems, const DropdownOptions& options,
+                        std::function<void(int index)> onChoose) {
+    std::vector<Item> converted;
+    converted.reserve(newItems.size());
+    for (DropdownItem& item : newItems) {
+        Item row;
+        row.label = std::move(item.label);
+        row.checked = item.checked;
+        row.enabled = item.enabled;
+        row.separator = item.separator;
+        row.swatch = item.swatch;
+        row.colour = item.swatchColour;
+        converted.push_back(std::move(row));
+    }
+    if (converted.empty()) return;
+    const CRect anchor(anchorRect);
+    if (options.cascaded && open && columns == 1) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (!RowRect(listRect, items, 1, static_cast<int>(i)).pointInside(anchor.getCenter())) continue;
+            OpenSubmenu(static_cast<int32_t>(i), std::move(converted), options.width);
+            if (!subItems.empty()) openSubChoice_ = std::move(onChoose);
+            return;
+        }
+    }
+    SetAccent(options.highlight);
+    highlightText = options.highlightedText;
+    Options placement;
+    placement.columns = options.columns;
+    placement.width = options.width;
+    SetItems(anchor, std::move(converted), placement);
+    openChoice_ = std::move(onChoose);
 }
 
 void DropdownList::Close() {
@@ -195,15 +231,15 @@ MouseResult DropdownList::onMouseUp(const MouseEvent& event) {
     const int under = inSub ? HitRow(subItems, subRect, 1, event.where) : HitRow(items, listRect, columns, event.where);
     if (taken >= 0 && under == taken) {
         if (inSub) {
-            auto callback = onSubmenuSelect;
+            auto callback = openSubChoice_ ? openSubChoice_ : onSubmenuSelect;
             Close();
             if (callback) callback(taken);
         } else if (items[static_cast<size_t>(taken)].keepOpen) {
             invalid();
-            auto callback = onSelect;
+            auto callback = openChoice_ ? openChoice_ : onSelect;
             if (callback) callback(taken);
         } else {
-            auto callback = onSelect;
+            auto callback = openChoice_ ? openChoice_ : onSelect;
             Close();
             if (callback) callback(taken);
         }

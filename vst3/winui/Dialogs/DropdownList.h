@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "vst3/winui/Files/DropdownMenu.h"
 #include "vst3/winui/Widgets/Widget.h"
 
 namespace kep::vst3::winui {
 
-class DropdownList : public Widget {
+class DropdownList : public Widget, public DropdownMenu {
 public:
     struct Item {
         std::string label;
@@ -40,6 +41,10 @@ public:
     // Opens a submenu to the left of a row of a one-column list.
     void OpenSubmenu(int32_t row, std::vector<Item>&& newItems, double width);
     void Close();
+    // The document and file code's way in: a list at the anchor, or with `cascaded` a submenu beside
+    // the open list's row under the anchor; the choice goes to `onChoose` instead of onSelect.
+    void Open(const ui::Rect& anchor, std::vector<DropdownItem> newItems, const DropdownOptions& options,
+              std::function<void(int index)> onChoose) override;
 
     // Row i's rectangle in a panel.
     CRect RowRect(const CRect& panel, const std::vector<Item>& list, int listColumns, int i) const;
@@ -68,6 +73,11 @@ public:
     bool hoverInSub = false;
     int32_t columns = 1;
     bool open = false;
+
+private:
+    // Set only for a list opened through Open(); SetItems and OpenSubmenu clear them.
+    std::function<void(int)> openChoice_;
+    std::function<void(int)> openSubChoice_;
 };
 
 } // namespace kep::vst3::winui

@@ -25,6 +25,37 @@ void LoadSampleDialog::SetRows(std::vector<Row>&& folders, std::vector<Row>&& fi
     invalid();
 }
 
+void LoadSampleDialog::SetRows(std::vector<LoadSampleRow> folders, std::vector<LoadSampleRow> files, int selected,
+                               const std::string& name, const std::string& path, bool goUp) {
+    auto convert = [](std::vector<LoadSampleRow>& rows) {
+        std::vector<Row> out;
+        out.reserve(rows.size());
+        for (LoadSampleRow& r : rows) out.push_back({std::move(r.label), std::move(r.detail), r.isFolder, r.removable});
+        return out;
+    };
+    SetRows(convert(folders), convert(files), selected, name, path, goUp);
+}
+
+void LoadSampleDialog::SetAutoAudition(bool on) {
+    if (on == auditionEnabled) return;
+    auditionEnabled = on;
+    invalid();
+}
+
+void LoadSampleDialog::SetMonitorLevel(int level) {
+    if (level == monitorLevel) return;
+    monitorLevel = level;
+    invalid();
+}
+
+void LoadSampleDialog::ScrollFileRowIntoView(int row) {
+    if (row < 0 || row >= static_cast<int>(fileRows.size())) return;
+    const double scroll = BrowserGeometry::ScrollToShow(ComputeLayout().fileList, fileRows.size(), fileScroll, row);
+    if (scroll == fileScroll) return;
+    fileScroll = scroll;
+    invalid();
+}
+
 void LoadSampleDialog::SetStatusText(const std::string& text) {
     if (text == channelText) return;
     channelText = text;
@@ -184,7 +215,7 @@ void LoadSampleDialog::askLevel(int32_t level) {
 void LoadSampleDialog::onMouseWheelEvent(MouseWheel& event) {
     if (!open) return;
     event.consumed = true;
-    if (event.deltaY == 0) return;
+    if (event.deltaY == 0 || !std::isfinite(event.deltaY)) return;
     const double d = event.precise ? event.deltaY / 3 : event.deltaY;
     const Layout l = ComputeLayout();
     if (auditionEnabled && l.meterGrab.pointInside(event.where)) {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "vst3/winui/Dialogs/BrowserPanel.h"
+#include "vst3/winui/Files/LoadSampleDialogView.h"
 
 namespace kep::vst3::winui {
 
-class LoadSampleDialog : public Widget {
+class LoadSampleDialog : public Widget, public LoadSampleDialogView {
 public:
     using Row = BrowserRow;
 
@@ -46,9 +47,19 @@ public:
 
     void SetRows(std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected, const std::string& name,
                  const std::string& path, bool goUp);
-    void SetStatusText(const std::string& text);
+    void SetStatusText(const std::string& text) override;
     void Open(int32_t slot);
     void Close();
+
+    // The sample library's way in.
+    bool IsShown() const override { return open; }
+    void SetRows(std::vector<LoadSampleRow> folders, std::vector<LoadSampleRow> files, int selected,
+                 const std::string& name, const std::string& path, bool goUp) override;
+    void SetAutoAudition(bool on) override;
+    void SetMonitorLevel(int level) override;
+    void Show(int slot) override { Open(slot); }
+    void Hide() override { Close(); }
+    void ScrollFileRowIntoView(int row) override;
 
     Layout ComputeLayout() const;
     Part HitTest(const CPoint& p) const;

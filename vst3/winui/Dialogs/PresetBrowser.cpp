@@ -13,7 +13,7 @@ ui::Color bytes(int r, int g, int b, int a) { return ui::Color::fromBytes(r, g, 
 
 PresetBrowser::PresetBrowser(const CRect& size) : Widget(size) { setVisible(false); }
 
-void PresetBrowser::Open(int32_t newMode, std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected,
+void PresetBrowser::Open(int newMode, std::vector<Row> folders, std::vector<Row> files, int selected,
                          const std::string& name) {
     mode = newMode;
     folderRows = std::move(folders);
@@ -28,8 +28,7 @@ void PresetBrowser::Open(int32_t newMode, std::vector<Row>&& folders, std::vecto
     invalid();
 }
 
-void PresetBrowser::SetRows(std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected,
-                            const std::string& name) {
+void PresetBrowser::SetRows(std::vector<Row> folders, std::vector<Row> files, int selected, const std::string& name) {
     folderRows = std::move(folders);
     fileRows = std::move(files);
     selectedFolder = selected;
@@ -42,6 +41,19 @@ void PresetBrowser::SetLocation(bool nested, bool goUp, const std::string& path)
     nestedListing = nested;
     canGoUp = goUp;
     pathText = path;
+    invalid();
+}
+
+void PresetBrowser::SetOverwriteLook(bool on) {
+    overwriteArmed = on;
+    invalid();
+}
+
+void PresetBrowser::ScrollFileRowIntoView(int row) {
+    if (row < 0 || row >= static_cast<int>(fileRows.size())) return;
+    const double scroll = BrowserGeometry::ScrollToShow(ComputeLayout().fileList, fileRows.size(), fileScroll, row);
+    if (scroll == fileScroll) return;
+    fileScroll = scroll;
     invalid();
 }
 
@@ -144,7 +156,7 @@ void PresetBrowser::paint(DrawContext& context) {
 }
 
 void PresetBrowser::onMouseWheelEvent(MouseWheel& event) {
-    if (!open || event.deltaY == 0) return;
+    if (!open || event.deltaY == 0 || !std::isfinite(event.deltaY)) return;
     const double amount = 36 * (event.precise ? event.deltaY / 3 : event.deltaY);
     const Layout l = ComputeLayout();
     if (l.fileList.pointInside(event.where)) {

@@ -12,7 +12,7 @@
 
 namespace kep::vst3::winui {
 
-class PresetBrowser : public Widget {
+class PresetBrowser : public Widget, public PresetBrowserView {
 public:
     using Row = BrowserRow;
 
@@ -43,12 +43,18 @@ public:
 
     explicit PresetBrowser(const CRect& size);
 
-    void Open(int32_t newMode, std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected,
-              const std::string& name);
-    void SetRows(std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected, const std::string& name);
+    // Both take the rows over; the caller moves its lists in.
+    void Open(int newMode, std::vector<Row> folders, std::vector<Row> files, int selected,
+              const std::string& name) override;
+    void SetRows(std::vector<Row> folders, std::vector<Row> files, int selected, const std::string& name) override;
     void SetLocation(bool nested, bool goUp, const std::string& path);
-    void Close();
+    void Close() override;
     bool IsSaveMode() const { return mode == 1; }
+    bool IsShown() const override { return open; }
+    bool OverwriteLook() const override { return overwriteArmed; }
+    void SetOverwriteLook(bool on) override;
+    // Scrolls the file list just enough to show the row.
+    void ScrollFileRowIntoView(int row) override;
 
     Layout ComputeLayout() const;
     Part HitTest(const CPoint& p) const;

@@ -591,7 +591,7 @@ MouseResult WaveformDialog::onMouseUp(const MouseEvent& event) {
 void WaveformDialog::onMouseWheelEvent(MouseWheel& event) {
     if (!open) return;
     event.consumed = true;
-    if (event.deltaY == 0) return;
+    if (event.deltaY == 0 || !std::isfinite(event.deltaY)) return;
     const double d = event.precise ? event.deltaY / 3 : event.deltaY;
     const Layout l = ComputeLayout();
     if (monitorBarShown && l.monitorBar.extend(6, 6).pointInside(event.where)) {

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "vst3/winui/Files/WaveformDialogView.h"
 #include "vst3/winui/Widgets/Widget.h"
 
 namespace kep::vst3::winui {
 
-class WaveformDialog : public Widget {
+class WaveformDialog : public Widget, public WaveformDialogView {
 public:
     enum DragKind : int32_t { kNoDrag = 0, kStartMarker = 1, kEndMarker = 2, kPan = 3, kGainDrag = 4, kMonitorDrag = 5, kPlayHeld = 6 };
     enum Button : int32_t {
@@ -58,6 +59,12 @@ public:
     void ClearPlayhead();
     void Open();
     void Close();
+
+    // The sample export's and the audition's way in.
+    bool IsShown() const override { return open; }
+    void Show() override { Open(); }
+    void Hide() override { Close(); }
+    void ClearPlayCursor() override { ClearPlayhead(); }
 
     Layout ComputeLayout() const;
     Window VisibleWindow() const;

@@ -14,7 +14,9 @@ SegDisplay::SegDisplay(const CRect& size, ControlListener* listener, int32_t tag
     : Control(size, listener, tag), large(large_) {}
 
 std::string SegDisplay::DisplayText() const {
-    const double v = std::clamp(std::round(static_cast<double>(getValue())), -999999.0, 9999999.0);
+    // At most 7 characters; a value that is no number shows 00.
+    const double raw = static_cast<double>(getValue());
+    const double v = std::isfinite(raw) ? std::clamp(std::round(raw), -999999.0, 9999999.0) : 0.0;
     char text[8];
     std::snprintf(text, sizeof text, "%02d", static_cast<int>(v));
     return text;

@@ -210,5 +210,48 @@ TEST(DropdownList, DrawsCheckedRowsInTheAccentAndLabels) {
     EXPECT_TRUE(Surface::near(f.s.pixel(900, 700), rgba(0x0000008C), 0.01));
 }
 
+TEST(DropdownList, OpenedAsAMenuOfTheDocumentCodeItReportsToItsOwnCallback) {
+    Fixture f;
+    std::vector<int> menuChoices;
+    DropdownOptions options;
+    options.width = 200;
+    options.highlight = rgba(0xFF0000FF);
+    std::vector<DropdownItem> items = {{"Default", true}, {"Night"}, {"Custom", false, false}};
+    f.list->Open(ui::Rect{100, 100, 200, 20}, items, options, [&](int i) { menuChoices.push_back(i); });
+    ASSERT_TRUE(f.list->open);
+    EXPECT_NEAR(f.list->listRect.getWidth(), 160, 1e-9);
+    EXPECT_EQ(f.list->accent, rgba(0xFF0000FF));
+    EXPECT_TRUE(f.list->items[0].checked);
+    EXPECT_FALSE(f.list->items[2].enabled);
+    f.s.click(f.rowCentre(1));
+    EXPECT_EQ(menuChoices, (std::vector<int>{1}));
+    EXPECT_TRUE(f.chosen.empty());
+    // A list the editor opens itself reports to onSelect again.
+    f.list->SetItems({100, 100, 300, 120}, rows({"A", "B"}), {});
+    f.s.click(f.rowCentre(0));
+    EXPECT_EQ(f.chosen, (std::vector<int>{0}));
+    EXPECT_EQ(menuChoices.size(), 1u);
+}
+
+TEST(DropdownList, ACascadedMenuOpensAsTheSubmenuOfTheRowUnderTheAnchor) {
+    Fixture f;
+    DropdownList::Options o;
+    o.width = 200;
+    f.list->SetItems({500, 100, 700, 120}, rows({"Save", "Export/Import", "About"}), o);
+    const CRect row = f.list->RowRect(f.list->listRect, f.list->items, 1, 1);
+    std::vector<int> actions;
+    DropdownOptions cascaded;
+    cascaded.width = 220;
+    cascaded.cascaded = true;
+    f.list->Open(row.rect(), {{"Export current preset"}, {"Export all presets"}}, cascaded,
+                 [&](int i) { actions.push_back(i); });
+    ASSERT_EQ(f.list->subItems.size(), 2u);
+    EXPECT_NEAR(f.list->subRect.getWidth(), 220 * 0.8, 1e-9);
+    f.s.click(f.list->RowRect(f.list->subRect, f.list->subItems, 1, 1).getCenter());
+    EXPECT_EQ(actions, (std::vector<int>{1}));
+    EXPECT_TRUE(f.subChosen.empty());
+    EXPECT_FALSE(f.list->open);
+}
+
 } // namespace
 } // namespace kep::vst3::winui

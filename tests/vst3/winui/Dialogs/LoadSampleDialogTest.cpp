@@ -153,5 +153,27 @@ TEST(LoadSampleDialog, DrawsTitleEmptyTextAndTheLitAuditionButton) {
     EXPECT_FALSE(Surface::near(f.s.pixel(l.meter.right - 3, l.meter.top + 3), kBrowserAccent, 0.1));
 }
 
+TEST(LoadSampleDialog, AsTheSampleLibrarysViewItTakesItsRowsAndSettings) {
+    Fixture f;
+    LoadSampleDialogView& view = *f.dialog;
+    view.SetRows({{"Recordings", "", true, false}}, {{"a.wav", "2 KB", false, true}, {"b.wav", "3 KB", false, false}}, 0,
+                 "b.wav", "", false);
+    ASSERT_EQ(f.dialog->fileRows.size(), 2u);
+    EXPECT_TRUE(f.dialog->fileRows[0].deletable);
+    EXPECT_FALSE(f.dialog->fileRows[1].deletable);
+    EXPECT_EQ(f.dialog->currentName, "b.wav");
+    f.s.render();
+    view.SetAutoAudition(false);
+    view.SetMonitorLevel(71);
+    view.SetStatusText("LEFT");
+    EXPECT_FALSE(f.s.needsRender());
+    view.SetAutoAudition(true);
+    EXPECT_TRUE(f.s.needsRender());
+    view.Hide();
+    EXPECT_FALSE(view.IsShown());
+    view.Show(4);
+    EXPECT_EQ(f.dialog->slotIndex, 4);
+}
+
 } // namespace
 } // namespace kep::vst3::winui

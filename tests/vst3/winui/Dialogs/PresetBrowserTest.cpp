@@ -202,5 +202,24 @@ TEST(PresetBrowser, DrawsTitleRowsAndEmptyText) {
     EXPECT_GT(f.s.countPixels(l.saveButton, ui::Color::fromBytes(255, 59, 48).mixed(ui::Color::fromBytes(20, 21, 24), 0.15), 0.06), 50);
 }
 
+TEST(PresetBrowser, AsTheLibrarysViewItScrollsToARowAndShowsTheOverwriteQuestion) {
+    Fixture f;
+    f.open(1, 40);
+    PresetBrowserView& view = *f.browser;
+    EXPECT_TRUE(view.IsShown());
+    const double height = f.layout().fileList.getHeight();
+    view.ScrollFileRowIntoView(30);
+    EXPECT_NEAR(f.browser->fileScroll, 31 * 36 - height, 1e-9);
+    view.ScrollFileRowIntoView(2);
+    EXPECT_EQ(f.browser->fileScroll, 72);
+    view.ScrollFileRowIntoView(99);
+    EXPECT_EQ(f.browser->fileScroll, 72);
+    view.SetOverwriteLook(true);
+    EXPECT_TRUE(view.OverwriteLook());
+    view.Close();
+    EXPECT_FALSE(view.IsShown());
+    EXPECT_FALSE(view.OverwriteLook());
+}
+
 } // namespace
 } // namespace kep::vst3::winui

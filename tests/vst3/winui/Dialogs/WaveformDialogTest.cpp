@@ -277,5 +277,20 @@ TEST(WaveformDialog, DrawsWaveformShadingMarkersAndTexts) {
     EXPECT_GT(f.s.countOtherPixels(plot, rgba(0x0F1214FF), 0.03), 100);
 }
 
+TEST(WaveformDialog, AsTheExportsViewItShowsHidesAndClearsThePlayCursor) {
+    Fixture f;
+    WaveformDialogView& view = *f.dialog;
+    f.dialog->SetPlayhead(500);
+    view.ClearPlayCursor();
+    EXPECT_FALSE(f.dialog->playing);
+    EXPECT_EQ(f.dialog->playhead, -1);
+    view.Hide();
+    EXPECT_FALSE(view.IsShown());
+    f.dialog->zoom = 3;
+    view.Show();
+    EXPECT_TRUE(view.IsShown());
+    EXPECT_EQ(f.dialog->zoom, 1);
+}
+
 } // namespace
 } // namespace kep::vst3::winui
