@@ -176,7 +176,9 @@ void KepControlsRow::build() {
 
   lfoMode_->setAction([this] {
     chipClicked([this] {
-      const LfoPhaseMode current = store_.preset().slots.at(std::clamp(store_.selectedSlotIndex(), 0, 5)).lfoPhaseMode;
+      const SampleSlot* slot = selectedSlotOf(store_);
+      if (!slot) return;
+      const LfoPhaseMode current = slot->lfoPhaseMode;
       const LfoPhaseMode next = current == LfoPhaseMode::trig ? LfoPhaseMode::free : LfoPhaseMode::trig;
       store_.setSelectedSlotLfoPhaseMode(next);
       store_.showLastChangedControl("LFO MODE", lfoModeText(next));
@@ -184,15 +186,18 @@ void KepControlsRow::build() {
   });
   lfoTarget_->setAction([this] {
     chipClicked([this] {
-      const LfoTarget next =
-          nextLfoTarget(store_.preset().slots.at(std::clamp(store_.selectedSlotIndex(), 0, 5)).lfoTarget);
+      const SampleSlot* slot = selectedSlotOf(store_);
+      if (!slot) return;
+      const LfoTarget next = nextLfoTarget(slot->lfoTarget);
       store_.setSelectedSlotLfoTarget(next);
       store_.showLastChangedControl("LFO TARGET", lfoTargetText(next));
     });
   });
   output_->setAction([this] {
     chipClicked([this] {
-      const SlotOutput next = nextOutput(store_.preset().slots.at(std::clamp(store_.selectedSlotIndex(), 0, 5)).output);
+      const SampleSlot* slot = selectedSlotOf(store_);
+      if (!slot) return;
+      const SlotOutput next = nextOutput(slot->output);
       store_.setSelectedSlotOutput(next);
       store_.showLastChangedControl("OUTPUT", outputText(next));
     });

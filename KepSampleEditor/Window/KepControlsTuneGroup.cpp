@@ -59,9 +59,9 @@ void KepControlsTuneGroup::build() {
   chip->setLabel(std::make_unique<KepChipLabel>());
   chip->setAction([this] {
     endSlotCopy(store_);
-    const auto& slots = store_.preset().slots;
-    const SampleSlot& slot = slots.at(std::clamp(store_.selectedSlotIndex(), 0, static_cast<int>(slots.size()) - 1));
-    const SynthVoiceMode next = slot.synthVoiceMode == SynthVoiceMode::poly ? SynthVoiceMode::mono : SynthVoiceMode::poly;
+    const SampleSlot* slot = selectedSlotOf(store_);
+    if (!slot) return;
+    const SynthVoiceMode next = slot->synthVoiceMode == SynthVoiceMode::poly ? SynthVoiceMode::mono : SynthVoiceMode::poly;
     store_.setSelectedSlotVoiceMode(next);
     store_.showLastChangedControl("VOICE MODE", next == SynthVoiceMode::mono ? "MONO" : "POLY");
   });

@@ -24,17 +24,8 @@ void askClearSelectedSlot(S& store) {
 
 template <class S = SampleStore>
 void openLoadDialogForSelectedSlot(S& store) {
-  if constexpr (requires { store.openLoadDialogForSelectedSlot(); }) {
-    store.openLoadDialogForSelectedSlot();
-  } else if constexpr (requires { store.openLoadDialog(); }) {
-    store.openLoadDialog();
-  } else {
-    if (store.copySourceSlotIndex()) store.copySourceSlotIndex.set(std::nullopt);
-    store.isPresetDialogPresented.set(false);
-    store.stopWaveformAudition();
-    store.isWaveformDialogPresented.set(false);
-    store.isLoadDialogPresented.set(true);
-  }
+  if constexpr (requires { store.openLoadDialogForSelectedSlot(); }) store.openLoadDialogForSelectedSlot();
+  else store.openLoadDialog();
 }
 
 template <class S = SampleStore>

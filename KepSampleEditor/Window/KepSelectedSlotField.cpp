@@ -5,11 +5,15 @@
 
 namespace kep {
 
-int readSelectedSlotField(const SampleStore& store, SampleStore::SlotIntField field) {
+const SampleSlot* selectedSlotOf(const SampleStore& store) {
   const auto& slots = store.preset().slots;
-  if (slots.empty()) return 0;
-  const int index = std::clamp(store.selectedSlotIndex(), 0, static_cast<int>(slots.size()) - 1);
-  return static_cast<int>(std::clamp<int64_t>(slots[index].*field, INT_MIN, INT_MAX));
+  if (slots.empty()) return nullptr;
+  return &slots[std::clamp(store.selectedSlotIndex(), 0, static_cast<int>(slots.size()) - 1)];
+}
+
+int readSelectedSlotField(const SampleStore& store, SampleStore::SlotIntField field) {
+  const SampleSlot* slot = selectedSlotOf(store);
+  return slot ? static_cast<int>(std::clamp<int64_t>(slot->*field, INT_MIN, INT_MAX)) : 0;
 }
 
 void writeSelectedSlotField(SampleStore& store, SampleStore::SlotIntField field, int value) {

@@ -7,6 +7,9 @@
 
 namespace kep {
 
+// The selected slot (the index kept within the preset's slots); null for a preset without slots.
+const SampleSlot* selectedSlotOf(const SampleStore& store);
+
 // The selected slot's integer field, as the panels' controls show it (clamped into int).
 int readSelectedSlotField(const SampleStore& store, SampleStore::SlotIntField field);
 
