@@ -1,0 +1,15 @@
+// The sequencer half's views in the editor's root, made by their own classes (the embedded step
+// editor, its settings and scene editor layers, its full-window prompt); until a class exists its
+// slot answers null and the root leaves that layer out.
+#include "KepSampleEditor/Window/KepDrumsRootView.h"
+
+namespace kep {
+
+std::unique_ptr<ui::View> KepDrumsRootView::makeStepsSection() { return nullptr; }
+std::unique_ptr<ui::View> KepDrumsRootView::makeSettingsDialogLayer() { return nullptr; }
+std::unique_ptr<ui::View> KepDrumsRootView::makeSceneEditorDialogLayer() { return nullptr; }
+std::unique_ptr<ui::View> KepDrumsRootView::makeSequencerFullscreenPrompt(const StepsDialogRequest&, ui::Color) {
+  return nullptr;
+}
+
+}  // namespace kep

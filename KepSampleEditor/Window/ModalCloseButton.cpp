@@ -1,0 +1,52 @@
+#include "KepSampleEditor/Window/ModalCloseButton.h"
+
+#include "KepSampleEditor/Window/KepModalColors.h"
+#include "ui/Canvas.h"
+#include "ui/Symbols.h"
+#include "ui/TextLayout.h"
+
+namespace kep {
+namespace {
+constexpr double kHeight = 30;
+constexpr double kPadding = 12;
+constexpr double kGap = 6;
+constexpr double kSymbolSize = 12;
+const ui::TextStyle& closeTextStyle() {
+  static const ui::TextStyle style{ui::Font::system(13, ui::FontWeight::semibold)};
+  return style;
+}
+}  // namespace
+
+ModalCloseButton::ModalCloseButton(std::function<void()> action) : KepButton(KepButtonStyle::instant) {
+  setAction(std::move(action));
+  setIdentifier("close");
+}
+
+ui::Size ModalCloseButton::sizeThatFits(const ui::ProposedSize&) {
+  const double symbol = ui::Symbols::naturalSize("xmark", kSymbolSize).width;
+  const double text = ui::TextLayout::measureWidth("close", closeTextStyle());
+  return {kPadding * 2 + symbol + kGap + text, kHeight};
+}
+
+void ModalCloseButton::drawButton(ui::Canvas& canvas) {
+  const ui::Rect b = bounds();
+  const bool pressed = isPressed();
+  {
+    ui::Canvas::Scope scope(canvas);
+    canvas.clipRoundedRect(b, 4, ui::CornerStyle::continuous);
+    canvas.fillRect(b, pressed ? modalColors::pressedFill : modalColors::darkFill);
+  }
+  canvas.strokeRoundedRect(b, 4, modalColors::hairline, ui::StrokeStyle::centered(1), ui::CornerStyle::continuous);
+  const ui::Color content = pressed ? ui::Color::black() : modalColors::greyText;
+  const ui::Size symbol = ui::Symbols::naturalSize("xmark", kSymbolSize);
+  ui::TextStyle style = closeTextStyle();
+  style.color = content;
+  const double textWidth = ui::TextLayout::measureWidth("close", style);
+  double x = b.midX() - (symbol.width + kGap + textWidth) / 2;
+  ui::Symbols::draw(canvas, "xmark", {x, b.midY() - symbol.height / 2, symbol.width, symbol.height}, content,
+                    ui::FontWeight::bold);
+  x += symbol.width + kGap;
+  canvas.drawText("close", style, {x, b.y, textWidth + 1, b.height});
+}
+
+}  // namespace kep
