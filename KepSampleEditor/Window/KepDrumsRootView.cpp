@@ -1,5 +1,6 @@
 #include "KepSampleEditor/Window/KepDrumsRootView.h"
 
+#include "KepSampleEditor/Controls/KepBackgroundImageView.h"
 #include "KepSampleEditor/Controls/KepPixelGridKey.h"
 #include "KepSampleEditor/Theme/KepColor.h"
 #include "KepSampleEditor/Theme/KepFixedColors.h"
@@ -9,7 +10,6 @@
 #include "KepSampleEditor/Window/FullscreenPrompt.h"
 #include "KepSampleEditor/Window/KepActiveTheme.h"
 #include "KepSampleEditor/Window/KepAppView.h"
-#include "KepSampleEditor/Window/KepBackgroundImageView.h"
 #include "KepSampleEditor/Window/KepDrumsEnvironment.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/SequencerStore/SequencerStore.h"
@@ -124,9 +124,10 @@ void KepDrumsRootView::refreshTheme() {
   const ActiveTheme& active = theme_.activeTheme();
   setEnvironment(KepThemeKey, active.theme);
   if (active.image && !backgroundImage_) {
-    backgroundImage_ = static_cast<KepBackgroundImageView*>(insertChild(0, std::make_unique<KepBackgroundImageView>(*active.image)));
+    backgroundImage_ = static_cast<KepBackgroundImageView*>(
+        insertChild(0, std::make_unique<KepBackgroundImageView>(*active.image, size())));
   } else if (active.image) {
-    backgroundImage_->setImage(*active.image);
+    backgroundImage_->update(*active.image, size());
   } else if (backgroundImage_) {
     backgroundImage_->removeFromParent();
     backgroundImage_ = nullptr;
@@ -182,7 +183,10 @@ void KepDrumsRootView::layout() {
   const double display = environment(ui::kPixelScaleKey);
   const double grid = display * m.samplerScale;
 
-  if (backgroundImage_) backgroundImage_->setFrame(b);
+  if (backgroundImage_) {
+    if (backgroundImage_->canvas() != b.size()) backgroundImage_->update(backgroundImage_->image(), b.size());
+    backgroundImage_->setFrame(b);
+  }
   column_->setFrame(b);
   samplePanel_->setFrame({(W - kSamplerWidth) / 2, 0, kSamplerWidth, kSamplerHeight});
   samplePanel_->setScaleEffect(m.samplerScale, m.samplerScale, {0.5, 0});

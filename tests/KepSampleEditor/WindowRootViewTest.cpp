@@ -8,7 +8,7 @@
 #include "KepSampleEditor/Window/DrumsSamplerDialogLayer.h"
 #include "KepSampleEditor/Window/DrumsSamplerStandardDialogLayer.h"
 #include "KepSampleEditor/Window/FullscreenPrompt.h"
-#include "KepSampleEditor/Window/KepBackgroundImageView.h"
+#include "KepSampleEditor/Controls/KepBackgroundImageView.h"
 #include "KepSampleEditor/Window/KepDrumsEnvironment.h"
 #include "tests/KepSampleEditor/WindowTestSupport.h"
 
