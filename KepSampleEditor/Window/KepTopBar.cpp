@@ -13,6 +13,7 @@
 #include "ui/SymbolView.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace kep {
 namespace {
@@ -49,7 +50,9 @@ struct KepTopBar::Elements {
   LogoLabel* logoLabel = nullptr;
   KepTopBarStateButton* midiCapture = nullptr;
   KepPlaceModifier* readoutPlace = nullptr;
-  ui::Label* readout = nullptr;
+  ui::Label* readoutName = nullptr;
+  ui::Label* readoutValue = nullptr;
+  std::optional<ui::Color> logoColor;
   KepButton* presetName = nullptr;
   ui::Label* presetNameLabel = nullptr;
   ui::Label* presetSize = nullptr;
@@ -108,10 +111,13 @@ void KepTopBar::build() {
         samplerCommands::changeMIDIInCaptureEnabled(store_, !store_.midiInCaptureEnabled());
       }));
 
-  auto readout = textLabel("", {});
-  readout->setAlignment(ui::Alignment::topLeading());
+  // Name and value side by side, 5 points apart, at the top-leading corner of their place.
+  auto readout = std::make_unique<ui::StackView>(ui::Axis::horizontal, 5, ui::StackAlignment::start);
   readout->setIdentifier("readout");
-  e.readout = readout.get();
+  readout->setMainAlignment(ui::StackAlignment::start);
+  e.readoutName = readout->add(textLabel("", {}));
+  e.readoutValue = readout->add(textLabel("", {}));
+  readout->emplace<ui::Spacer>();
   e.readoutPlace = static_cast<KepPlaceModifier*>(
       addChild(std::make_unique<KepPlaceModifier>(KepRect{20, 35, 210, 14}, leading, std::move(readout))));
   e.readoutPlace->setHitTestMode(ui::HitTestMode::none);
@@ -203,7 +209,11 @@ void KepTopBar::refresh() {
   const bool sequencerOn = store_.drumsSequencerEnabled();
   const double shift = sequencerOn ? 0 : kShift;
 
-  e.logoLabel->setMark(makeLogoMark(theme.color(KepThemeColor::topbarLogo)));
+  const ui::Color logo = theme.color(KepThemeColor::topbarLogo);
+  if (e.logoColor != logo) {
+    e.logoColor = logo;
+    e.logoLabel->setMark(makeLogoMark(logo));
+  }
   e.midiCapture->setOn(store_.midiInCaptureEnabled());
 
   e.presetNameLabel->setText(store_.preset().presetName);
@@ -242,9 +252,10 @@ void KepTopBar::refreshReadout() {
   const auto& info = store_.lastChangedControlInfo();
   if (info) {
     const ui::Font font = ui::Font::system(8, ui::FontWeight::semibold);
-    e.readout->setRichText({{info->name, {font, theme.color(KepThemeColor::topbarText)}},
-                            {" ", {font, theme.color(KepThemeColor::topbarText)}},
-                            {info->value, {font, theme.color(KepThemeColor::topbarTextAccent), 0, true}}});
+    e.readoutName->setText(info->name);
+    e.readoutName->setStyle({font, theme.color(KepThemeColor::topbarText)});
+    e.readoutValue->setText(info->value);
+    e.readoutValue->setStyle({font, theme.color(KepThemeColor::topbarTextAccent), 0, true});
   }
   const bool shown = info.has_value();
   if (shown == readoutShown_) return;

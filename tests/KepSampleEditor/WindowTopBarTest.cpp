@@ -132,7 +132,13 @@ TEST_F(WindowTopBar, VolumeReadoutEvenWithoutAChange) {
   settle();
   loop.advance(0.3);
   settle();
-  EXPECT_TRUE(hasText("VOLUME") || findShown(&window.root(), "readout"));
+  EXPECT_TRUE(hasText("VOLUME"));
+  EXPECT_TRUE(hasText(text));
+  // The store clears the readout after three seconds; it fades out.
+  loop.advance(3.5);
+  settle();
+  EXPECT_FALSE(store.lastChangedControlInfo());
+  EXPECT_DOUBLE_EQ(findShown(&window.root(), "readout")->parent()->opacity(), 0);
   bar().volumeChanged(-6);
   EXPECT_EQ(store.lastChangedControlInfo()->value, "-6 dB");
   bar().volumeChanged(0);
