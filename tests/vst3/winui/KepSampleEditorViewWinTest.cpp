@@ -1,0 +1,358 @@
+// The drawn editor's view: its sizes and zoom, its content scale, and its life against a live
+// engine: the document comes from the engine's preset blob, the host's save goes through the
+// editor's provider, and closing pushes the preset back.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "platform/ManualRunLoop.h"
+#include "vst3/EngineRegistry.h"
+#include "vst3/KepVst3EngineHookTable.h"
+#include "vst3/support/IPlugView.h"
+#include "vst3/winui/Document/EditorPreferences.h"
+#include "vst3/winui/Document/EditorStorage.h"
+#include "vst3/winui/Editor/EditorFrame.h"
+#include "vst3/winui/Editor/HeadlessEditorWindow.h"
+#include "vst3/winui/Editor/KepSampleEditorViewWin.h"
+#include "WinuiTestSupport.h"
+
+namespace kep::vst3::winui {
+namespace {
+
+struct LiveEngine {
+    Engine engine;
+    KepVst3EngineHooks hooks;
+    LiveEngine() {
+        EngineRegistry::shared().add(&engine);
+        hooks = buildEngineHooks(&engine);
+    }
+    ~LiveEngine() { EngineRegistry::shared().remove(&engine); }
+
+    std::string blob() const {
+        const std::vector<uint8_t> bytes = const_cast<Engine&>(engine).processorState().presetBlob();
+        return std::string(bytes.begin(), bytes.end());
+    }
+};
+
+// The host's frame: records what the view asks for and answers with onSize, as hosts do.
+class RecordingHostFrame final : public FObject {
+public:
+    IPlugFrame* plugFrame() { return &frameSlot_; }
+    FUnknown* unknown() override { return &frameSlot_; }
+    FUnknown* findInterface(const FUID& iid) override {
+        if (iid == IPlugFrame::iid) return &frameSlot_;
+        return FObject::findInterface(iid);
+    }
+    tresult resizeView(IPlugView* view, ViewRect* size) {
+        if (view == nullptr || size == nullptr) return kInvalidArgument;
+        requests.push_back(*size);
+        ViewRect copy = *size;
+        return view->onSize(&copy);
+    }
+    std::vector<ViewRect> requests;
+
+private:
+    Slot<IPlugFrame, RecordingHostFrame> frameSlot_{this};
+};
+
+struct Editor {
+    platform::ManualRunLoop loop;
+    IPtr<KepSampleEditorViewWin> view;
+    HeadlessEditorWindow* window = nullptr;
+
+    explicit Editor(Engine* engine) : view(IPtr<KepSampleEditorViewWin>::adopt(new KepSampleEditorViewWin(nullptr, engine))) {
+        view->setWindowFactory([this](void*, int w, int h, double zoom) {
+            auto made = std::make_unique<HeadlessEditorWindow>(loop, w, h, zoom);
+            window = made.get();
+            return made;
+        });
+    }
+    bool open() { return view->open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID"); }
+};
+
+std::pair<int, int> sizeOf(const ViewRect& r) { return {r.right - r.left, r.bottom - r.top}; }
+
+TEST(DrawnEditorSize, ConstraintsKeepTheAspectAndTheZoomLimits) {
+    test::ScopedStorageHome home;
+    struct Case {
+        int width;
+        bool sequencer;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {3000, true, {2000, 1473}}, {3000, false, {2048, 670}}, {500, true, {870, 641}},
+        {500, false, {870, 285}},   {1300, true, {1300, 957}},  {1024, false, {1024, 335}},
+    };
+    Editor editor(nullptr);
+    for (const Case& c : cases) {
+        editor.view->setUseSequencer(c.sequencer);
+        ViewRect rect{0, 0, c.width, 100};
+        ASSERT_EQ(editor.view->checkSizeConstraint(&rect), kResultOk);
+        EXPECT_EQ(sizeOf(rect), c.expected) << c.width << (c.sequencer ? " with" : " without") << " the sequencer";
+        EXPECT_EQ(rect.left, 0);
+    }
+    // Left and top stay; only the width chooses.
+    ViewRect moved{10, 20, 1310, 25};
+    editor.view->setUseSequencer(true);
+    editor.view->checkSizeConstraint(&moved);
+    EXPECT_EQ(moved.right, 1310);
+    EXPECT_EQ(moved.bottom, 20 + 957);
+    EXPECT_EQ(editor.view->checkSizeConstraint(nullptr), kInvalidArgument);
+    EXPECT_EQ(editor.view->onSize(nullptr), kInvalidArgument);
+}
+
+TEST(DrawnEditorSize, InitialSizeFromTheEngineAndThePreferences) {
+    test::ScopedStorageHome home;
+    {
+        Editor editor(nullptr);
+        EXPECT_EQ(sizeOf(editor.view->getRect()), std::make_pair(1126, 829));
+        EXPECT_DOUBLE_EQ(editor.view->zoom, 1.1);
+    }
+    LiveEngine live;
+    live.engine.setEditorSize(512, 300);
+    Editor small(&live.engine);
+    EXPECT_DOUBLE_EQ(small.view->zoom, 0.85);
+    EXPECT_EQ(sizeOf(small.view->getRect()), std::make_pair(870, 641));
+
+    live.engine.setEditorSize(1536, 1131);
+    Editor large(&live.engine);
+    EXPECT_DOUBLE_EQ(large.view->zoom, 1.5);
+}
+
+TEST(DrawnEditorSize, WidestContentPreference) {
+    test::ScopedStorageHome home;
+    struct Case {
+        int stored;
+        int inFile;
+    };
+    for (const Case c : {Case{1500, 2000}, Case{2600, 2600}, Case{2000, 2000}}) {
+        EditorPreferences preferences;
+        preferences.drums_ui_max_width = c.stored;
+        preferences.sample_folders = {"/somewhere"};
+        ASSERT_TRUE(savePreferences(preferences));
+        Editor editor(nullptr);
+        EXPECT_EQ(editor.view->uiMaxWidth, 2000) << c.stored;
+        const EditorPreferences after = loadPreferences();
+        EXPECT_EQ(after.drums_ui_max_width, c.inFile) << c.stored;
+        EXPECT_EQ(after.sample_folders, preferences.sample_folders);
+    }
+}
+
+TEST(DrawnEditorSize, ContentScaleWithoutAFrameRescalesTheRectangle) {
+    test::ScopedStorageHome home;
+    Editor editor(nullptr);
+    ViewRect start{5, 7, 1005, 707};
+    editor.view->setRect(start);
+    EXPECT_EQ(editor.view->setContentScaleFactor(2.0f), kResultOk);
+    EXPECT_EQ(editor.view->getRect().left, 5);
+    EXPECT_EQ(editor.view->getRect().top, 7);
+    EXPECT_EQ(sizeOf(editor.view->getRect()), std::make_pair(2000, 1400));
+    EXPECT_EQ(editor.view->setContentScaleFactor(2.0f), kResultOk);
+    EXPECT_EQ(sizeOf(editor.view->getRect()), std::make_pair(2000, 1400));
+    EXPECT_EQ(editor.view->setContentScaleFactor(0.0f), kInvalidArgument);
+    EXPECT_EQ(editor.view->setContentScaleFactor(-1.0f), kInvalidArgument);
+    EXPECT_DOUBLE_EQ(editor.view->contentScale, 2.0);
+    // With the scale, a host width of 2048 pixels is zoom 1.
+    ViewRect host{0, 0, 2048, 10};
+    editor.view->checkSizeConstraint(&host);
+    EXPECT_EQ(sizeOf(host), std::make_pair(2048, 1508));
+}
+
+TEST(DrawnEditorLifecycle, OpensWithTheEnginesPresetAndPushesItBackOnClose) {
+    test::ScopedStorageHome home;
+    LiveEngine live;
+    {
+        EditorModel source(&live.hooks);
+        source.ResetDocument();
+        source.document.preset_name = "Project kit";
+        source.useSequencer = true;
+        source.PushPresetBlobToEngine();
+    }
+    live.hooks.setEnabled(live.hooks.engine, true);
+
+    Editor editor(&live.engine);
+    ASSERT_TRUE(editor.open());
+    ASSERT_NE(editor.window, nullptr);
+    EXPECT_TRUE(editor.view->isOpen());
+    EXPECT_EQ(editor.view->model.document.preset_name, "Project kit");
+    EXPECT_TRUE(editor.view->useSequencer());
+    EXPECT_TRUE(editor.view->model.sequencerPresent);
+    EXPECT_EQ(editor.view->model.undo.entries().size(), 1u);
+    // The frame is laid out in content units and drawn with the theme's background.
+    EXPECT_EQ(editor.view->frame()->frame().width, 1024);
+    EXPECT_DOUBLE_EQ(editor.window->zoom(), editor.view->zoom);
+
+    // A second open builds nothing.
+    HeadlessEditorWindow* first = editor.window;
+    EXPECT_TRUE(editor.open());
+    EXPECT_EQ(editor.window, first);
+
+    // The host's save goes through the editor's provider: it sees edits at once.
+    editor.view->model.document.preset_name = "Edited";
+    editor.view->model.SamplerParamsChanged();
+    std::vector<uint8_t> state;
+    live.engine.processorState().write(state);
+    {
+        LiveEngine other;
+        ASSERT_TRUE(other.engine.processorState().read(state.data(), static_cast<int64_t>(state.size())));
+        EXPECT_NE(other.blob().find("\"Edited\""), std::string::npos);
+    }
+
+    editor.view->model.document.preset_name = "Closed";
+    editor.view->close();
+    EXPECT_FALSE(editor.view->isOpen());
+    const auto pushed = nlohmann::json::parse(live.blob());
+    EXPECT_EQ(pushed["kep_sample"]["preset_name"], "Closed");
+    EXPECT_EQ(pushed["use_sequencer"], true);
+    EXPECT_EQ(pushed["kep_sample"].value("theme_id", std::string()), editor.view->themes.CurrentThemeLibraryId());
+
+    // Opening again reloads what close stored.
+    ASSERT_TRUE(editor.open());
+    EXPECT_EQ(editor.view->model.document.preset_name, "Closed");
+    editor.view->close();
+}
+
+TEST(DrawnEditorLifecycle, AnEngineWithoutABlobGivesTheResetDocumentAndStopsTheSequencer) {
+    test::ScopedStorageHome home;
+    LiveEngine live;
+    live.hooks.setEnabled(live.hooks.engine, true);
+    Editor editor(&live.engine);
+    ASSERT_TRUE(editor.open());
+    EXPECT_FALSE(editor.view->useSequencer());
+    EXPECT_FALSE(live.engine.sequencer().isEnabled());
+    EXPECT_EQ(editor.view->model.document.preset_name, "New Preset");
+    editor.view->close();
+}
+
+TEST(DrawnEditorLifecycle, WithoutAnEngineNothingIsSent) {
+    test::ScopedStorageHome home;
+    Editor editor(nullptr);
+    ASSERT_TRUE(editor.open());
+    EXPECT_EQ(editor.view->model.hooks.setBlobProvider, nullptr);
+    EXPECT_EQ(editor.view->model.document.preset_name, "New Preset");
+    editor.loop.advance(0.1);
+    editor.view->close();
+    EXPECT_FALSE(editor.view->isOpen());
+}
+
+TEST(DrawnEditorLifecycle, AWindowThatCannotOpenLeavesTheEditorClosed) {
+    test::ScopedStorageHome home;
+    LiveEngine live;
+    Editor editor(&live.engine);
+    editor.view->setWindowFactory([](void*, int, int, double) { return std::unique_ptr<EditorWindow>(); });
+    {
+        EditorModel source(&live.hooks);
+        source.ResetDocument();
+        source.document.preset_name = "Kept";
+        source.PushPresetBlobToEngine();
+    }
+    EXPECT_FALSE(editor.open());
+    EXPECT_FALSE(editor.view->isOpen());
+    // No resize callback was left behind, and closing keeps the project's preset.
+    live.engine.requestEditorResize(1024, 335);
+    editor.view->close();
+    EXPECT_NE(live.blob().find("\"Kept\""), std::string::npos);
+}
+
+TEST(DrawnEditorLifecycle, HostSizesZoomAndResizeRequests) {
+    test::ScopedStorageHome home;
+    LiveEngine live;
+    {
+        EditorModel source(&live.hooks);
+        source.ResetDocument();
+        source.useSequencer = false;
+        source.PushPresetBlobToEngine();
+    }
+    Editor editor(&live.engine);
+    auto host = IPtr<RecordingHostFrame>::adopt(new RecordingHostFrame());
+    editor.view->setFrame(host->plugFrame());
+    ASSERT_TRUE(editor.open());
+    ASSERT_FALSE(editor.view->useSequencer());
+    // Opening hid the sequencer and asked for the sampler-only height at the fitted zoom.
+    ASSERT_FALSE(host->requests.empty());
+    // The constraint refits the zoom from the rounded width.
+    EXPECT_EQ(sizeOf(host->requests.back()), std::make_pair(1126, 368));
+    EXPECT_EQ(sizeOf(editor.view->getRect()), std::make_pair(1126, 368));
+    EXPECT_EQ(editor.window->pixelWidth(), 1126);
+
+    // The host's size chooses the zoom, which the engine keeps with the project.
+    ViewRect bigger{0, 0, 1536, 503};
+    ASSERT_EQ(editor.view->onSize(&bigger), kResultOk);
+    EXPECT_DOUBLE_EQ(editor.view->zoom, 1.5);
+    EXPECT_DOUBLE_EQ(live.engine.editorWidth(), 1536);
+    EXPECT_DOUBLE_EQ(live.engine.editorHeight(), 335 * 1.5);
+    EXPECT_DOUBLE_EQ(editor.window->zoom(), 1.5);
+
+    // The engine's resize request reaches the host while the editor is open.
+    host->requests.clear();
+    live.engine.requestEditorResize(1024, 754);
+    ASSERT_EQ(host->requests.size(), 1u);
+    EXPECT_EQ(sizeOf(host->requests[0]), std::make_pair(1536, 503));  // the constraint keeps the content height
+
+    // The zoom menu's level, limited.
+    editor.view->SetZoomLevel(5.0);
+    EXPECT_DOUBLE_EQ(editor.view->zoom, 2.0);
+    EXPECT_EQ(sizeOf(host->requests.back()), std::make_pair(2048, 670));
+
+    // A content scale while open zooms the frame and asks for the scaled size.
+    ASSERT_EQ(editor.view->setContentScaleFactor(1.5f), kResultOk);
+    EXPECT_EQ(sizeOf(host->requests.back()), std::make_pair(3072, 1005));
+    EXPECT_DOUBLE_EQ(editor.view->zoom, 2.0);
+    EXPECT_DOUBLE_EQ(editor.window->zoom(), editor.view->contentScale * editor.view->zoom);
+
+    editor.view->close();
+    host->requests.clear();
+    live.engine.requestEditorResize(1024, 754);
+    EXPECT_TRUE(host->requests.empty());
+    editor.view->setFrame(nullptr);
+}
+
+TEST(DrawnEditorLifecycle, TheFirstTimerTickAsksForTheContentSize) {
+    test::ScopedStorageHome home;
+    Editor editor(nullptr);
+    auto host = IPtr<RecordingHostFrame>::adopt(new RecordingHostFrame());
+    editor.view->setFrame(host->plugFrame());
+    ASSERT_TRUE(editor.open());
+    const size_t before = host->requests.size();
+    editor.loop.advance(0.034);
+    ASSERT_EQ(host->requests.size(), before + 1);
+    editor.loop.advance(0.1);
+    EXPECT_EQ(host->requests.size(), before + 1);
+    editor.view->close();
+    editor.view->setFrame(nullptr);
+}
+
+TEST(DrawnEditorLifecycle, HidingTheSequencerHidesItsViewsAndFitsTheDialogs) {
+    test::ScopedStorageHome home;
+    Editor editor(nullptr);
+    ASSERT_TRUE(editor.open());
+    auto* lane = editor.view->frame()->emplace<ui::View>();
+    auto* dialog = editor.view->frame()->emplace<ui::View>();
+    dialog->setFrame({0, 0, 1024, 754});
+    editor.view->sequencerViews = {lane};
+    editor.view->fullFrameDialogs = {dialog};
+    int fieldLayouts = 0;
+    editor.view->layoutDialogFields = [&] { ++fieldLayouts; };
+
+    editor.view->setUseSequencer(false);
+    editor.view->ApplySequencerVisibility();
+    EXPECT_TRUE(lane->isHidden());
+    EXPECT_EQ(dialog->frame(), (ui::Rect{0, 0, 1024, 335}));
+    EXPECT_EQ(fieldLayouts, 1);
+
+    editor.view->setUseSequencer(true);
+    editor.view->ApplySequencerVisibility();
+    EXPECT_FALSE(lane->isHidden());
+    EXPECT_EQ(dialog->frame(), (ui::Rect{0, 0, 1024, 754}));
+    editor.view->close();
+}
+
+} // namespace
+} // namespace kep::vst3::winui

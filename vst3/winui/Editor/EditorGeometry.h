@@ -1,0 +1,29 @@
+#pragma once
+// The drawn editor's sizes: content laid out 1024 units wide (754 high with the sequencer, 335
+// without) and shown at a uniform zoom the host's width chooses. Plain functions, so the view and
+// its tests share one arithmetic.
+
+#include <cstdint>
+
+namespace kep::vst3::winui {
+
+inline constexpr double kContentWidth = 1024.0;
+inline constexpr double kContentHeightWithSequencer = 754.0;
+inline constexpr double kContentHeightSamplerOnly = 335.0;
+inline constexpr double kMinZoom = 0.85;
+inline constexpr double kMaxZoomLimit = 2.0;
+inline constexpr double kInitialZoom = 1.1;
+inline constexpr int32_t kMinUiMaxWidth = 1000;
+inline constexpr int32_t kMaxUiMaxWidth = 2000;
+// No window side may exceed this; hostile scale factors never overflow a rectangle.
+inline constexpr int32_t kMaxWindowSide = 16384;
+
+double contentHeight(bool useSequencer);
+// The largest zoom: 2 without the sequencer; with it, the widest content allowed / 1024 (0.85..2).
+double maxZoom(bool useSequencer, int32_t uiMaxWidth);
+// The zoom for a host width in pixels, limited to 0.85..upper (0.85 wins over a smaller upper).
+double fitZoom(double widthPixels, double contentScale, double upper);
+// Nearest integer, halves away from zero, kept within 0..kMaxWindowSide (NaN gives 0).
+int32_t roundedSide(double value);
+
+} // namespace kep::vst3::winui

@@ -1,0 +1,301 @@
+#include "vst3/winui/Editor/KepSampleEditorViewWin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/SequencerConfig.h"
+#include "vst3/EngineRegistry.h"
+#include "vst3/KepVst3EngineHookTable.h"
+#include "vst3/winui/Document/MidiMappingsFile.h"
+#include "vst3/winui/Editor/EditorFrame.h"
+#include "vst3/winui/Editor/X11EditorWindow.h"
+
+namespace kep::vst3 {
+
+using namespace winui;
+
+namespace {
+
+constexpr double kUiTimerSeconds = 0.033;
+
+} // namespace
+
+KepSampleEditorViewWin::KepSampleEditorViewWin(FObject* controller, Engine* engine)
+    : CPluginView(nullptr), themes(makeThemesHost(), nullptr, nullptr, nullptr), controller_(controller), engine_(engine) {
+    if (controller_ != nullptr) controller_->addRef();
+    model.useSequencer = true;
+    model.delegate.currentThemeLibraryId = [this] { return themes.CurrentThemeLibraryId(); };
+
+    // The widest content allowed with the sequencer: a stored value below 2000 is raised to 2000
+    // in the file too; a larger stored value stays in the file and the editor uses 2000.
+    preferences = loadPreferences();
+    uiMaxWidth = std::clamp(preferences.drums_ui_max_width, kMinUiMaxWidth, kMaxUiMaxWidth);
+    if (preferences.drums_ui_max_width < kMaxUiMaxWidth) {
+        uiMaxWidth = kMaxUiMaxWidth;
+        preferences.drums_ui_max_width = kMaxUiMaxWidth;
+        savePreferences(preferences);
+    }
+    model.sharedSequencerColour = preferences.drums_shared_color_hex & 0xFFFFFF;
+
+    const MidiMappings mappings = loadMidiMappings();
+    midiMappings.assign(mappings.begin(), mappings.end());
+
+    Engine* live = liveEngine();
+    if (live != nullptr) model.hooks = buildEngineHooks(live);
+
+    const double upper = MaxZoom();
+    if (live != nullptr && live->editorWidth() > 0 && live->editorHeight() > 0)
+        zoom = std::clamp(live->editorWidth() / kContentWidth, kMinZoom, std::max(upper, kMinZoom));
+    zoom = std::clamp(zoom, kMinZoom, std::max(upper, kMinZoom));
+    rect_ = ViewRect{0, 0, roundedSide(kContentWidth * zoom), roundedSide(kContentHeightWithSequencer * zoom)};
+}
+
+KepSampleEditorViewWin::~KepSampleEditorViewWin() {
+    // A host that releases the view without removing it first must not leave a window whose timer
+    // and events reach a destroyed editor.
+    if (frame_ != nullptr || window_ || documentLoaded_) close();
+    if (controller_ != nullptr) controller_->release();
+}
+
+Engine* KepSampleEditorViewWin::liveEngine() const {
+    return engine_ != nullptr && EngineRegistry::shared().contains(engine_) ? engine_ : nullptr;
+}
+
+EditorThemesHost KepSampleEditorViewWin::makeThemesHost() {
+    EditorThemesHost host;
+    host.frameExists = [this] { return frame_ != nullptr; };
+    host.mainContainerExists = [this] { return frame_ != nullptr; };
+    host.setFrameBackground = [this](const ui::Color& color) {
+        if (frame_ != nullptr) frame_->setBackgroundColor(color);
+    };
+    host.installThemeNow = [this] {
+        if (frame_ != nullptr) frame_->setNeedsDisplay();
+    };
+    host.libraryIdChanged = [this] { model.RefreshBlobSnapshot(); };
+    return host;
+}
+
+// ---- Plug-in view -------------------------------------------------------------------------------
+
+void KepSampleEditorViewWin::attachedToParent() {
+    if (!open(systemWindow_, kPlatformTypeX11EmbedWindowID)) return;
+    const double s = contentScale * zoom;
+    ViewRect size{0, 0, roundedSide(kContentWidth * s), roundedSide(kContentHeightWithSequencer * s)};
+    rect_ = size;
+    if (IPlugFrame* host = getFrame()) host->resizeView(plugView(), &size);
+}
+
+void KepSampleEditorViewWin::removedFromParent() { close(); }
+
+tresult KepSampleEditorViewWin::onSize(ViewRect* newSize) {
+    if (newSize == nullptr) return kInvalidArgument;
+    rect_ = *newSize;
+    zoom = fitZoom(static_cast<double>(rect_.right) - rect_.left, contentScale, MaxZoom());
+    if (Engine* engine = liveEngine()) engine->setEditorSize(kContentWidth * zoom, ContentHeight() * zoom);
+    if (window_) {
+        window_->setPixelSize(rect_.right - rect_.left, rect_.bottom - rect_.top);
+        window_->setZoom(contentScale * zoom);
+    }
+    return kResultOk;
+}
+
+tresult KepSampleEditorViewWin::checkSizeConstraint(ViewRect* rect) {
+    if (rect == nullptr) return kInvalidArgument;
+    const double z = fitZoom(static_cast<double>(rect->right) - rect->left, contentScale, MaxZoom());
+    const auto edge = [](int32_t from, int32_t side) {
+        return static_cast<int32_t>(std::min<int64_t>(int64_t{from} + side, std::numeric_limits<int32_t>::max()));
+    };
+    rect->right = edge(rect->left, roundedSide(kContentWidth * z * contentScale));
+    rect->bottom = edge(rect->top, roundedSide(z * ContentHeight() * contentScale));
+    return kResultOk;
+}
+
+tresult KepSampleEditorViewWin::setContentScaleFactor(float factor) {
+    if (!std::isfinite(factor) || factor <= 0) return kInvalidArgument;
+    const double previous = contentScale;
+    if (static_cast<double>(factor) == previous) return kResultOk;
+    contentScale = factor;
+    contentScale_ = factor;
+    if (frame_ != nullptr && window_) {
+        window_->setZoom(contentScale * zoom);
+        askHostForSize(kContentWidth, ContentHeight());
+    } else {
+        const auto rescale = [&](int32_t from, int32_t to) {
+            return from + roundedSide((static_cast<double>(to) - from) / previous * contentScale);
+        };
+        rect_.right = rescale(rect_.left, rect_.right);
+        rect_.bottom = rescale(rect_.top, rect_.bottom);
+    }
+    return kResultOk;
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------------------
+
+bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
+    if (frame_ != nullptr) return true;
+    (void)platformType;
+    ReloadThemeFile(true);
+    RefreshThemePalette();
+    zoom = fitZoom(static_cast<double>(rect_.right) - rect_.left, contentScale, MaxZoom());
+
+    const double s = contentScale * zoom;
+    const int width = roundedSide(static_cast<double>(rect_.right) - rect_.left);
+    const int height = roundedSide(static_cast<double>(rect_.bottom) - rect_.top);
+    if (windowFactory_) {
+        window_ = windowFactory_(parent, width, height, s);
+    } else {
+        std::string error;
+        IPtr<IRunLoop> hostLoop = getHostRunLoop();
+        window_ = X11EditorWindow::create(hostLoop.get(), static_cast<uint32_t>(reinterpret_cast<uintptr_t>(parent)),
+                                          width, height, s, &error);
+        if (!window_) std::fprintf(stderr, "KepSampleVST3: the drawn editor's window could not be opened (%s)\n", error.c_str());
+    }
+    if (!window_) return false;
+
+    auto frame = std::make_unique<EditorFrame>(kContentWidth, kContentHeightWithSequencer);
+    frame->setBackgroundColor(themes.palette().color(PaletteKey::bg));
+    frame_ = static_cast<EditorFrame*>(window_->root().setContentView(std::move(frame)));
+    window_->setZoom(s);
+
+    if (Engine* engine = liveEngine())
+        engine->setResizeCallback([this](double w, double h) { RequestContentResize(w, h); });
+    LoadDocumentFromEngine();
+    model.RegisterBlobProvider();
+    themes.RebuildThemeBitmap();
+    ApplyMidiMappingsToEngine();
+    ResetUndoHistory();
+    ApplySequencerVisibility();
+
+    firstTick = true;
+    uiTimer_ = window_->runLoop().scheduleRepeating(kUiTimerSeconds, [this] { OnUiTimer(); });
+    return true;
+}
+
+void KepSampleEditorViewWin::close() {
+    midiLearnActive = false;
+    midiLearnTarget = -1;
+    uiTimer_ = {};
+    // Only a document that came from the engine goes back: an editor whose window never opened
+    // would otherwise replace the project's preset with an empty one.
+    if (std::exchange(documentLoaded_, false)) model.PushPresetBlobToEngine();
+    model.UnregisterBlobProvider();
+    if (Engine* engine = liveEngine()) engine->setResizeCallback({});
+    frame_ = nullptr;
+    window_.reset();
+    themes.themeRebuildPending = false;
+    sequencerViews.clear();
+    fullFrameDialogs.clear();
+}
+
+void KepSampleEditorViewWin::LoadDocumentFromEngine() {
+    model.ResetDocument();
+    const KepVst3EngineHooks& hooks = model.hooks;
+    if (hooks.restoredBlobGeneration != nullptr) model.restoredBlobGeneration = hooks.restoredBlobGeneration(hooks.engine);
+
+    std::string blob;
+    if (hooks.presetBlobSize != nullptr && hooks.copyPresetBlob != nullptr) {
+        const int32_t size = hooks.presetBlobSize(hooks.engine);
+        if (size > 0) {
+            blob.assign(static_cast<size_t>(size), '\0');
+            const int32_t copied = hooks.copyPresetBlob(hooks.engine, reinterpret_cast<uint8_t*>(blob.data()), size);
+            blob.resize(copied > 0 ? static_cast<size_t>(std::min(copied, size)) : 0);
+        }
+    }
+    const bool loaded = !blob.empty();
+    if (loaded) {
+        if (model.LoadDocumentFromBlob(blob)) themes.ApplyDocumentTheme(model.document.theme_id);
+    } else {
+        model.LoadSequencerDocument();
+    }
+
+    if (Engine* engine = liveEngine()) {
+        if (loaded) {
+            model.useSequencer = engine->sequencer().isEnabled();
+        } else {
+            model.useSequencer = false;
+            if (hooks.setEnabled != nullptr) hooks.setEnabled(hooks.engine, false);
+        }
+        if (model.sequencerPresent) {
+            model.RebuildSequencerConfig();
+        } else {
+            const std::vector<int32_t> kept = engine->sequencer().keptConfigBuffer();
+            if (kept.size() >= static_cast<size_t>(kConfigBufferSize) && kept[0] == kConfigBufferMagic)
+                model.sequencerConfig = engine->sequencer().decodeConfigBuffer(kept.data());
+        }
+    }
+    model.RefreshBlobSnapshot();
+    presetSizeKey.clear();
+    documentLoaded_ = true;
+}
+
+void KepSampleEditorViewWin::ReloadThemeFile(bool force) { themes.SyncThemeFromFile(force); }
+
+void KepSampleEditorViewWin::RefreshThemePalette() { themes.PublishPalette(); }
+
+void KepSampleEditorViewWin::ResetUndoHistory() { model.ResetUndoHistory(); }
+
+void KepSampleEditorViewWin::ApplyMidiMappingsToEngine() {
+    const KepVst3EngineHooks& hooks = model.hooks;
+    if (hooks.applyMidiMappings == nullptr || midiMappings.empty()) return;
+    hooks.applyMidiMappings(hooks.engine, midiMappings.data(), static_cast<int32_t>(midiMappings.size()));
+}
+
+void KepSampleEditorViewWin::OnUiTimer() {
+    // open builds the frame at the full height; the first tick asks for the content's own size.
+    if (firstTick) {
+        firstTick = false;
+        RequestContentResize(kContentWidth, ContentHeight());
+    }
+}
+
+// ---- Size and zoom ------------------------------------------------------------------------------
+
+double KepSampleEditorViewWin::ContentHeight() const { return contentHeight(model.useSequencer); }
+
+double KepSampleEditorViewWin::MaxZoom() const { return maxZoom(model.useSequencer, uiMaxWidth); }
+
+void KepSampleEditorViewWin::askHostForSize(double width, double height) {
+    IPlugFrame* host = getFrame();
+    if (host == nullptr) return;
+    const double s = contentScale * zoom;
+    ViewRect rect{0, 0, roundedSide(width * s), roundedSide(height * s)};
+    checkSizeConstraint(&rect);
+    host->resizeView(plugView(), &rect);
+}
+
+void KepSampleEditorViewWin::RequestContentResize(double width, double height) { askHostForSize(width, height); }
+
+void KepSampleEditorViewWin::SetZoomLevel(double level) {
+    if (std::isnan(level)) return;
+    zoom = std::clamp(level, kMinZoom, std::max(MaxZoom(), kMinZoom));
+    if (window_) window_->setZoom(contentScale * zoom);
+    RequestContentResize(kContentWidth, ContentHeight());
+}
+
+void KepSampleEditorViewWin::ApplySequencerVisibility() {
+    const bool show = model.useSequencer;
+    for (ui::View* view : sequencerViews) {
+        if (view == nullptr) continue;
+        const bool visible = !view->isHidden() && view->opacity() > 0;
+        if (visible == show) continue;
+        view->setNeedsDisplay();
+        view->setHidden(!show);
+    }
+    const ui::Rect content{0, 0, kContentWidth, ContentHeight()};
+    for (ui::View* dialog : fullFrameDialogs) {
+        if (dialog == nullptr || dialog->frame() == content) continue;
+        dialog->setNeedsDisplay();
+        dialog->setFrame(content);
+        dialog->setNeedsDisplay();
+    }
+    if (layoutDialogFields) layoutDialogFields();
+    if (frame_ != nullptr) frame_->setNeedsDisplay();
+    askHostForSize(kContentWidth, ContentHeight());
+}
+
+} // namespace kep::vst3

@@ -1,0 +1,128 @@
+#pragma once
+// The drawn editor: a plug-in view whose whole surface is drawn by the editor's own widgets. It
+// owns the editor's document (through EditorModel), its theme state, the learned MIDI mappings
+// and the sizing: content laid out in 1024-unit-wide content units and shown at a zoom that the
+// host's width chooses. It reaches the engine through its own copy of the hook table and, for the
+// editor size, the resize callback and the sequencer's state, through the engine itself (only
+// while the engine is still registered).
+//
+// open builds the frame in a window inside the host's window, loads the document from the engine's
+// preset blob and registers the blob provider; close pushes the preset back into the engine.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/RunLoop.h"
+#include "vst3/support/CPluginView.h"
+#include "vst3/winui/Document/EditorModel.h"
+#include "vst3/winui/Document/EditorPreferences.h"
+#include "vst3/winui/Editor/EditorGeometry.h"
+#include "vst3/winui/Editor/EditorWindow.h"
+#include "vst3/winui/Theme/EditorThemes.h"
+
+namespace kep {
+class Engine;
+}
+namespace kep::ui {
+class View;
+}
+
+namespace kep::vst3 {
+
+namespace winui {
+class EditorFrame;
+}
+
+class KepSampleEditorViewWin : public CPluginView {
+public:
+    // Makes the window the frame is shown in: parent is the host's window, the size in device
+    // pixels, zoom in pixels per content unit. Null when none can be made.
+    using WindowFactory =
+        std::function<std::unique_ptr<winui::EditorWindow>(void* parent, int width, int height, double zoom)>;
+
+    // The controller is kept referenced while the view exists; the engine may be null.
+    KepSampleEditorViewWin(FObject* controller, Engine* engine);
+    ~KepSampleEditorViewWin() override;
+
+    const char* isA() const override { return "KepSampleEditorViewWin"; }
+
+    // ---- Plug-in view ---------------------------------------------------------------------------
+    void attachedToParent() override;
+    void removedFromParent() override;
+    tresult onSize(ViewRect* newSize) override;
+    tresult canResize() override { return kResultTrue; }
+    tresult checkSizeConstraint(ViewRect* rect) override;
+    tresult setContentScaleFactor(float factor) override;
+
+    // ---- Lifecycle ------------------------------------------------------------------------------
+    // True at once when a frame exists; false when no window can be opened on the parent.
+    bool open(void* parent, const char* platformType);
+    void close();
+    bool isOpen() const { return frame_ != nullptr; }
+    // Tests and tools show the editor somewhere else than in an X11 window of the host.
+    void setWindowFactory(WindowFactory factory) { windowFactory_ = std::move(factory); }
+    winui::EditorWindow* window() const { return window_.get(); }
+    winui::EditorFrame* frame() const { return frame_; }
+
+    void LoadDocumentFromEngine();
+    void ReloadThemeFile(bool force);
+    void RefreshThemePalette();
+    void ResetUndoHistory();
+    void ApplyMidiMappingsToEngine();
+    std::string SerializePresetJson(bool withThemeId) const { return model.SerializePresetJson(withThemeId); }
+    void OnUiTimer();
+
+    // ---- Size and zoom --------------------------------------------------------------------------
+    double ContentHeight() const;
+    double MaxZoom() const;
+    void RequestContentResize(double width, double height);
+    void ApplySequencerVisibility();
+    // The zoom menu's choice: limited to 0.85..MaxZoom, applied to the frame, and the host asked
+    // for the new size.
+    void SetZoomLevel(double level);
+
+    double contentScale = 1.0;
+    double zoom = winui::kInitialZoom;
+    int32_t uiMaxWidth = 2000;
+
+    // ---- Document and settings ------------------------------------------------------------------
+    winui::EditorModel model;
+    winui::EditorThemes themes;
+    winui::EditorPreferences preferences;
+    std::vector<int32_t> midiMappings;
+    bool useSequencer() const { return model.useSequencer; }
+    void setUseSequencer(bool use) { model.useSequencer = use; }
+    // The top bar measures the preset size again when this is empty.
+    std::string presetSizeKey;
+    bool firstTick = false;
+    bool midiLearnActive = false;
+    int midiLearnTarget = -1;
+
+    // The views of the sequencer panel, shown only while the sequencer is.
+    std::vector<ui::View*> sequencerViews;
+    // The overlays that span the whole content area; they follow its height.
+    std::vector<ui::View*> fullFrameDialogs;
+    // Text fields that sit on dialogs; re-placed when the content height changes.
+    std::function<void()> layoutDialogFields;
+
+private:
+    Engine* liveEngine() const;
+    // Passes (0, 0, width x s, height x s), s = contentScale x zoom, through checkSizeConstraint
+    // to the host frame's resizeView; nothing without a host frame.
+    void askHostForSize(double width, double height);
+    winui::EditorThemesHost makeThemesHost();
+
+    FObject* controller_;
+    Engine* engine_;
+    WindowFactory windowFactory_;
+    std::unique_ptr<winui::EditorWindow> window_;
+    winui::EditorFrame* frame_ = nullptr;  // owned by the window's view tree
+    platform::RunLoopHandle uiTimer_;
+    bool documentLoaded_ = false;
+};
+
+} // namespace kep::vst3
