@@ -13,6 +13,9 @@
 #include "vst3/KepVst3EngineHookTable.h"
 #include "vst3/winui/Document/MidiMappingsFile.h"
 #include "vst3/winui/Editor/EditorFrame.h"
+#include "vst3/winui/Dialogs/ModalDialog.h"
+#include "vst3/winui/Editor/TextEdit.h"
+#include "vst3/winui/Widgets/Widget.h"
 #include "vst3/winui/Editor/X11EditorWindow.h"
 
 namespace kep::vst3 {
@@ -167,6 +170,8 @@ bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
     LoadDocumentFromEngine();
     model.RegisterBlobProvider();
     themes.RebuildThemeBitmap();
+    BuildUi();
+    keyHook_ = window_->root().addKeyMonitor([this](const ui::KeyEvent& event) { return OnKeyboardEvent(event); });
     ApplyMidiMappingsToEngine();
     ResetUndoHistory();
     ApplySequencerVisibility();
@@ -185,7 +190,10 @@ void KepSampleEditorViewWin::close() {
     if (std::exchange(documentLoaded_, false)) model.PushPresetBlobToEngine();
     model.UnregisterBlobProvider();
     if (Engine* engine = liveEngine()) engine->setResizeCallback({});
+    keyHook_ = {};
     frame_ = nullptr;
+    modalDialog = nullptr;
+    promptField = nullptr;
     window_.reset();
     themes.themeRebuildPending = false;
     sequencerViews.clear();
@@ -233,6 +241,12 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
     documentLoaded_ = true;
 }
 
+void KepSampleEditorViewWin::BuildUi() {
+    if (frame_ == nullptr) return;
+    frame_->setEnvironment(kThemePaletteKey, &themes.palette());
+    BuildModalDialog();
+}
+
 void KepSampleEditorViewWin::ReloadThemeFile(bool force) { themes.SyncThemeFromFile(force); }
 
 void KepSampleEditorViewWin::RefreshThemePalette() { themes.PublishPalette(); }
@@ -251,6 +265,8 @@ void KepSampleEditorViewWin::OnUiTimer() {
         firstTick = false;
         RequestContentResize(kContentWidth, ContentHeight());
     }
+    if (promptField != nullptr && promptField->isVisible() && (modalDialog == nullptr || !modalDialog->shown))
+        LayoutModalPromptField();
 }
 
 // ---- Size and zoom ------------------------------------------------------------------------------
@@ -293,6 +309,7 @@ void KepSampleEditorViewWin::ApplySequencerVisibility() {
         dialog->setFrame(content);
         dialog->setNeedsDisplay();
     }
+    LayoutModalPromptField();
     if (layoutDialogFields) layoutDialogFields();
     if (frame_ != nullptr) frame_->setNeedsDisplay();
     askHostForSize(kContentWidth, ContentHeight());

@@ -16,13 +16,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/Observable.h"
 #include "platform/RunLoop.h"
+#include "ui/Events.h"
 #include "vst3/support/CPluginView.h"
 #include "vst3/winui/Document/EditorModel.h"
 #include "vst3/winui/Document/EditorPreferences.h"
 #include "vst3/winui/Editor/EditorGeometry.h"
 #include "vst3/winui/Editor/EditorWindow.h"
+#include "vst3/winui/Files/EditorDialogs.h"
 #include "vst3/winui/Theme/EditorThemes.h"
+#include "vst3/winui/Widgets/Control.h"
 
 namespace kep {
 class Engine;
@@ -35,9 +39,11 @@ namespace kep::vst3 {
 
 namespace winui {
 class EditorFrame;
-}
+class ModalDialog;
+class TextEdit;
+} // namespace winui
 
-class KepSampleEditorViewWin : public CPluginView {
+class KepSampleEditorViewWin : public CPluginView, public winui::ControlListener, public winui::EditorDialogs {
 public:
     // Makes the window the frame is shown in: parent is the host's window, the size in device
     // pixels, zoom in pixels per content unit. Null when none can be made.
@@ -68,6 +74,8 @@ public:
     winui::EditorWindow* window() const { return window_.get(); }
     winui::EditorFrame* frame() const { return frame_; }
 
+    // Builds every view of the frame in its fixed order.
+    void BuildUi();
     void LoadDocumentFromEngine();
     void ReloadThemeFile(bool force);
     void RefreshThemePalette();
@@ -75,6 +83,33 @@ public:
     void ApplyMidiMappingsToEngine();
     std::string SerializePresetJson(bool withThemeId) const { return model.SerializePresetJson(withThemeId); }
     void OnUiTimer();
+
+    // ---- Alerts, confirmations and prompts ---------------------------------------------------------
+    // Each returns at once; the continuation runs later, only when the user accepts. A new request
+    // replaces an open one, whose continuations are dropped without running.
+    void ShowAlert(const std::string& title, const std::string& message) override;
+    void AskConfirm(const std::string& title, const std::string& message, const std::string& buttonLabel,
+                    std::function<void()> onConfirm) override;
+    void AskPrompt(const std::string& title, const std::string& message, const std::string& buttonLabel,
+                   const std::string& initialText, std::function<void(const std::string&)> onOk, bool requireText);
+    // The document code's form of the prompt.
+    void AskPrompt(const std::string& title, const std::string& message, const std::string& confirmLabel,
+                   const std::string& initialText, bool requireText,
+                   std::function<void(const std::string& text)> onConfirm) override {
+        AskPrompt(title, message, confirmLabel, initialText, std::move(onConfirm), requireText);
+    }
+    void LayoutModalPromptField();
+    // Creates the modal dialog over the content area and the prompt field above it.
+    void BuildModalDialog();
+
+    winui::ModalDialog* modalDialog = nullptr;
+    winui::TextEdit* promptField = nullptr;
+    bool promptRequiresText = false;
+
+    // ---- Controls -----------------------------------------------------------------------------------
+    void valueChanged(winui::Control* control) override;
+    // Keys while the editor's window has them; true when used.
+    bool OnKeyboardEvent(const ui::KeyEvent& event);
 
     // ---- Size and zoom --------------------------------------------------------------------------
     double ContentHeight() const;
@@ -122,6 +157,7 @@ private:
     std::unique_ptr<winui::EditorWindow> window_;
     winui::EditorFrame* frame_ = nullptr;  // owned by the window's view tree
     platform::RunLoopHandle uiTimer_;
+    platform::Subscription keyHook_;
     bool documentLoaded_ = false;
 };
 
