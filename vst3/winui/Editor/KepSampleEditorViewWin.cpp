@@ -13,7 +13,11 @@
 #include "vst3/KepVst3EngineHookTable.h"
 #include "vst3/winui/Document/MidiMappingsFile.h"
 #include "vst3/winui/Editor/EditorFrame.h"
+#include "vst3/winui/Dialogs/DropdownList.h"
 #include "vst3/winui/Dialogs/ModalDialog.h"
+#include "vst3/winui/Dialogs/SettingsDialog.h"
+#include "vst3/winui/Widgets/Background.h"
+#include "vst3/winui/Widgets/TopBarChip.h"
 #include "vst3/winui/Editor/TextEdit.h"
 #include "vst3/winui/Widgets/Widget.h"
 #include "vst3/winui/Editor/X11EditorWindow.h"
@@ -33,6 +37,8 @@ KepSampleEditorViewWin::KepSampleEditorViewWin(FObject* controller, Engine* engi
     if (controller_ != nullptr) controller_->addRef();
     model.useSequencer = true;
     model.delegate.currentThemeLibraryId = [this] { return themes.CurrentThemeLibraryId(); };
+    model.delegate.setUndoButtonDimmed = [this](bool dimmed) { SetChipDimmed(undoChip, dimmed); };
+    model.delegate.setRedoButtonDimmed = [this](bool dimmed) { SetChipDimmed(redoChip, dimmed); };
 
     // The widest content allowed with the sequencer: a stored value below 2000 is raised to 2000
     // in the file too; a larger stored value stays in the file and the editor uses 2000.
@@ -192,6 +198,9 @@ void KepSampleEditorViewWin::close() {
     if (Engine* engine = liveEngine()) engine->setResizeCallback({});
     keyHook_ = {};
     frame_ = nullptr;
+    background = nullptr;
+    dropdownList = nullptr;
+    settingsDialog = nullptr;
     modalDialog = nullptr;
     promptField = nullptr;
     window_.reset();
@@ -244,6 +253,26 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
 void KepSampleEditorViewWin::BuildUi() {
     if (frame_ == nullptr) return;
     frame_->setEnvironment(kThemePaletteKey, &themes.palette());
+    const CRect whole(0, 0, kContentWidth, kContentHeightWithSequencer);
+
+    auto back = std::make_unique<Background>(whole, 49.98);
+    back->preDraw = [this] { RefreshThemePalette(); };
+    if (themes.backgroundBitmap()) back->image = *themes.backgroundBitmap();
+    background = frame_->add(std::move(back));
+    background->invalid();
+
+    BuildTopBar();
+
+    auto settings = std::make_unique<SettingsDialog>(whole, 0.8);
+    settingsDialog = frame_->add(std::move(settings));
+    fullFrameDialogs.push_back(settingsDialog);
+    SyncSettingsTheme();
+
+    auto list = std::make_unique<DropdownList>(whole, ui::Color::fromRGBA32(0xBCB6A3FF), 0.8);
+    list->onSelect = [this](int row) { OnMenuChoice(row); };
+    dropdownList = frame_->add(std::move(list));
+    fullFrameDialogs.push_back(dropdownList);
+
     BuildModalDialog();
 }
 

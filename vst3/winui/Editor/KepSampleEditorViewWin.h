@@ -9,6 +9,7 @@
 // open builds the frame in a window inside the host's window, loads the document from the engine's
 // preset blob and registers the blob provider; close pushes the preset back into the engine.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,9 +39,18 @@ class View;
 namespace kep::vst3 {
 
 namespace winui {
+class Background;
+class DropdownList;
 class EditorFrame;
+class LastChangedLabel;
+class MiniKnob;
 class ModalDialog;
+class PadButton;
+class SettingsDialog;
+class TextButton;
 class TextEdit;
+class TextLabel;
+class TopBarChip;
 } // namespace winui
 
 class KepSampleEditorViewWin : public CPluginView, public winui::ControlListener, public winui::EditorDialogs {
@@ -106,6 +116,46 @@ public:
     winui::TextEdit* promptField = nullptr;
     bool promptRequiresText = false;
 
+    // ---- Top bar ------------------------------------------------------------------------------------
+    void BuildTopBar();
+    // The logo's menu: the zoom levels, a separator, then every installed theme.
+    void ShowSettingsMenu();
+    // The zoom level (100 to 200 in steps of 25) nearest to the zoom; the lower one on a tie.
+    int NearestZoomLevel() const;
+    void SyncSettingsTheme();
+    void Undo();
+    void Redo();
+    // A slot copy waiting for its target is given up.
+    void CancelSlotCopyMode();
+
+    static constexpr int kZoomMenuPurpose = 8;
+    winui::Background* background = nullptr;
+    winui::LastChangedLabel* lastChangedLabel = nullptr;
+    winui::TopBarChip* midiToSlotChip = nullptr;
+    winui::TextButton* presetNameButton = nullptr;
+    winui::TextLabel* presetSizeLabel = nullptr;
+    winui::MiniKnob* masterVolumeKnob = nullptr;
+    winui::TopBarChip* undoChip = nullptr;
+    winui::TopBarChip* redoChip = nullptr;
+    winui::TopBarChip* soloClearChip = nullptr;
+    winui::TopBarChip* midiLearnExitChip = nullptr;
+    winui::TopBarChip* stepRecordChip = nullptr;
+    winui::TopBarChip* sequencerChip = nullptr;
+    winui::TopBarChip* presetLibraryChip = nullptr;
+    winui::TopBarChip* saveChip = nullptr;
+    winui::TopBarChip* contextMenuChip = nullptr;
+    winui::DropdownList* dropdownList = nullptr;
+    winui::SettingsDialog* settingsDialog = nullptr;
+    // The sampler panel's COPY chip and slot pads, when built.
+    winui::Control* copyChip = nullptr;
+    std::array<winui::PadButton*, 6> slotPads{};
+    int copySourceSlot = -1;
+    int menuPurpose = 0;
+    // The themes the settings menu was last opened with; a pick indexes it.
+    std::vector<winui::ThemeRecord> settingsMenuThemes;
+    // A pick in the dropdown list, by the purpose it was opened for.
+    void OnMenuChoice(int row);
+
     // ---- Controls -----------------------------------------------------------------------------------
     void valueChanged(winui::Control* control) override;
     // Keys while the editor's window has them; true when used.
@@ -149,6 +199,8 @@ private:
     // Passes (0, 0, width x s, height x s), s = contentScale x zoom, through checkSizeConstraint
     // to the host frame's resizeView; nothing without a host frame.
     void askHostForSize(double width, double height);
+    static void SetChipDimmed(winui::TopBarChip* chip, bool dimmed);
+    static void SetPadDimmed(winui::PadButton* pad, bool dimmed);
     winui::EditorThemesHost makeThemesHost();
 
     FObject* controller_;
