@@ -17,6 +17,7 @@
 #include "vst3/winui/Dialogs/ModalDialog.h"
 #include "vst3/winui/Dialogs/SettingsDialog.h"
 #include "vst3/winui/Widgets/Background.h"
+#include "vst3/winui/Widgets/Chip.h"
 #include "vst3/winui/Widgets/TopBarChip.h"
 #include "vst3/winui/Editor/TextEdit.h"
 #include "vst3/winui/Widgets/Widget.h"
@@ -262,6 +263,7 @@ void KepSampleEditorViewWin::BuildUi() {
     background->invalid();
 
     BuildTopBar();
+    BuildSamplerPanel();
 
     auto settings = std::make_unique<SettingsDialog>(whole, 0.8);
     settingsDialog = frame_->add(std::move(settings));

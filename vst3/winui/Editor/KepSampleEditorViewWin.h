@@ -40,7 +40,17 @@ namespace kep::vst3 {
 
 namespace winui {
 class Background;
+class Caption;
+class Chip;
 class DropdownList;
+class HSlider;
+class InputToggle;
+class Knob;
+class Led;
+class ModelTitle;
+class RecMeter;
+class Rule;
+class SegDisplay;
 class EditorFrame;
 class LastChangedLabel;
 class MiniKnob;
@@ -146,8 +156,8 @@ public:
     winui::TopBarChip* contextMenuChip = nullptr;
     winui::DropdownList* dropdownList = nullptr;
     winui::SettingsDialog* settingsDialog = nullptr;
-    // The sampler panel's COPY chip and slot pads, when built.
-    winui::Control* copyChip = nullptr;
+    // The sampler panel's COPY chip and slot pads.
+    winui::Chip* copyChip = nullptr;
     std::array<winui::PadButton*, 6> slotPads{};
     int copySourceSlot = -1;
     int menuPurpose = 0;
@@ -155,6 +165,50 @@ public:
     std::vector<winui::ThemeRecord> settingsMenuThemes;
     // A pick in the dropdown list, by the purpose it was opened for.
     void OnMenuChoice(int row);
+
+    // ---- Sampler panel --------------------------------------------------------------------------------
+    void BuildSamplerPanel();
+    // The mute chips' drag: the press toggles the slot under the pointer, the drag writes the same
+    // state into each further chip once.
+    void PaintMute(const winui::CPoint& point, bool start);
+
+    winui::RecMeter* inputMeter = nullptr;
+    winui::InputToggle* inputModeToggle = nullptr;
+    winui::Knob* inputKnob = nullptr;
+    winui::Knob* monitorKnob = nullptr;
+    std::array<winui::Led*, 6> slotLights{};
+    std::array<winui::Rule*, 6> slotActivityBars{};
+    std::array<winui::Led*, 6> recLights{};
+    std::array<winui::PadButton*, 6> recPads{};
+    std::array<winui::Chip*, 6> slotMuteChips{};
+    winui::ModelTitle* slotTitle = nullptr;
+    winui::TextLabel* sampleNameLabel = nullptr;
+    winui::Chip* editChip = nullptr;
+    winui::Chip* clearChip = nullptr;
+    winui::Chip* loadChip = nullptr;
+    winui::Chip* saveSampleChip = nullptr;
+    winui::HSlider* startSlider = nullptr;
+    winui::HSlider* endSlider = nullptr;
+    winui::HSlider* loopSlider = nullptr;
+    winui::MiniKnob* randomStartKnob = nullptr;
+    winui::MiniKnob* crossfadeKnob = nullptr;
+    winui::Chip* loopModeChip = nullptr;
+    winui::Caption* loopCaption = nullptr;
+    winui::Caption* crossfadeCaption = nullptr;
+    winui::SegDisplay* midiChannelDisplay = nullptr;
+    winui::SegDisplay* rootKeyDisplay = nullptr;
+    winui::Chip* muteChip = nullptr;
+    winui::Chip* soloChip = nullptr;
+    winui::Chip* voiceModeChip = nullptr;
+    winui::MiniKnob* portamentoKnob = nullptr;
+    winui::Chip* lfoPhaseChip = nullptr;
+    winui::Chip* lfoTargetChip = nullptr;
+    winui::MiniKnob* velToLpfKnob = nullptr;
+    winui::Chip* outputChip = nullptr;
+    winui::MiniKnob* velToLevelKnob = nullptr;
+    std::array<winui::Knob*, 14> samplerKnobs{};
+    uint32_t muteMask = 0;
+    bool mutePaintValue = false;
 
     // ---- Controls -----------------------------------------------------------------------------------
     void valueChanged(winui::Control* control) override;

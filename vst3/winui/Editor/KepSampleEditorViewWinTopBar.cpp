@@ -14,6 +14,7 @@
 #include "vst3/winui/Editor/EditorFrame.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
 #include "vst3/winui/Theme/ThemeLibrary.h"
+#include "vst3/winui/Widgets/Chip.h"
 #include "vst3/winui/Widgets/ClickHotspot.h"
 #include "vst3/winui/Widgets/LastChangedLabel.h"
 #include "vst3/winui/Widgets/LogoMark.h"
