@@ -270,6 +270,8 @@ TEST(DrawnEditorLifecycle, HostSizesZoomAndResizeRequests) {
         source.useSequencer = false;
         source.PushPresetBlobToEngine();
     }
+    // The editor takes the engine's own switch.
+    live.hooks.setEnabled(live.hooks.engine, false);
     Editor editor(&live.engine);
     auto host = IPtr<RecordingHostFrame>::adopt(new RecordingHostFrame());
     editor.view->setFrame(host->plugFrame());
