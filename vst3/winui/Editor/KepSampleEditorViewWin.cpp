@@ -34,12 +34,13 @@ constexpr double kUiTimerSeconds = 0.033;
 } // namespace
 
 KepSampleEditorViewWin::KepSampleEditorViewWin(FObject* controller, Engine* engine)
-    : CPluginView(nullptr), themes(makeThemesHost(), nullptr, nullptr, nullptr), controller_(controller), engine_(engine) {
+    : CPluginView(nullptr), themes(makeThemesHost(), this, &menuProxy_, &chooserProxy_), controller_(controller), engine_(engine) {
     if (controller_ != nullptr) controller_->addRef();
     model.useSequencer = true;
     model.delegate.currentThemeLibraryId = [this] { return themes.CurrentThemeLibraryId(); };
     model.delegate.setUndoButtonDimmed = [this](bool dimmed) { SetChipDimmed(undoChip, dimmed); };
     model.delegate.setRedoButtonDimmed = [this](bool dimmed) { SetChipDimmed(redoChip, dimmed); };
+    SetUpDialogActions();
 
     // The widest content allowed with the sequencer: a stored value below 2000 is raised to 2000
     // in the file too; a larger stored value stays in the file and the editor uses 2000.
@@ -87,6 +88,10 @@ EditorThemesHost KepSampleEditorViewWin::makeThemesHost() {
         if (frame_ != nullptr) frame_->setNeedsDisplay();
     };
     host.libraryIdChanged = [this] { model.RefreshBlobSnapshot(); };
+    host.syncSettingsTheme = [this] { SyncSettingsTheme(); };
+    host.showLastChanged = [this](std::string_view name, std::string_view value) {
+        if (model.delegate.showLastChanged) model.delegate.showLastChanged(name, value);
+    };
     return host;
 }
 
@@ -204,6 +209,7 @@ void KepSampleEditorViewWin::close() {
     settingsDialog = nullptr;
     modalDialog = nullptr;
     promptField = nullptr;
+    ReleaseDialogActions();
     window_.reset();
     themes.themeRebuildPending = false;
     sequencerViews.clear();

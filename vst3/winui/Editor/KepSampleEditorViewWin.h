@@ -11,10 +11,12 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Observable.h"
@@ -24,7 +26,9 @@
 #include "vst3/winui/Document/EditorModel.h"
 #include "vst3/winui/Document/EditorPreferences.h"
 #include "vst3/winui/Editor/EditorGeometry.h"
+#include "vst3/winui/Editor/DropdownMenuProxy.h"
 #include "vst3/winui/Editor/EditorWindow.h"
+#include "vst3/winui/Editor/FileChooserProxy.h"
 #include "vst3/winui/Files/EditorDialogs.h"
 #include "vst3/winui/Theme/EditorThemes.h"
 #include "vst3/winui/Widgets/Control.h"
@@ -33,20 +37,25 @@ namespace kep {
 class Engine;
 }
 namespace kep::ui {
+class FileChooser;
 class View;
 }
 
 namespace kep::vst3 {
 
 namespace winui {
+class AboutDialog;
 class Background;
 class Caption;
+class ChordMemoryPanel;
 class Chip;
 class DropdownList;
 class HSlider;
 class InputToggle;
 class Knob;
 class Led;
+class LoadSampleDialog;
+class LoadSampleDialogModel;
 class ModelTitle;
 class RecMeter;
 class Rule;
@@ -56,11 +65,17 @@ class LastChangedLabel;
 class MiniKnob;
 class ModalDialog;
 class PadButton;
+class PresetBrowser;
+class PresetLibrary;
+class PresetTransfer;
+class SampleExport;
+class SlotAudio;
 class SettingsDialog;
 class TextButton;
 class TextEdit;
 class TextLabel;
 class TopBarChip;
+class WaveformDialog;
 } // namespace winui
 
 class KepSampleEditorViewWin : public CPluginView, public winui::ControlListener, public winui::EditorDialogs {
@@ -210,6 +225,114 @@ public:
     uint32_t muteMask = 0;
     bool mutePaintValue = false;
 
+    // ---- Dialog actions -------------------------------------------------------------------------
+    // The views the actions below drive, created with the other views (null until then). The
+    // actions reach them only through these pointers, so each does nothing while its view is missing.
+    winui::ChordMemoryPanel* chordMemoryPanel = nullptr;
+    winui::PresetBrowser* presetBrowser = nullptr;
+    winui::TextEdit* presetNameField = nullptr;
+    winui::WaveformDialog* waveformDialog = nullptr;
+    winui::TextEdit* waveformNameField = nullptr;
+    winui::LoadSampleDialog* loadSampleDialog = nullptr;
+    winui::AboutDialog* aboutDialog = nullptr;
+
+    // The editor's file and library code, kept for the editor's life (its state survives a close).
+    winui::PresetLibrary& presetLibrary();
+    winui::PresetTransfer& presetTransfer();
+    winui::SlotAudio& slotAudio();
+    winui::SampleExport& sampleExport();
+    winui::LoadSampleDialogModel& loadSampleModel();
+    // File choosers: by default the desktop's, on the window's loop; a test puts its own in.
+    void setFileChooser(ui::FileChooser* chooser);
+    // Web addresses: by default xdg-open on the window's loop; a test puts its own in.
+    void setUrlOpener(std::function<bool(std::string_view url)> opener);
+
+    // Settings and About.
+    void ShowThemeMenu(const winui::CRect& anchor);
+    void AddThemeFromFile();
+    void RequestDeleteTheme();
+    void OpenUrl(const char* url);
+    void OpenWebsite();
+    void OpenManual();
+
+    // Preset library.
+    void TogglePresetBrowser(int mode);
+    void RefreshPresetBrowser(bool open);
+    std::string PresetNameFromBrowser() const;
+    void SelectPresetFolder(int row);
+    void ActivatePresetEntry(int row);
+    bool LoadPresetFile(const std::filesystem::path& file);
+    void SavePresetToLibrary();
+    void UseDefaultPresetName();
+    void CreatePresetFolder();
+    void DeletePresetFolder(int row);
+    void DeletePresetFromBrowser(int row);
+    void PresetBrowserUp();
+    // The preset-name field's text changed: a pending overwrite question is withdrawn.
+    void PresetNameEdited();
+    void LayoutPresetNameField();
+    // The Export/Import submenu beside the editor menu's row exportImportRow, and its choice.
+    void ShowExportImportMenu();
+    void OnExportImportChoice(int row);
+    void ExportCurrentPreset();
+    void ExportAllPresets();
+    void ImportOnePreset();
+    void RunImportAllPresetsDialog();
+    int exportImportRow = -1;
+    std::vector<int32_t> presetMenuActions;
+
+    // Sample browsing and audition.
+    void ToggleLoadSampleDialog();
+    void CloseLoadSampleDialog();
+    void RefreshLoadSampleDialog();
+    void SelectSampleFolder(int row);
+    void RemoveLoadDialogFolder(int row);
+    void AddSampleFolder();
+    void ActivateLoadSampleEntry(int row);
+    void DeleteRecording(int row);
+    void LoadSampleDialogUp();
+    void ToggleSampleChannel();
+    void ToggleSampleAudition();
+    void SetLoadDialogMonitorLevel(int level);
+    // The dialog closed itself: a running audition ends.
+    void LoadSampleDialogClosed();
+    void ToggleAudition();
+
+    // Waveform editing.
+    void ToggleWaveformDialog();
+    void CloseWaveformDialog();
+    void RefreshWaveformDialog();
+    void ReloadWaveformDialogAudio();
+    void LayoutWaveformNameField();
+    void MoveSelectionStart(int frame);
+    void MoveSelectionEnd(int frame);
+    void SetSlotSampleGain(int db);
+    void SetAuditionMonitorLevel(int level);
+    void StartAudition();
+    void StopAudition();
+    // PLAY pressed starts the audition, released stops it.
+    void PlaySelection(bool pressed);
+    void TrimSlotToSelection();
+    void ResampleSlot(int rate);
+    void ReduceSlotSampleRate();
+    void ReplaceSlotAudio(std::vector<int16_t> samples, int rate, bool resetSelection, double scale);
+    void SaveSelectionAsWav();
+    void SaveSlotSampleAsWav();
+    // The dialog's undo and redo buttons, and its history label (asks before clearing the history).
+    void WaveformUndo();
+    void WaveformRedo();
+    void AskClearUndoHistory();
+
+    // Document reset, each after a confirmation.
+    void InitializeDocument();
+    void InitializeSequencerDocument();
+
+    // Chord memory of the current track.
+    void ToggleChordMemoryPanel();
+    void ApplyChordMemory(const std::array<int, 4>& offsets);
+    // Offsets beyond the four shown, kept while the panel is open.
+    std::vector<int32_t> chordExtraNotes;
+
     // ---- Controls -----------------------------------------------------------------------------------
     void valueChanged(winui::Control* control) override;
     // Keys while the editor's window has them; true when used.
@@ -256,6 +379,19 @@ private:
     static void SetChipDimmed(winui::TopBarChip* chip, bool dimmed);
     static void SetPadDimmed(winui::PadButton* pad, bool dimmed);
     winui::EditorThemesHost makeThemesHost();
+
+    // The dialog actions' helpers; the constructor makes them, close lets go of the window's parts.
+    struct DialogActions;
+    struct DialogActionsDeleter {
+        void operator()(DialogActions* actions) const;
+    };
+    void SetUpDialogActions();
+    void ReleaseDialogActions();
+    ui::FileChooser* EnsureFileChooser();
+    void CommitWaveformEdit();
+    winui::DropdownMenuProxy menuProxy_{&dropdownList};
+    winui::FileChooserProxy chooserProxy_;
+    std::unique_ptr<DialogActions, DialogActionsDeleter> dialogActions_;
 
     FObject* controller_;
     Engine* engine_;
