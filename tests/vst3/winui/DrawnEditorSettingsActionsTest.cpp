@@ -79,6 +79,13 @@ TEST(DrawnEditorSettingsActions, TheThemeMenuListsTheInstalledThemesWithTheCurre
     EXPECT_FALSE(list.items[0].checked);
     EXPECT_EQ(list.items[1].label, "Dusk");
     EXPECT_TRUE(list.items[1].checked);
+
+    // Picking "Default" makes it the theme in use and the stored choice.
+    editor.window->headless().renderAll();
+    editor.window->headless().click(list.RowRect(list.listRect, list.items, 1, 0).getCenter());
+    EXPECT_FALSE(list.open);
+    EXPECT_EQ(editor.view->themes.currentTheme.name, "Default");
+    EXPECT_EQ(loadSelectedTheme().name, "Default");
 }
 
 TEST(DrawnEditorSettingsActions, DeletingTheCurrentUserThemeAsksFirst) {

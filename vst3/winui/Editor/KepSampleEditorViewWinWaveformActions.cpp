@@ -202,7 +202,8 @@ void KepSampleEditorViewWin::ReduceSlotSampleRate() {
 
 void KepSampleEditorViewWin::ReplaceSlotAudio(std::vector<int16_t> samples, int rate, bool resetSelection,
                                               double scale) {
-    if (samples.empty() || samples.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return;
+    if (samples.empty() || rate <= 0 || samples.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return;
     // The new file is complete before the old audio is let go.
     std::vector<uint8_t> bytes = encodeWav16Mono(samples, rate);
     if (bytes.empty()) return;
