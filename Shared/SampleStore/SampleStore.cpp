@@ -25,6 +25,7 @@ SampleStore::SampleStore(platform::RunLoop& runLoop, platform::UserDefaults* def
       history_([&runLoop] { return runLoop.now(); }),
       lifetime_(std::make_shared<SampleStore*>(this)),
       sampleTokenPrefix_("kep-sample-data-" + platform::newUuidString() + "-") {
+    midiMappings.set(MIDIMappings::load(userDefaults()));
     history_.didPushUndoStep = [this] {
         if (drumsDidPushUndoStep) drumsDidPushUndoStep();
     };

@@ -38,6 +38,10 @@
 #include "Shared/SampleStore/MIDILearnElement.h"
 #include "Shared/SampleStore/MIDIMappings.h"
 #include "Shared/SampleStore/PresetDialogEntries.h"
+#include "Shared/SampleStore/PresetExport.h"
+#include "Shared/SampleStore/PresetImport.h"
+#include "Shared/SampleStore/SlotClipboard.h"
+#include "Shared/SampleStore/StoreTheme.h"
 #include "Shared/PresetLoadOutcome.h"
 #include "Shared/SampleStore/SlotSampleInfo.h"
 #include "Shared/SampleUndoHistory.h"
@@ -166,8 +170,15 @@ public:
     Observed<bool> isMIDILearnActive{false};
     Observed<std::optional<MIDILearnElement>> midiLearnSelection;
 
-    // ---------------------------------------------------------------- theme (the active theme lives with the theme
-    // library)
+    // ---------------------------------------------------------------- theme
+    // The theme every view draws with; empty until a theme library is attached.
+    struct ActiveTheme {
+        StoreThemeRef theme;
+        StoreThemeImage image;
+        // Modification date of the theme file the theme was last read from or written to.
+        std::optional<std::filesystem::file_time_type> fileDate;
+    };
+    Observed<ActiveTheme> activeTheme{ActiveTheme{}, platform::Notify::onEveryWrite};
     Observed<bool> knobThemeFollowsFile{true};
     Observed<std::optional<std::string>> settingsThemeErrorText;
 
@@ -372,6 +383,81 @@ public:
     void setRecInputGain(int64_t value);
     void setRecMonitorLevel(int64_t value);
 
+    // ================================================================ main menu and MIDI learn (SampleStoreMainMenu.cpp)
+    void openMainMenu();
+    void toggleMIDILearn();
+    void setMidiLearnSelection(std::optional<MIDILearnElement> element);
+    void setMidiMappings(MIDIMappings mappings);
+    // Called with each controller number the engine newly saw.
+    void learnMIDICC(int cc);
+    void clearMIDILearnMapping(MIDILearnElement element);
+    void soloAllOff();
+    std::string presetSizeText();
+    void changeMIDIInCaptureEnabled(bool on);
+    void showTipsFromAbout();
+
+    // ================================================================ slot clipboard (SampleStoreSlotClipboard.cpp)
+    void copySlotToClipboard();
+    bool encodeSlotClipboard(const SampleSlot& slot, const std::optional<Bytes>& track);
+    std::optional<SlotClipboard::Payload> decodeSlotClipboard() const;
+    void pasteSlotFromClipboard();
+
+    // ================================================================ preset export (SampleStoreExport.cpp)
+    void showExportImportSubmenu(const std::string& label);
+    void beginPresetExport();
+    void requestExportAll();
+    void finishPresetExport(const FilePickerResult& result);
+    void finishExportAll(const FilePickerResult& result);
+    void discardPresetExportTemp();
+    // The save panels' copy to the user's chosen place: written beside it and renamed over it, so an
+    // existing file there survives any failure. Success closes the panel and discards the temporary
+    // file; a failure goes to finishPresetExport / finishSlotSampleSave.
+    void placePresetExport(const std::filesystem::path& destination);
+    void placeSlotSampleSave(const std::filesystem::path& destination);
+    // Throws platform::PlatformError.
+    ExportAllSummary exportAllPresets(const std::filesystem::path& folder);
+
+    // ================================================================ preset import (SampleStoreImport.cpp)
+    void requestImportOne();
+    void finishImportOne(const FilePickerResult& result);
+    // Throws platform::PlatformError.
+    ImportedPreset importOnePresetFile(const std::filesystem::path& file);
+    bool loadImportedPreset(const std::string& name);
+    void requestImportAll();
+    std::string resolvedImportAllFolderName() const;
+    std::optional<std::string> importAllDestinationNote() const;
+    bool canConfirmImportAllDestination() const;
+    bool isImportAllNewFolderNameReserved() const;
+    bool importAllNewFolderExists() const;
+    void confirmImportAllDestination();
+    void finishImportAll(const FilePickerResult& result);
+    // Throws platform::PlatformError.
+    ImportAllSummary importAllPresets(const std::filesystem::path& folder, const std::optional<std::string>& destination);
+    // Nothing for a file that is not ".json", or, unless strict, one that cannot be imported. Throws
+    // platform::PlatformError (read and write errors; in strict mode also refused documents).
+    std::optional<ImportedPreset> importPresetFile(const std::filesystem::path& file, const PresetFolderName& folderName,
+                                                   std::vector<std::string>& existingNames, bool strict);
+    PresetLoadOutcome diagnoseUnimportableDocument(std::string_view bytes) const;
+
+    // ================================================================ themes (SampleStoreThemes.cpp)
+    // Connects the theme engine: reads the theme file into activeTheme and answers the document
+    // code's theme closures (hostedApplyPresetTheme, hostedActiveThemeLibraryID) from here on.
+    void attachThemeLibrary(std::shared_ptr<StoreThemeLibrary> library);
+    static std::optional<std::filesystem::path> themeFileURL();
+    static std::optional<std::filesystem::file_time_type> themeFileDate();
+    // The new modification date, nothing when the file could not be written (logged).
+    static std::optional<std::filesystem::file_time_type> writeThemeFile(std::string_view text);
+    // The theme in the file, else the fallback theme.
+    std::pair<StoreThemeRef, std::optional<std::filesystem::file_time_type>> readThemeFile();
+    void applyTheme(StoreThemeRef theme, std::optional<std::filesystem::file_time_type> fileDate);
+    void reloadThemeIfFileChanged();
+    void useTheme(StoreThemeRef theme);
+    void confirmDeleteActiveTheme();
+    void importThemeFile(const FilePickerResult& result);
+    // Throws ThemeFileError, or the library's parse error.
+    std::pair<std::string, StoreThemeRef> readThemeImportFile(const std::filesystem::path& file);
+    void applyPresetTheme(const std::optional<std::string>& id);
+
     // ================================================================ sample files for save panels, factory tone
     // (SampleStoreSampleSave.cpp)
     enum class ExportTempFile { presetExport, slotSampleSave };
@@ -496,6 +582,13 @@ private:
 
     // Temporary folders this store made for the save panels, so that clean-up removes nothing else.
     std::set<std::filesystem::path> temporaryFolders_;
+
+    // Export, import, menu and theme helpers.
+    platform::UserDefaults& userDefaults() const;
+    void showResultAlert(std::string title, std::string message);
+    void publishMIDIMappings();
+    void placeExportTempFile(ExportTempFile which, const std::filesystem::path& destination);
+    std::shared_ptr<StoreThemeLibrary> themeLibrary_;
 
     std::vector<platform::Subscription> subscriptions_;
 };
