@@ -395,6 +395,8 @@ public:
     std::string presetSizeText();
     void changeMIDIInCaptureEnabled(bool on);
     void showTipsFromAbout();
+    // The Save button: the preset dialog in save mode with the preset's name (SampleStoreSavePreset.cpp).
+    void openSavePresetDialog();
 
     // ================================================================ slot clipboard (SampleStoreSlotClipboard.cpp)
     void copySlotToClipboard();

@@ -262,3 +262,34 @@ TEST_F(SampleStoreMainMenuTest, MidiToSlotSwitchAndTips) {
 
 } // namespace
 } // namespace kep
+
+namespace kep {
+namespace {
+
+class SampleStoreSaveButtonTest : public testing::SampleStoreFilesTestBase {};
+
+TEST_F(SampleStoreSaveButtonTest, SaveOpensTheDialogWithTheNameCutTo30Characters) {
+    SamplePreset p = store.preset();
+    p.presetName = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd0123456789";
+    store.preset.set(p);
+    store.openSavePresetDialog();
+    EXPECT_TRUE(store.isPresetDialogPresented());
+    EXPECT_EQ(store.presetDialogMode(), PresetDialogMode::save);
+    EXPECT_EQ(store.presetDialogSaveName(), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcd");
+    EXPECT_FALSE(store.presetDialogSelectedFile());
+
+    // An existing preset of that name in the current folder is selected in its stored spelling.
+    ASSERT_TRUE(createUserFolder("Kits"));
+    storePreset("bass", "Kits");
+    p.presetName = "BASS";
+    store.preset.set(p);
+    store.currentPresetName.set("BASS");
+    store.currentPresetFolderName.set("Kits");
+    store.openSavePresetDialog();
+    EXPECT_EQ(store.presetDialogFolderID(), "Kits");
+    EXPECT_EQ(store.presetDialogSaveName(), "BASS");
+    EXPECT_EQ(store.presetDialogSelectedFile(), "bass");
+}
+
+} // namespace
+} // namespace kep
