@@ -109,9 +109,17 @@ void SequencerStore::restartSceneArmTimeout()
     }));
 }
 
-void SequencerStore::activeModalDidSet(std::optional<KepModal> /*previous*/)
+void SequencerStore::activeModalDidSet(std::optional<KepModal> previous)
 {
-    // The 303 generator's audition and undo session follow the modal here as well, once it exists.
+    // A stay in the 303 generator's dialog is one undo step, opened and closed with the modal.
+    const bool was303 = previous == KepModal::patternGenerator303;
+    const bool is303 = activeModal() == KepModal::patternGenerator303;
+    if (was303 && !is303) {
+        stop303Audition();
+        commit303UndoSession();
+    } else if (!was303 && is303) {
+        open303UndoSession();
+    }
     if (!activeModal())
         dropdown.set(std::nullopt);
 }

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,11 +30,13 @@
 #include "Shared/Sequencer/SequencerPresetFiles.h"
 #include "Shared/SequencerStore/AppPlayTrackConfig.h"
 #include "Shared/SequencerStore/HostedAppPlayPayload.h"
+#include "Shared/SequencerStore/PatternGenerator303State.h"
 #include "Shared/SequencerStore/PendingStepRecordCommit.h"
 #include "Shared/SequencerStore/SequencerStoreEnums.h"
 #include "Shared/SequencerStore/SequencerUndoHistory.h"
 #include "Shared/SequencerStore/StepsDialogRequest.h"
 #include "Shared/SequencerStore/StepsDropdownRequest.h"
+#include "Shared/SequencerStore/TrackClipboardPayload.h"
 #include "Shared/SequencerStore/UserPreferences.h"
 #include "platform/Observable.h"
 #include "platform/RunLoop.h"
@@ -352,6 +355,134 @@ public:
     void commitStepRecord(const PendingStepRecordCommit& commit);
     void flushStepRecordCommits(bool force);
 
+    // ================================================================ pattern and lane editing
+    // The selected pattern of the effective active track; null when the track or pattern is missing.
+    const Pattern* selectedPattern() const;
+    // The lane of a kind in the selected pattern, or the kind's default lane.
+    Lane selectedPatternLane(LaneKind kind) const;
+    bool isStepGatedOff(LaneKind kind, int64_t column) const;
+    bool isPageInUse(int64_t page) const;
+    bool chordStepContainsNote(int64_t column, int64_t note) const;
+    std::optional<int64_t> playheadColumn(LaneKind kind) const;
+    std::optional<int64_t> playheadPage() const;
+    void selectPage(int64_t page);
+    void toggleLastStepMode(LastStepMode mode);
+    // Step and chord writes leave the undo step to the calling gesture.
+    bool setStepValue(LaneKind kind, int64_t column, int64_t value);
+    void setChordNote(int64_t column, int64_t note, bool present, bool refresh);
+    int64_t moveChordNote(int64_t column, int64_t from, int64_t to, bool refresh);
+    static NoteChord normalizedChord(const NoteChord& chord, int64_t stepValue);
+    void setLastStep(LaneKind kind, int64_t column);
+    void resetLane(LaneKind kind);
+    void doublePatternLength();
+    void halvePatternLength();
+    void shiftNotes(int64_t delta);
+    void rotatePattern(bool left);
+    void setSelectedPatternDirection(PatternDirection direction);
+    void setSelectedPatternResolution(int64_t code);
+
+    // ================================================================ track commands
+    bool canAddTrack() const;
+    void addTrack();
+    void duplicateActiveTrack();
+    void confirmDeleteTrack(int64_t index);
+    void deleteTrack(int64_t index);
+    void promptRenameActiveTrack(std::function<void()> completion = nullptr);
+    void renameActiveTrack(const std::string& text, const std::function<void()>& completion = nullptr);
+    bool isTrackNoteActive(int64_t index) const;
+    // The track's accent colour as 0xRRGGBB (the views turn it into a colour); the default skin's
+    // colour of that position for an index without a track.
+    int64_t trackAccentColorHex(int64_t index) const;
+    void setActiveTrackOctave(int64_t value);
+    void setActiveTrackTranspose(int64_t value);
+    void setActiveTrackMIDIChannel(int64_t value);
+    void applyTrackSettings(FillEmpty fillEmpty, int64_t ccA, int64_t ccB, std::optional<int64_t> portamentoCC,
+                            std::optional<int64_t> portamentoOnValue, std::optional<int64_t> portamentoOffValue,
+                            std::optional<int64_t> accentColorHex);
+    void setActiveTrackPortamentoValue(int64_t value, bool isOn);
+    void setActiveTrackMIDIOutOffset(int64_t ms);
+    void setActiveTrackOutputChord(const std::vector<int64_t>& notes);
+    void setActiveTrackPoly(bool on);
+    void setControlTarget(LaneKind lane, ControlTarget target);
+    void toggleTrackMute(int64_t index);
+    void toggleTrackSolo(int64_t index);
+    int64_t liveCCValue(int64_t index, LaneKind lane) const;
+    void setLiveCCValue(int64_t value, int64_t index, LaneKind lane);
+    void syncTrackMIDIChannels(const std::vector<int64_t>& channels);
+
+    // ================================================================ scenes, chord memory, notes pool
+    void setNotesPoolInput(NotesPoolInput input);
+    void toggleNotesPoolNote(int64_t note);
+    bool moveNotesPoolNote(int64_t from, int64_t to);
+    void shiftChord(int64_t offset);
+    void setNotesPoolMIDILatchEnabled(bool on);
+    void storeChordToScene(int64_t n);
+    void selectChord(int64_t n);
+    void copyActiveSceneChord();
+    bool pasteChordToScene(int64_t n);
+    bool swapChordScenes(int64_t n);
+    void clearActiveSceneChord();
+    void setResyncOnNewScene(bool on);
+    void setSceneLaunchResolution(int64_t value);
+    std::optional<int64_t> activeScenePatternSlot(int64_t column) const;
+    void setScenePattern(int64_t column, int64_t pattern, bool clear);
+    std::string sceneDisplayName(int64_t index) const;
+    void openSceneEditor(int64_t n);
+    void closeSceneEditor();
+    void commitSceneEditor();
+
+    // ================================================================ 303 pattern generator
+    Observed<PatternGenerator303State> patternGenerator303;
+    std::optional<int64_t> patternGenerator303AuditioningNote;                  // plain
+    std::optional<int64_t> patternGenerator303AuditioningChannel;               // plain
+    std::optional<Bytes> patternGenerator303UndoSessionBaselinePresetData;      // plain
+    bool patternGenerator303UndoSessionHasChanges = false;                      // plain
+    void set303Mode(PatternGenerator303Mode mode);
+    void set303PitchAtCursor(int64_t pitchClass, bool advance);
+    void set303TimeAtCursor(int64_t kind, bool advance);
+    void toggle303AccentAtCursor();
+    void toggle303SlideAtCursor();
+    void toggle303OctaveDownAtCursor();
+    void toggle303OctaveUpAtCursor();
+    void set303NoAccentVelocity(int64_t value);
+    void set303AccentVelocity(int64_t value);
+    void move303CursorBack();
+    void move303CursorForward();
+    void clear303Pattern();
+    void audition303Pitch(int64_t pitchClass);
+    void audition303CursorStep();
+    void close303Generator();
+    void generate303Pattern();
+    // The cursor's range is 0..cursor303Limit(), from the gate lane of the selected pattern.
+    int64_t cursor303Limit() const;
+    int64_t cursor303Position() const;
+    // The document's JSON with sorted keys, only to tell whether a 303 session changed anything.
+    std::optional<Bytes> encodeDocumentSortedKeys() const;
+
+    // ================================================================ incoming MIDI
+    // Both may be called from any thread; off the store's thread they re-queue themselves on its loop.
+    void handleIncomingMIDIMessage(uint8_t status, uint8_t data1, uint8_t data2);
+    void handleIncomingMIDINote(int64_t note, bool isOn);
+    // Sets the input mode and refills the pool from the active scene or the MIDI input.
+    void applyNotesPoolInput(NotesPoolInput input);
+
+    // ================================================================ track transfer and clipboards
+    using TrackClipboardPayload = kep::TrackClipboardPayload;
+    void copyTrackPatterns(int64_t source, int64_t target);
+    void clearTrackPatterns(int64_t index);
+    std::optional<Bytes> trackClipboardPayload(int64_t index) const;
+    void pasteTrackClipboardPayload(std::span<const uint8_t> bytes, int64_t target);
+    void togglePatternCopyToActive();
+    void togglePatternSwapWithActive();
+    bool pastePattern(int64_t trackIndex, int64_t patternIndex, bool select);
+    bool swapPatterns(int64_t targetIndex);
+    void clearSelectedPattern();
+    void confirmClearPattern();
+    bool isPatternEmpty(int64_t trackIndex, int64_t patternIndex) const;
+
+    // For helpers that must not outlive the store's use (gestures): expires with the store.
+    std::weak_ptr<SequencerStore*> lifetimeToken() const { return lifetime_; }
+
     // ================================================================ MIDI recording and export
     void toggleMIDIRecord();
     bool isMIDIRecordActive() const;
@@ -408,6 +539,35 @@ private:
     // The track with this id and its index, or none.
     const Track* trackForID(const TrackID& trackID, int64_t* indexOut = nullptr) const;
     void writeSelectionPattern(const TrackID& trackID, int64_t patternIndex);
+
+    // Editing helpers (SequencerStoreEditing, Tracks, Scenes, 303, IncomingMIDI, Clipboard).
+    Pattern* selectedPatternIn(Preset& document) const;
+    std::optional<int64_t> stepIndexForColumn(int64_t column) const;
+    bool editSelectedPattern(const std::function<void(Pattern&, const Track&)>& edit);
+    void editEveryLane(const std::string& label, void (*edit)(Lane&, bool), bool flag);
+    void pushChordEdit(bool refresh);
+    bool hasActiveTrack() const;
+    void editActiveTrack(const std::string& label, const std::function<void(Track&)>& edit);
+    int64_t nextTrackAccentHex(int64_t trackCount) const;
+    void requestTrackAddition(const std::string& label, const std::function<void(Preset&)>& mutation);
+    void toggleTrackFlag(int64_t index, const std::string& label, bool Track::*flag);
+    bool isSceneIndex(int64_t index) const;
+    bool isSceneColumn(int64_t column) const;
+    void storeNotesPool(Preset& document, std::vector<int64_t> pool) const;
+    void editDocument(const std::string& label, const std::function<void(Preset&)>& edit);
+    void edit303AtCursor(const std::function<void(PatternGenerator303State&, size_t)>& edit, bool advance);
+    bool isPlaybackRunningFor303();
+    void start303Audition(int64_t note);
+    void stop303Audition();
+    void open303UndoSession();
+    void commit303UndoSession();
+    bool isOwnerThread() const;
+    bool isTrackIndex(int64_t index) const;
+    void resetTrackPatterns(int64_t index);
+    void applyTrackPatterns(const Track& source, const ScenePatternSlots& slots, int64_t target);
+
+    // The thread the store lives on; calls from others are re-queued on its loop.
+    const std::thread::id ownerThread_ = std::this_thread::get_id();
 
     platform::RunLoop& runLoop_;
     platform::UserDefaults* defaults_;
