@@ -48,8 +48,10 @@ void SequencerStore::applyTrackPatterns(const Track& source, const ScenePatternS
     std::optional<int64_t> followed;
     if (scene >= 0 && scene < static_cast<int64_t>(next.chordPresets.size())) {
         const ScenePatternSlots& active = next.chordPresets[static_cast<size_t>(scene)].patterns;
-        if (column < active.size())
-            followed = active[column] ? *active[column] - 1 : 0;
+        if (column < active.size()) {
+            const std::optional<int64_t> slot = validSlot(active[column]);
+            followed = slot ? *slot - 1 : 0;
+        }
     }
     preset.set(std::move(next));
     // The track's selection follows the active scene's slot of its column.

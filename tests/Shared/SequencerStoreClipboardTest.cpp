@@ -177,6 +177,15 @@ TEST_F(ClipboardTest, PastedPayloadsAreCompletedAndBounded)
                             + R"(,"scene_patterns":[]})";
     store->pasteTrackClipboardPayload(bytesOf(ten), 2);
     EXPECT_EQ(track(2).patterns.size(), 8u);
+
+    // An active scene slot outside 1..8 that the paste leaves alone selects nothing beyond the track.
+    Preset document = store->preset();
+    document.chordPresets[0].patterns[1] = 12;
+    store->preset.set(document);
+    store->selectTrackPattern(4, 1);
+    store->pasteTrackClipboardPayload(bytesOf(ten), 1);
+    EXPECT_EQ(slot(0, 1), 12);
+    EXPECT_EQ(selected(1), 0);
 }
 
 TEST_F(ClipboardTest, PayloadsThatDoNotReadChangeNothing)
