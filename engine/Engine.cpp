@@ -86,6 +86,9 @@ void Engine::process(vst3::ProcessData& data) {
         input = data.inputs[0].channel_buffers_32[0];
 
     gatherEvents(data, n);
+    // Events at frame 0 are applied before the first render call: take the handed-over samples
+    // and settings first, or a note at the very start of the first block finds no sample.
+    sampler_.takeHandovers();
 
     std::array<float*, 12> at{};
     int32_t p = 0;

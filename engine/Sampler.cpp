@@ -758,6 +758,12 @@ void Sampler::applyRecordedBuffer() {
 
 // ---- Rendering -----------------------------------------------------------------------------
 
+void Sampler::takeHandovers() {
+    takeSlotSamples();
+    applyPendingConfig();
+    takeMidiMappings();
+}
+
 void Sampler::render(const float* input, bool hasInput, float* const* outputs, int32_t channelCount, int32_t frames) {
     if (frames < 1) return;
     sampleClock_ += static_cast<uint64_t>(frames);
@@ -795,9 +801,7 @@ void Sampler::render(const float* input, bool hasInput, float* const* outputs, i
         }
     }
 
-    takeSlotSamples();
-    applyPendingConfig();
-    takeMidiMappings();
+    takeHandovers();
     drainPreviewNotes();
     takeAuditionRequest();
     settings_.bypassIndividualOutputs = bypassCell_.load(std::memory_order_relaxed) ? 1 : 0;

@@ -49,6 +49,10 @@ public:
     // Renders frames into up to six stereo pairs (outputs[2b], outputs[2b + 1]; absent
     // channels are null) and records from input.
     void render(const float* input, bool hasInput, float* const* outputs, int32_t channelCount, int32_t frames);
+    // Takes the samples, settings and MIDI mappings handed over since the last call; render
+    // does so too, and the engine calls it before a block's first event so that a note at
+    // frame 0 already meets what was handed over before the block.
+    void takeHandovers();
     void handleMidiEvent(const EngineMidiMessage& message, bool fromHost);
     // A host parameter edit (kinds 0..17 and 26) of one slot.
     void setSlotParameter(int32_t slot, int32_t kind, int32_t value);

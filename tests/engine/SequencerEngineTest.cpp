@@ -162,3 +162,52 @@ TEST(SequencerEngineTest, HostSceneParameterLaunchesTheRestoredScenesOnTheGrid) 
     });
     EXPECT_TRUE(launched);
 }
+
+// Starting the transport: the step under the start position sounds at the first frame, once.
+// A fresh engine gets its sample and configuration handed over before its first block (a
+// restored project); an idle one has been running with the transport stopped.
+TEST(SequencerEngineTest, TheStepAtTheTransportStartSoundsAtOnceAndOnce) {
+    struct Case {
+        const char* name;
+        bool fresh;
+        double startBeat;
+        std::vector<int64_t> ons; // frames from the start, within the first half beat
+    };
+    const Case cases[] = {
+        {"fresh engine at beat 0", true, 0.0, {0, 6000}},
+        {"idle engine at beat 0", false, 0.0, {0, 6000}},
+        // Step 5.25 is in progress at 5.3: played at once, then step 5.5 on its own frame.
+        {"idle engine mid-step at beat 5.3", false, 5.3, {0, 4800}},
+        {"fresh engine mid-step at beat 5.3", true, 5.3, {0, 4800}},
+    };
+    SequencerConfig config = decodeConfigBuffer(documentBuffer(0).data(), 6);
+    config.trackCount = 1; // every sixteenth plays key 60 on channel 1 (slot 0)
+    const SequencerConfigBuffer buffer = encodeConfigBuffer(config);
+    const std::vector<float> sample = constantSamples(48000, 0.5f);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineHarness harness;
+        if (c.fresh) {
+            harness.engine.sampler().loadSlotSample(0, sample.data(), static_cast<int32_t>(sample.size()), 48000.0);
+        } else {
+            harness.loadSample(0, sample);
+            harness.runFor(4 * kBlock);
+        }
+        harness.engine.sequencer().pushConfigBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
+
+        harness.setPlaying(true, c.startBeat);
+        std::vector<int64_t> ons;
+        int64_t firstSound = -1;
+        for (int64_t at = 0; at < static_cast<int64_t>(0.5 * kSamplesPerBeat); at += kBlock) {
+            harness.run(kBlock);
+            for (const EngineEvent& e : harness.engine.events())
+                if (e.origin == 1 && e.kind == 0) ons.push_back(at + e.offset);
+            const float* left = harness.out(0, 0);
+            for (int32_t i = 0; i < kBlock && firstSound < 0; ++i)
+                if (left[i] != 0.0f) firstSound = at + i;
+        }
+        EXPECT_EQ(ons, c.ons);
+        EXPECT_EQ(firstSound, 0);
+    }
+}

@@ -68,12 +68,14 @@ TEST(DemoRender, RestoredKitPlaysOnThePatternSteps) {
             const auto steps = demo::demoOnsetSteps();
             EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << "no note on step " << step;
         }
-        // Every step of the pattern sounds in the second bar (the first starts with the transport).
-        for (const int step : demo::demoOnsetSteps()) {
-            const bool found = std::any_of(onsets.begin(), onsets.end(), [&](double t) {
-                return std::abs(t - (16 + step) * kStepSeconds) < 0.006;
-            });
-            EXPECT_TRUE(found) << "step " << step << " is silent";
+        // Every step of the pattern sounds in both bars, the first step of the first bar included.
+        for (const int bar : {0, 1}) {
+            for (const int step : demo::demoOnsetSteps()) {
+                const bool found = std::any_of(onsets.begin(), onsets.end(), [&](double t) {
+                    return std::abs(t - (16 * bar + step) * kStepSeconds) < 0.006;
+                });
+                EXPECT_TRUE(found) << "step " << step << " of bar " << bar + 1 << " is silent";
+            }
         }
         EXPECT_TRUE(plugin.shutdown().empty());
     }
