@@ -176,9 +176,9 @@ TEST(SequencerEngineTest, TheStepAtTheTransportStartSoundsAtOnceAndOnce) {
     const Case cases[] = {
         {"fresh engine at beat 0", true, 0.0, {0, 6000}},
         {"idle engine at beat 0", false, 0.0, {0, 6000}},
-        // Step 5.25 is in progress at 5.3: played at once, then step 5.5 on its own frame.
-        {"idle engine mid-step at beat 5.3", false, 5.3, {0, 4800}},
-        {"fresh engine mid-step at beat 5.3", true, 5.3, {0, 4800}},
+        // Step 5.25 is in progress at 5.3: played at once, then steps 5.5 and 5.75 on their frames.
+        {"idle engine mid-step at beat 5.3", false, 5.3, {0, 4800, 10800}},
+        {"fresh engine mid-step at beat 5.3", true, 5.3, {0, 4800, 10800}},
     };
     SequencerConfig config = decodeConfigBuffer(documentBuffer(0).data(), 6);
     config.trackCount = 1; // every sixteenth plays key 60 on channel 1 (slot 0)
@@ -199,10 +199,11 @@ TEST(SequencerEngineTest, TheStepAtTheTransportStartSoundsAtOnceAndOnce) {
         harness.setPlaying(true, c.startBeat);
         std::vector<int64_t> ons;
         int64_t firstSound = -1;
-        for (int64_t at = 0; at < static_cast<int64_t>(0.5 * kSamplesPerBeat); at += kBlock) {
+        const auto halfBeat = static_cast<int64_t>(0.5 * kSamplesPerBeat);
+        for (int64_t at = 0; at < halfBeat; at += kBlock) {
             harness.run(kBlock);
             for (const EngineEvent& e : harness.engine.events())
-                if (e.origin == 1 && e.kind == 0) ons.push_back(at + e.offset);
+                if (e.origin == 1 && e.kind == 0 && at + e.offset < halfBeat) ons.push_back(at + e.offset);
             const float* left = harness.out(0, 0);
             for (int32_t i = 0; i < kBlock && firstSound < 0; ++i)
                 if (left[i] != 0.0f) firstSound = at + i;
