@@ -144,6 +144,8 @@ TEST_F(PluginEngineTest, ASampleLoadedThroughTheHooksSoundsOnItsSlotsOutputBus) 
         SCOPED_TRACE(testing::Message() << "slot " << c.slot << " on output bus " << c.output);
         auto plugin = instance();
         const KepVst3EngineHooks h = hooks();
+        // The host transport runs: keep the default pattern's first step out of the silence check.
+        h.setEnabled(h.engine, false);
         plugin->startProcessing(kRate, kBlock, kRealtime);
 
         std::array<SlotSettings, kSlotCount> slots = test::defaultSlots();
