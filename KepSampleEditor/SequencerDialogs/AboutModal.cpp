@@ -3,7 +3,7 @@
 #include "KepSampleEditor/Sequencer/TapButton.h"
 #include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
-#include "KepSampleEditor/Window/ModalPanel.h"
+#include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/AppVersion.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "ui/Label.h"
@@ -62,7 +62,7 @@ std::string AboutModal::versionText(std::optional<std::string_view> shortVersion
 AboutModal::AboutModal(SequencerStore& store) {
   setHitTestMode(ui::HitTestMode::passThrough);
   setIdentifier("about");
-  panel_ = add(std::make_unique<ModalPanel>(380, seqColors::panelBackground, seqColors::border));
+  panel_ = add(std::make_unique<StepsModalPanel>(380, seqColors::panelBackground, seqColors::border));
   panel_->add(std::make_unique<DialogHeader>(
       "About", [&store] { store.activeModal.set(std::nullopt); }));
 

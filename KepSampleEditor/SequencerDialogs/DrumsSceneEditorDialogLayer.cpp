@@ -7,7 +7,7 @@
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
 #include "KepSampleEditor/Theme/KepColor.h"
 #include "KepSampleEditor/Window/ModalActionButtonLabeled.h"
-#include "KepSampleEditor/Window/ModalPanel.h"
+#include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "platform/RunLoop.h"
 #include "ui/Canvas.h"
@@ -108,7 +108,7 @@ public:
 DrumsSceneEditorDialogLayer::DrumsSceneEditorDialogLayer(SequencerStore& store) : store_(store) {
   setIdentifier("sceneEditorLayer");
   scrim_ = add(std::make_unique<Scrim>([this] { store_.closeSceneEditor(); }));
-  panel_ = add(std::make_unique<ModalPanel>(kPanelWidth, kPanelBackground, kPanelBorder));
+  panel_ = add(std::make_unique<StepsModalPanel>(kPanelWidth, kPanelBackground, kPanelBorder));
 
   auto* header = panel_->add(std::make_unique<DialogHeader>(
       "Scene", [this] { store_.closeSceneEditor(); }));

@@ -10,7 +10,7 @@
 #include "KepSampleEditor/Theme/KepKnobTheme.h"
 #include "KepSampleEditor/Theme/KepStoreTheme.h"
 #include "KepSampleEditor/Window/ModalActionButtonLabeled.h"
-#include "KepSampleEditor/Window/ModalPanel.h"
+#include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "platform/Uuid.h"
@@ -132,7 +132,7 @@ DrumsSettingsDialogLayer::DrumsSettingsDialogLayer(SequencerStore& store, Sample
     : themeAnchor(platform::newUuidString()), store_(store), sampleStore_(sampleStore) {
   setIdentifier("settingsLayer");
   backdrop_ = add(std::make_unique<Backdrop>("settingsBackdrop", [this] { close(); }));
-  panel_ = add(std::make_unique<ModalPanel>(kPanelWidth, seqColors::panelBackground, seqColors::border));
+  panel_ = add(std::make_unique<StepsModalPanel>(kPanelWidth, seqColors::panelBackground, seqColors::border));
   panel_->add(std::make_unique<DialogHeader>("Settings", [this] { close(); }));
 
   auto body = std::make_unique<ui::StackView>(ui::Axis::vertical, 12, ui::StackAlignment::start);

@@ -3,7 +3,7 @@
 #include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
 #include "KepSampleEditor/SequencerDialogs/MidiSetupHelpRow.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
-#include "KepSampleEditor/Window/ModalPanel.h"
+#include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
@@ -38,7 +38,7 @@ MidiSetupHelpModal::MidiSetupHelpModal(SequencerStore& store, std::vector<std::s
                                        std::vector<std::string> midiCCLines, std::vector<std::string> midiSlideLines) {
   setHitTestMode(ui::HitTestMode::passThrough);
   setIdentifier("midiSetupHelp");
-  panel_ = add(std::make_unique<ModalPanel>(900, seqColors::panelBackground, seqColors::border));
+  panel_ = add(std::make_unique<StepsModalPanel>(900, seqColors::panelBackground, seqColors::border));
   panel_->add(std::make_unique<DialogHeader>("Midi setup help", [&store] { store.activeModal.set(std::nullopt); }));
   auto* intro = panel_->add(std::make_unique<ui::Label>("Quick help to route MIDI from Kep Steps into your instruments.",
                                                         ui::TextStyle{ui::Font::system(12, ui::FontWeight::medium), seqColors::mutedText}));

@@ -6,7 +6,7 @@
 #include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
 #include "KepSampleEditor/SequencerDialogs/DialogOption.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
-#include "KepSampleEditor/Window/ModalPanel.h"
+#include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "ui/Canvas.h"
 #include "ui/Label.h"
@@ -468,7 +468,7 @@ private:
 PatternGenerator303Modal::PatternGenerator303Modal(SequencerStore& store) : store_(store) {
   setHitTestMode(ui::HitTestMode::passThrough);
   setIdentifier("patternGenerator303");
-  auto panel = std::make_unique<ModalPanel>(panelWidth(environment(KepModalViewportWidthKey)), seqColors::panelBackground,
+  auto panel = std::make_unique<StepsModalPanel>(panelWidth(environment(KepModalViewportWidthKey)), seqColors::panelBackground,
                                             seqColors::border);
   panel_ = add(std::move(panel));
   body_ = panel_->add(std::make_unique<Body>(*this));

@@ -7,7 +7,7 @@
 #include "KepSampleEditor/SequencerDialogs/PortamentoValueScrubField.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
 #include "KepSampleEditor/Theme/KepColor.h"
-#include "KepSampleEditor/Window/ModalPanel.h"
+#include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/Sequencer/Skin.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "platform/Uuid.h"
@@ -135,7 +135,7 @@ TrackSettingsModal::TrackSettingsModal(SequencerStore& store)
       store_(store) {
   setHitTestMode(ui::HitTestMode::passThrough);
   setIdentifier("trackSettings");
-  panel_ = add(std::make_unique<ModalPanel>(kWidth, seqColors::panelBackground, seqColors::border));
+  panel_ = add(std::make_unique<StepsModalPanel>(kWidth, seqColors::panelBackground, seqColors::border));
   panel_->add(std::make_unique<DialogHeader>("Track settings", [this] { store_.activeModal.set(std::nullopt); }));
 
   auto rows = std::make_unique<ui::StackView>(ui::Axis::vertical, 16, ui::StackAlignment::center);
