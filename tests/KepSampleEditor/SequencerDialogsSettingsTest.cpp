@@ -45,8 +45,9 @@ TEST_F(SettingsDialogTest, ShowsWhilePresentedAndClosesByItsWaysOut) {
   DrumsSettingsDialogLayer& layer = show();
   EXPECT_TRUE(layer.isShown());
   EXPECT_EQ(layer.panel()->frameIn().width, DrumsSettingsDialogLayer::kPanelWidth);
-  for (const char* text : {"Settings", "Settings are applied to all instances of Kep Sample", "Theme", "Add...", "Delete"})
+  for (const char* text : {"Settings", "Settings are applied to all instances of Kep Sample", "Theme"})
     EXPECT_TRUE(hasText(text)) << text;
+  EXPECT_TRUE(shown("Add...") && shown("Delete"));
   save("settings");
   click(layer.findDescendant("close"));
   EXPECT_FALSE(store.drumsSettingsDialogPresented());
@@ -63,7 +64,7 @@ TEST_F(SettingsDialogTest, WithoutASamplerStoreOnlyTheHeaderAndFirstLine) {
   show(false);
   EXPECT_TRUE(hasText("Settings are applied to all instances of Kep Sample"));
   EXPECT_FALSE(hasText("Theme"));
-  EXPECT_FALSE(hasText("Add..."));
+  EXPECT_FALSE(shown("Add..."));
 }
 
 TEST_F(SettingsDialogTest, ThemeMenuListsTheLibraryAndAppliesAChoice) {
