@@ -294,19 +294,24 @@ void RootView::subtreeWillDetach(View* subtree) {
 void RootView::subtreeLostInput(View* subtree) {
     DispatchScope scope(dispatchDepth_);
     if (pressActive_) {
+        // Only a press that lost its last taker ends here; removing an unrelated view while a press
+        // is still being offered along the chain must not take it away from the view about to take it.
+        bool lost = false;
         if (View* c = capture_.get(); c && c->isDescendantOf(subtree)) {
             capture_ = {};
+            lost = true;
             c->onPointerCancel();
         }
         for (auto& ref : watchers_) {
             View* w = ref.get();
             if (w && w->isDescendantOf(subtree)) {
                 ref = {};
+                lost = true;
                 w->onPointerWatch(eventFor(w, {}, pressButton_, {}, 0, pressClicks_), PointerPhase::cancel);
             }
         }
         const bool watched = std::any_of(watchers_.begin(), watchers_.end(), [](const ViewRef& r) { return r.get() != nullptr; });
-        if (!capture_ && !watched) pressActive_ = false;
+        if (lost && !capture_ && !watched) pressActive_ = false;
     }
     if (View* f = focused_.get(); f && f->isDescendantOf(subtree)) setFocusedView(nullptr);
 }

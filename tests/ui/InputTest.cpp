@@ -132,6 +132,23 @@ TEST_F(InputTest, AnEndedPressGivesExactlyOneEndCall) {
     }
 }
 
+TEST_F(InputTest, RemovingAnotherViewWhileTakingThePressKeepsThePress) {
+    // A button that closes a menu elsewhere when pressed still gets its release.
+    struct Closer : Probe {
+        using Probe::Probe;
+        bool onPointerDown(const PointerEvent& e) override {
+            if (other) std::exchange(other, nullptr)->removeFromParent();
+            return Probe::onPointerDown(e);
+        }
+        View* other = nullptr;
+    };
+    auto* closer = window.root().emplace<Closer>(&log, "closer");
+    closer->setFrame({0, 0, 50, 50});
+    closer->other = probe(window.root(), "menu", {100, 100, 50, 50});
+    window.click({10, 10});
+    EXPECT_EQ(take(), (Log{"closer:enter", "closer:down1 10,10", "closer:up 10,10"}));
+}
+
 TEST_F(InputTest, ClicksAreCountedWithinTheIntervalAndDistance) {
     struct Press {
         double time;
