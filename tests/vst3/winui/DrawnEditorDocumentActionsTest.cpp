@@ -65,6 +65,7 @@ TEST(DrawnEditorDocumentReset, TheFullResetClearsBothHalvesAndSwitchesTheSequenc
     EXPECT_TRUE(editor.view->model.sequencer.tracks[0].outputChord.empty());
     EXPECT_FALSE(editor.view->useSequencer());
     EXPECT_FALSE(editor.engine.sequencer().isEnabled());
+    EXPECT_EQ(editor.view->ContentHeight(), 335);  // the sampler panel alone
     EXPECT_FALSE(editor.view->waveformDialog->IsShown());
     EXPECT_EQ(editor.audition.stops, 1);
     EXPECT_TRUE(editor.view->presetSizeKey.empty());

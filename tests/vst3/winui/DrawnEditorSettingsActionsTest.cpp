@@ -130,5 +130,22 @@ TEST(DrawnEditorSettingsActions, AThemeFileThatWentAwayIsNotDeletedAgain) {
     EXPECT_FALSE(editor.dialog().shown);
 }
 
+
+TEST(DrawnEditorSettingsActions, OfTwoUserThemesThatLookAlikeTheCurrentOneIsDeleted) {
+    SettingsEditor editor;
+    const std::string look = "{\"bg\": \"#30313AFF\"}";
+    fs::create_directories(themesFolderPath());
+    std::ofstream(themesFolderPath() / "Alpha.json") << look;
+    std::ofstream(themesFolderPath() / "Beta.json") << look;
+    for (const ThemeRecord& theme : allThemes())
+        if (theme.library_id == "Beta") editor.view->themes.SelectTheme(theme);
+    ASSERT_EQ(editor.view->themes.currentTheme.library_id, "Beta");
+    editor.view->RequestDeleteTheme();
+    EXPECT_EQ(editor.dialog().message, "Delete theme \"Beta\" ?");
+    editor.accept();
+    EXPECT_TRUE(fs::exists(themesFolderPath() / "Alpha.json"));
+    EXPECT_FALSE(fs::exists(themesFolderPath() / "Beta.json"));
+}
+
 } // namespace
 } // namespace kep::vst3::winui
