@@ -3,7 +3,8 @@
 namespace kep::vst3::winui {
 
 void FileChooserProxy::choose(const ui::FileChooserRequest& request, std::function<void(ui::FileChooserResult)> done) {
-    if (target_ != nullptr) target_->choose(request, std::move(done));
+    ui::FileChooser* chooser = target_ != nullptr ? target_ : provider_ ? provider_() : nullptr;
+    if (chooser != nullptr) chooser->choose(request, std::move(done));
 }
 
 } // namespace kep::vst3::winui

@@ -21,6 +21,8 @@ void KepSampleEditorViewWin::DialogActionsDeleter::operator()(DialogActions* act
 
 void KepSampleEditorViewWin::SetUpDialogActions() {
     dialogActions_.reset(new DialogActions(*this));
+    // The desktop's chooser is made on the open window's loop when the first request comes.
+    chooserProxy_.setProvider([this] { return EnsureFileChooser(); });
 
     // The waveform dialog as the document code refreshes it.
     EditorModelDelegate& d = model.delegate;

@@ -112,24 +112,12 @@ void KepSampleEditorViewWin::OnExportImportChoice(int row) {
     }
 }
 
-void KepSampleEditorViewWin::ExportCurrentPreset() {
-    EnsureFileChooser();
-    presetTransfer().ExportCurrentPreset();
-}
+void KepSampleEditorViewWin::ExportCurrentPreset() { presetTransfer().ExportCurrentPreset(); }
 
-void KepSampleEditorViewWin::ExportAllPresets() {
-    EnsureFileChooser();
-    presetTransfer().ExportAllPresets();
-}
+void KepSampleEditorViewWin::ExportAllPresets() { presetTransfer().ExportAllPresets(); }
 
-void KepSampleEditorViewWin::ImportOnePreset() {
-    EnsureFileChooser();
-    presetTransfer().ImportOnePreset();
-}
+void KepSampleEditorViewWin::ImportOnePreset() { presetTransfer().ImportOnePreset(); }
 
-void KepSampleEditorViewWin::RunImportAllPresetsDialog() {
-    EnsureFileChooser();
-    presetTransfer().RunImportAllPresetsDialog();
-}
+void KepSampleEditorViewWin::RunImportAllPresetsDialog() { presetTransfer().RunImportAllPresetsDialog(); }
 
 } // namespace kep::vst3

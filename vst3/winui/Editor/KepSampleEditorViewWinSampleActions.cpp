@@ -18,10 +18,7 @@ void KepSampleEditorViewWin::SelectSampleFolder(int row) { loadSampleModel().Sel
 
 void KepSampleEditorViewWin::RemoveLoadDialogFolder(int row) { loadSampleModel().RemoveLoadDialogFolder(row); }
 
-void KepSampleEditorViewWin::AddSampleFolder() {
-    EnsureFileChooser();
-    loadSampleModel().AddSampleFolder();
-}
+void KepSampleEditorViewWin::AddSampleFolder() { loadSampleModel().AddSampleFolder(); }
 
 void KepSampleEditorViewWin::ActivateLoadSampleEntry(int row) { loadSampleModel().ActivateLoadSampleEntry(row); }
 

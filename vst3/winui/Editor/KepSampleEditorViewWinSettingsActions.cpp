@@ -15,10 +15,7 @@ constexpr const char* kManualUrl = "https://kep-music.example.com/kep-sample/";
 
 void KepSampleEditorViewWin::ShowThemeMenu(const CRect& anchor) { themes.ShowThemeMenu(anchor.rect()); }
 
-void KepSampleEditorViewWin::AddThemeFromFile() {
-    EnsureFileChooser();
-    themes.AddThemeFromFile();
-}
+void KepSampleEditorViewWin::AddThemeFromFile() { themes.AddThemeFromFile(); }
 
 void KepSampleEditorViewWin::RequestDeleteTheme() { themes.RequestDeleteTheme(); }
 

@@ -234,15 +234,9 @@ void KepSampleEditorViewWin::ReplaceSlotAudio(std::vector<int16_t> samples, int 
     RefreshWaveformDialog();
 }
 
-void KepSampleEditorViewWin::SaveSelectionAsWav() {
-    EnsureFileChooser();
-    sampleExport().SaveSelectionAsWav();
-}
+void KepSampleEditorViewWin::SaveSelectionAsWav() { sampleExport().SaveSelectionAsWav(); }
 
-void KepSampleEditorViewWin::SaveSlotSampleAsWav() {
-    EnsureFileChooser();
-    sampleExport().SaveSlotSampleAsWav();
-}
+void KepSampleEditorViewWin::SaveSlotSampleAsWav() { sampleExport().SaveSlotSampleAsWav(); }
 
 void KepSampleEditorViewWin::WaveformUndo() { model.Undo(); }
 
