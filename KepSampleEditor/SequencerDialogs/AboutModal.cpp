@@ -1,7 +1,7 @@
 #include "KepSampleEditor/SequencerDialogs/AboutModal.h"
 
 #include "KepSampleEditor/Sequencer/TapButton.h"
-#include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
+#include "KepSampleEditor/SequencerDialogs/SequencerDialogHeader.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
 #include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/AppVersion.h"
@@ -63,7 +63,7 @@ AboutModal::AboutModal(SequencerStore& store) {
   setHitTestMode(ui::HitTestMode::passThrough);
   setIdentifier("about");
   panel_ = add(std::make_unique<StepsModalPanel>(380, seqColors::panelBackground, seqColors::border));
-  panel_->add(std::make_unique<DialogHeader>(
+  panel_->add(makeDialogHeader(
       "About", [&store] { store.activeModal.set(std::nullopt); }));
 
   auto column = std::make_unique<ui::StackView>(ui::Axis::vertical, 16, ui::StackAlignment::center);

@@ -2,11 +2,11 @@
 
 #include "KepSampleEditor/Sequencer/SequencerEnvironment.h"
 #include "KepSampleEditor/Sequencer/TapCaptureView.h"
-#include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
-#include "KepSampleEditor/SequencerDialogs/NameFieldClearButton.h"
+#include "KepSampleEditor/SequencerDialogs/SequencerDialogHeader.h"
+#include "KepSampleEditor/Sequencer/PromptClearButton.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
 #include "KepSampleEditor/Theme/KepColor.h"
-#include "KepSampleEditor/Window/ModalActionButtonLabeled.h"
+#include "KepSampleEditor/Sequencer/StepsModalActionButtonLabeled.h"
 #include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "platform/RunLoop.h"
@@ -60,7 +60,7 @@ public:
     canvas.strokeRoundedRect(bounds(), 4, kPanelBorder, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
   }
   ui::TextField* field = nullptr;
-  NameFieldClearButton* clear = nullptr;
+  PromptClearButton* clear = nullptr;
 };
 
 // A pattern number of the chooser; lit in the shared accent while chosen.
@@ -110,15 +110,15 @@ DrumsSceneEditorDialogLayer::DrumsSceneEditorDialogLayer(SequencerStore& store) 
   scrim_ = add(std::make_unique<Scrim>([this] { store_.closeSceneEditor(); }));
   panel_ = add(std::make_unique<StepsModalPanel>(kPanelWidth, kPanelBackground, kPanelBorder));
 
-  auto* header = panel_->add(std::make_unique<DialogHeader>(
+  auto* header = panel_->add(makeDialogHeader(
       "Scene", [this] { store_.closeSceneEditor(); }));
-  title_ = static_cast<ui::Label*>(header->findDescendant("title"));
+  title_ = static_cast<ui::Label*>(header->findDescendant("modal-title"));
 
   auto* box = panel_->add(std::make_unique<NameBox>());
   field_ = box->field;
   field_->setOnChange([this](const std::string& text) { store_.drumsSceneEditorName.set(text); });
   field_->setOnSubmit([this] { store_.commitSceneEditor(); });
-  box->clear = box->emplace<NameFieldClearButton>(18, [this] {
+  box->clear = box->emplace<PromptClearButton>(18, false, [this] {
     store_.drumsSceneEditorName.set(std::string());
     field_->focus();
   });
@@ -143,20 +143,20 @@ DrumsSceneEditorDialogLayer::DrumsSceneEditorDialogLayer(SequencerStore& store) 
   buttons->setPadding({2, 0, 0, 0});
   buttons->setHitTestMode(ui::HitTestMode::passThrough);
   buttons->emplace<ui::Spacer>();
-  cancel_ = buttons->emplace<ModalActionButtonLabeled>(ModalActionButtonLabeled::Config{
-      .title = "Cancel", .accent = seqColors::globalAccent, .accentFill = false, .enabled = true, .pressHighlight = true,
+  cancel_ = buttons->emplace<StepsModalActionButtonLabeled>(StepsModalActionButtonLabeled::Config{
+      .title = "Cancel", .accentFill = false, .enabled = true, .pressHighlight = true,
       .action = [this] { store_.closeSceneEditor(); }});
   cancel_->setIdentifier("Cancel");
-  ok_ = buttons->emplace<ModalActionButtonLabeled>(ModalActionButtonLabeled::Config{
-      .title = "OK", .accent = seqColors::globalAccent, .accentFill = true, .enabled = true, .pressHighlight = false,
+  ok_ = buttons->emplace<StepsModalActionButtonLabeled>(StepsModalActionButtonLabeled::Config{
+      .title = "OK", .accentFill = true, .enabled = true, .pressHighlight = false,
       .action = [this] { store_.commitSceneEditor(); }});
   ok_->setIdentifier("OK");
   panel_->add(std::move(buttons));
 
-  subscriptions_.push_back(store_.drumsSceneEditorIndex.observe([this](const auto&) { refresh(); }));
-  subscriptions_.push_back(store_.drumsSceneEditorName.observe([this](const auto&) { refresh(); }));
-  subscriptions_.push_back(store_.drumsSceneEditorPattern.observe([this](const auto&) { refresh(); }));
-  subscriptions_.push_back(store_.preset.observe([this](const auto&) { refresh(); }));
+  subscriptions_.push_back(store_.drumsSceneEditorIndex.observe([this](const auto&) { scheduleRefresh(); }));
+  subscriptions_.push_back(store_.drumsSceneEditorName.observe([this](const auto&) { scheduleRefresh(); }));
+  subscriptions_.push_back(store_.drumsSceneEditorPattern.observe([this](const auto&) { scheduleRefresh(); }));
+  subscriptions_.push_back(store_.preset.observe([this](const auto&) { scheduleRefresh(); }));
   subscriptions_.push_back(keyboard.height.observe([this](const double&) { setNeedsLayout(); }));
   refresh();
 }
@@ -177,6 +177,24 @@ ui::View* DrumsSceneEditorDialogLayer::patternButton(int number) const {
   return patternButtons_[static_cast<size_t>(number - 1)];
 }
 
+void DrumsSceneEditorDialogLayer::scheduleRefresh() {
+  // Store changes made by the layer's own buttons arrive while those buttons run; the layer
+  // redraws once they have returned, so no button is reconfigured from inside its own callback.
+  platform::RunLoop* loop = runLoop();
+  if (!loop) {
+    refresh();
+    return;
+  }
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  loop->post([this, alive] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    refreshPending_ = false;
+    refresh();
+  });
+}
+
 void DrumsSceneEditorDialogLayer::refresh() {
   const std::optional<int64_t> index = store_.drumsSceneEditorIndex();
   setHidden(!index);
@@ -184,9 +202,9 @@ void DrumsSceneEditorDialogLayer::refresh() {
   setHitTestMode(index ? ui::HitTestMode::normal : ui::HitTestMode::none);
   const ui::Color accent = colorFromHex(store_.sharedAccentColorHex());
   setEnvironment(KepAccentKey, accent);
-  cancel_->update({.title = "Cancel", .accent = accent, .accentFill = false, .enabled = true, .pressHighlight = true,
+  cancel_->setConfig({.title = "Cancel", .accentFill = false, .enabled = true, .pressHighlight = true,
                    .action = [this] { store_.closeSceneEditor(); }});
-  ok_->update({.title = "OK", .accent = accent, .accentFill = true, .enabled = true, .pressHighlight = false,
+  ok_->setConfig({.title = "OK", .accentFill = true, .enabled = true, .pressHighlight = false,
                .action = [this] { store_.commitSceneEditor(); }});
   if (!index) {
     shownIndex_.reset();

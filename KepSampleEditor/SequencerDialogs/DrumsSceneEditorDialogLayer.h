@@ -11,8 +11,8 @@ namespace kep {
 
 class SequencerStore;
 class ModalPanel;
-class NameFieldClearButton;
-class ModalActionButtonLabeled;
+class PromptClearButton;
+class StepsModalActionButtonLabeled;
 namespace ui {
 class TextField;
 class Label;
@@ -47,17 +47,19 @@ protected:
 
 private:
   void refresh();
+  void scheduleRefresh();
 
   SequencerStore& store_;
   ui::View* scrim_ = nullptr;
   ModalPanel* panel_ = nullptr;
   ui::Label* title_ = nullptr;
   ui::TextField* field_ = nullptr;
-  NameFieldClearButton* clear_ = nullptr;
+  PromptClearButton* clear_ = nullptr;
   std::vector<ui::View*> patternButtons_;
-  ModalActionButtonLabeled* cancel_ = nullptr;
-  ModalActionButtonLabeled* ok_ = nullptr;
+  StepsModalActionButtonLabeled* cancel_ = nullptr;
+  StepsModalActionButtonLabeled* ok_ = nullptr;
   std::optional<int64_t> shownIndex_;
+  bool refreshPending_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::Subscription> subscriptions_;
 };

@@ -3,17 +3,18 @@
 #include "KepSampleEditor/Sequencer/SequencerEnvironment.h"
 #include "KepSampleEditor/Sequencer/TapButton.h"
 #include "KepSampleEditor/Sequencer/TapCaptureView.h"
-#include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
+#include "KepSampleEditor/SequencerDialogs/SequencerDialogHeader.h"
 #include "KepSampleEditor/SequencerDialogs/DropdownFieldLabel.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
 #include "KepSampleEditor/Theme/KepColor.h"
 #include "KepSampleEditor/Theme/KepKnobTheme.h"
 #include "KepSampleEditor/Theme/KepStoreTheme.h"
-#include "KepSampleEditor/Window/ModalActionButtonLabeled.h"
+#include "KepSampleEditor/Sequencer/StepsModalActionButtonLabeled.h"
 #include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "platform/Uuid.h"
+#include "platform/RunLoop.h"
 #include "ui/Canvas.h"
 #include "ui/Label.h"
 #include "ui/StackView.h"
@@ -133,7 +134,7 @@ DrumsSettingsDialogLayer::DrumsSettingsDialogLayer(SequencerStore& store, Sample
   setIdentifier("settingsLayer");
   backdrop_ = add(std::make_unique<Backdrop>("settingsBackdrop", [this] { close(); }));
   panel_ = add(std::make_unique<StepsModalPanel>(kPanelWidth, seqColors::panelBackground, seqColors::border));
-  panel_->add(std::make_unique<DialogHeader>("Settings", [this] { close(); }));
+  panel_->add(makeDialogHeader("Settings", [this] { close(); }));
 
   auto body = std::make_unique<ui::StackView>(ui::Axis::vertical, 12, ui::StackAlignment::start);
   body->setHitTestMode(ui::HitTestMode::passThrough);
@@ -159,9 +160,9 @@ DrumsSettingsDialogLayer::DrumsSettingsDialogLayer(SequencerStore& store, Sample
     button->setAllowSecondaryTouches(true);
     button->setAction([this] { openThemeMenu(); });
     themeButton_ = controls->addChild(std::move(button));
-    add_ = controls->emplace<ModalActionButtonLabeled>(ModalActionButtonLabeled::Config{"Add...", seqColors::globalAccent, false, true, true, {}});
+    add_ = controls->emplace<StepsModalActionButtonLabeled>(StepsModalActionButtonLabeled::Config{"Add...", false, true, true, {}});
     add_->setIdentifier("Add...");
-    delete_ = controls->emplace<ModalActionButtonLabeled>(ModalActionButtonLabeled::Config{"Delete", seqColors::globalAccent, false, true, true, {}});
+    delete_ = controls->emplace<StepsModalActionButtonLabeled>(StepsModalActionButtonLabeled::Config{"Delete", false, true, true, {}});
     delete_->setIdentifier("Delete");
     row->addChild(std::move(controls));
     section->addChild(std::move(row));
@@ -197,21 +198,21 @@ DrumsSettingsDialogLayer::DrumsSettingsDialogLayer(SequencerStore& store, Sample
   }
   panel_->add(std::move(body));
 
-  subscriptions_.push_back(store_.drumsSettingsDialogPresented.observe([this](const bool&) { refresh(); }));
-  subscriptions_.push_back(store_.preset.observe([this](const Preset&) { refresh(); }));
+  subscriptions_.push_back(store_.drumsSettingsDialogPresented.observe([this](const bool&) { scheduleRefresh(); }));
+  subscriptions_.push_back(store_.preset.observe([this](const Preset&) { scheduleRefresh(); }));
   if (sampleStore_) {
-    subscriptions_.push_back(sampleStore_->activeTheme.observe([this](const auto&) { refresh(); }));
-    subscriptions_.push_back(sampleStore_->settingsThemeErrorText.observe([this](const auto&) { refresh(); }));
+    subscriptions_.push_back(sampleStore_->activeTheme.observe([this](const auto&) { scheduleRefresh(); }));
+    subscriptions_.push_back(sampleStore_->settingsThemeErrorText.observe([this](const auto&) { scheduleRefresh(); }));
   }
   refresh();
 }
 
-DrumsSettingsDialogLayer::~DrumsSettingsDialogLayer() = default;
+DrumsSettingsDialogLayer::~DrumsSettingsDialogLayer() { *alive_ = false; }
 
 void DrumsSettingsDialogLayer::close() {
   dropdown.reset();
   store_.drumsSettingsDialogPresented.set(false);
-  refresh();
+  scheduleRefresh();
 }
 
 std::optional<std::string> DrumsSettingsDialogLayer::currentThemeName() const {
@@ -284,6 +285,24 @@ void DrumsSettingsDialogLayer::showMenu() {
   setNeedsLayout();
 }
 
+void DrumsSettingsDialogLayer::scheduleRefresh() {
+  // Store changes made by the layer's own buttons arrive while those buttons run; the layer
+  // redraws once they have returned, so no button is reconfigured from inside its own callback.
+  platform::RunLoop* loop = runLoop();
+  if (!loop) {
+    refresh();
+    return;
+  }
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  loop->post([this, alive] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    refreshPending_ = false;
+    refresh();
+  });
+}
+
 void DrumsSettingsDialogLayer::refresh() {
   const bool presented = store_.drumsSettingsDialogPresented();
   setHidden(!presented);
@@ -297,7 +316,7 @@ void DrumsSettingsDialogLayer::refresh() {
   if (sampleStore_) {
     themeFace_->update({currentThemeName().value_or("Custom"), seqColors::lightText, seqColors::mutedText, 200.0, 15, 11,
                         seqColors::fieldFill});
-    add_->update({.title = "Add...", .accent = accent, .accentFill = false, .enabled = true, .pressHighlight = true, .action = [this] {
+    add_->setConfig({.title = "Add...", .accentFill = false, .enabled = true, .pressHighlight = true, .action = [this] {
                     if (sampleStore_->settingsThemeErrorText()) sampleStore_->settingsThemeErrorText.set(std::nullopt);
                     if (!sampleStore_->isThemeFilePickerPresented()) sampleStore_->isThemeFilePickerPresented.set(true);
                   }});
@@ -306,7 +325,7 @@ void DrumsSettingsDialogLayer::refresh() {
       const auto entry = KepKnobTheme::findInLibrary(KepStoreTheme::knobTheme(sampleStore_->activeTheme().theme));
       deletable = entry && entry->isUserTheme;
     }
-    delete_->update({.title = "Delete", .accent = accent, .accentFill = false, .enabled = deletable, .pressHighlight = true,
+    delete_->setConfig({.title = "Delete", .accentFill = false, .enabled = deletable, .pressHighlight = true,
                      .action = [this] { sampleStore_->confirmDeleteActiveTheme(); }});
     const auto& errorText = sampleStore_->settingsThemeErrorText();
     error_->setText(errorText.value_or(""));

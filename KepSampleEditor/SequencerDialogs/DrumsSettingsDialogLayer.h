@@ -15,7 +15,7 @@ class SequencerStore;
 class SampleStore;
 class KepKnobTheme;
 class ModalPanel;
-class ModalActionButtonLabeled;
+class StepsModalActionButtonLabeled;
 class DropdownFieldLabel;
 namespace ui {
 class Label;
@@ -56,6 +56,7 @@ public:
 private:
   class MenuPanel;
   void refresh();
+  void scheduleRefresh();
   void close();
   void showMenu();
 
@@ -66,12 +67,14 @@ private:
   ui::View* themeSection_ = nullptr;
   ui::View* themeButton_ = nullptr;
   DropdownFieldLabel* themeFace_ = nullptr;
-  ModalActionButtonLabeled* add_ = nullptr;
-  ModalActionButtonLabeled* delete_ = nullptr;
+  StepsModalActionButtonLabeled* add_ = nullptr;
+  StepsModalActionButtonLabeled* delete_ = nullptr;
   ui::Label* error_ = nullptr;
   ui::View* menuBackdrop_ = nullptr;
   ui::View* menu_ = nullptr;
   std::unique_ptr<ui::UrlOpener> opener_;
+  bool refreshPending_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::Subscription> subscriptions_;
 };
 

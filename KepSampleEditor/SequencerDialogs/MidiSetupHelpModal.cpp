@@ -1,6 +1,6 @@
 #include "KepSampleEditor/SequencerDialogs/MidiSetupHelpModal.h"
 
-#include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
+#include "KepSampleEditor/SequencerDialogs/SequencerDialogHeader.h"
 #include "KepSampleEditor/SequencerDialogs/MidiSetupHelpRow.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
 #include "KepSampleEditor/Sequencer/StepsModalPanel.h"
@@ -39,7 +39,7 @@ MidiSetupHelpModal::MidiSetupHelpModal(SequencerStore& store, std::vector<std::s
   setHitTestMode(ui::HitTestMode::passThrough);
   setIdentifier("midiSetupHelp");
   panel_ = add(std::make_unique<StepsModalPanel>(900, seqColors::panelBackground, seqColors::border));
-  panel_->add(std::make_unique<DialogHeader>("Midi setup help", [&store] { store.activeModal.set(std::nullopt); }));
+  panel_->add(makeDialogHeader("Midi setup help", [&store] { store.activeModal.set(std::nullopt); }));
   auto* intro = panel_->add(std::make_unique<ui::Label>("Quick help to route MIDI from Kep Steps into your instruments.",
                                                         ui::TextStyle{ui::Font::system(12, ui::FontWeight::medium), seqColors::mutedText}));
   intro->setAlignment(ui::Alignment::leading());

@@ -3,11 +3,13 @@
 #include "KepSampleEditor/Sequencer/DotTexture.h"
 #include "KepSampleEditor/Sequencer/SequencerEnvironment.h"
 #include "KepSampleEditor/Sequencer/TapCaptureView.h"
-#include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
-#include "KepSampleEditor/SequencerDialogs/DialogOption.h"
+#include "KepSampleEditor/SequencerDialogs/SequencerDialogHeader.h"
+#include "KepSampleEditor/Sequencer/ModalOption.h"
+#include "KepSampleEditor/Sequencer/SequencerControlKeys.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
 #include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "Shared/SequencerStore/SequencerStore.h"
+#include "platform/RunLoop.h"
 #include "ui/Canvas.h"
 #include "ui/Label.h"
 #include "ui/Symbols.h"
@@ -196,17 +198,17 @@ public:
   explicit Body(Modal& modal) : modal_(modal) {
     setHitTestMode(ui::HitTestMode::passThrough);
     SequencerStore& store = modal.store_;
-    header_ = emplace<DialogHeader>("Pattern generator : 303", [&store] { store.close303Generator(); });
+    header_ = add(makeDialogHeader("Pattern generator : 303", [&store] { store.close303Generator(); }));
     auto modeAction = [this](PatternGenerator303Mode mode) {
       return [this, mode] {
         modal_.resetPressState();
         modal_.store_.set303Mode(mode);
-        modal_.refresh();
+        modal_.scheduleRefresh();
       };
     };
     pitchMode_ = emplace<ModeHalf>("PITCH", modeAction(PatternGenerator303Mode::pitch));
     timeMode_ = emplace<ModeHalf>("TIME", modeAction(PatternGenerator303Mode::time));
-    clear_ = emplace<DialogOption>(clearConfig());
+    clear_ = emplace<ModalOption>(clearConfig());
     clear_->setIdentifier("Clear pattern");
 
     for (const auto& key : whiteKeyPitchClasses) whiteKeys_.push_back(addKey(key.value));
@@ -221,8 +223,8 @@ public:
       auto* label = emplace<ui::Label>();
       label->setHitTestMode(ui::HitTestMode::none);
       attributeLabels_.push_back(label);
-      auto* button = emplace<DialogOption>(DialogOption::Config{});
-      button->setEnvironment(DialogOptionFillHeightKey, true);
+      auto* button = emplace<ModalOption>(ModalOption::Config{});
+      button->setEnvironment(KepModalOptionFillHeightKey, true);
       attributeButtons_.push_back(button);
     }
 
@@ -231,11 +233,11 @@ public:
       state.stepIndex = 0;
       modal_.store_.patternGenerator303.set(std::move(state));
     });
-    back_ = emplace<DialogOption>(navigationConfig("Back", true));
+    back_ = emplace<ModalOption>(navigationConfig("Back", true));
     back_->setIdentifier("Back");
-    next_ = emplace<DialogOption>(navigationConfig("Next", false));
+    next_ = emplace<ModalOption>(navigationConfig("Next", false));
     next_->setIdentifier("Next");
-    next_->setEnvironment(DialogOptionFillHeightKey, true);
+    next_->setEnvironment(KepModalOptionFillHeightKey, true);
   }
 
   ui::Size sizeThatFits(const ui::ProposedSize& proposal) override { return {proposal.width.value_or(800), kHeight}; }
@@ -314,19 +316,20 @@ public:
     const bool any = modal_.isAnyEntryActive();
     const PatternGenerator303PitchStep step = cursorPitchStep();
     if (pitchMode) {
-      attributeButtons_[0]->update(attributeConfig("\u2193", any && step.octave == -1, [&store] { store.toggle303OctaveDownAtCursor(); }));
-      attributeButtons_[1]->update(attributeConfig("\u2191", any && step.octave == 1, [&store] { store.toggle303OctaveUpAtCursor(); }));
-      attributeButtons_[2]->update(attributeConfig("A", any && step.accent, [&store] { store.toggle303AccentAtCursor(); }));
-      attributeButtons_[3]->update(attributeConfig("S", any && step.slide, [&store] { store.toggle303SlideAtCursor(); }));
+      attributeButtons_[0]->setConfig(attributeConfig("\u2193", any && step.octave == -1, [&store] { store.toggle303OctaveDownAtCursor(); }));
+      attributeButtons_[1]->setConfig(attributeConfig("\u2191", any && step.octave == 1, [&store] { store.toggle303OctaveUpAtCursor(); }));
+      attributeButtons_[2]->setConfig(attributeConfig("A", any && step.accent, [&store] { store.toggle303AccentAtCursor(); }));
+      attributeButtons_[3]->setConfig(attributeConfig("S", any && step.slide, [&store] { store.toggle303SlideAtCursor(); }));
       for (auto* b : attributeButtons_) b->setOpacity(1);
     } else {
-      attributeButtons_[0]->update(timeConfig("\u25CF", PatternGenerator303State::kNote));
-      attributeButtons_[1]->update(timeConfig("\u25CB", PatternGenerator303State::kTie));
-      attributeButtons_[2]->update(timeConfig("\u2014", PatternGenerator303State::kRest));
-      DialogOption::Config filler;
+      attributeButtons_[0]->setConfig(timeConfig("\u25CF", PatternGenerator303State::kNote));
+      attributeButtons_[1]->setConfig(timeConfig("\u25CB", PatternGenerator303State::kTie));
+      attributeButtons_[2]->setConfig(timeConfig("\u2014", PatternGenerator303State::kRest));
+      ModalOption::Config filler;
       filler.label = "\u00B7";
       filler.enabled = false;
-      attributeButtons_[3]->update(std::move(filler));
+      filler.leadingSystemImageSize = 11;
+      attributeButtons_[3]->setConfig(std::move(filler));
       for (auto* b : attributeButtons_) b->setOpacity(1);
     }
     // The fourth time-page button only holds its place.
@@ -339,17 +342,17 @@ public:
 
   ModeHalf* pitchMode_ = nullptr;
   ModeHalf* timeMode_ = nullptr;
-  DialogHeader* header_ = nullptr;
-  DialogOption* clear_ = nullptr;
+  StepsModalHeader* header_ = nullptr;
+  ModalOption* clear_ = nullptr;
   std::vector<PianoKey*> whiteKeys_;
   std::vector<PianoKey*> blackKeys_;
   VelocityField* noAccent_ = nullptr;
   VelocityField* accent_ = nullptr;
   std::vector<ui::Label*> attributeLabels_;
-  std::vector<DialogOption*> attributeButtons_;
+  std::vector<ModalOption*> attributeButtons_;
   StepBox* stepBox_ = nullptr;
-  DialogOption* back_ = nullptr;
-  DialogOption* next_ = nullptr;
+  ModalOption* back_ = nullptr;
+  ModalOption* next_ = nullptr;
 
 private:
   PatternGenerator303PitchStep cursorPitchStep() const {
@@ -368,13 +371,13 @@ private:
       modal_.isPitchEntryPressing = true;
       modal_.pressedPitchClass = pitchClass;
       modal_.store_.audition303Pitch(pitchClass);
-      modal_.refresh();
+      modal_.scheduleRefresh();
     };
     capture->onPressEnd = [this] {
       modal_.isPitchEntryPressing = false;
       modal_.pressedPitchClass.reset();
       modal_.stopAudition();
-      modal_.refresh();
+      modal_.scheduleRefresh();
     };
     capture->onTap = [this, pitchClass] {
       if (modal_.store_.patternGenerator303().mode != PatternGenerator303Mode::pitch) return;
@@ -383,71 +386,77 @@ private:
     return key;
   }
 
-  DialogOption::Config clearConfig() {
-    DialogOption::Config c;
+  ModalOption::Config clearConfig() {
+    ModalOption::Config c;
     c.label = "Clear pattern";
     c.pressHighlight = true;
+    c.leadingSystemImageSize = 11;
+    c.allowSecondaryTouches = true;
     c.action = [this] { modal_.store_.clear303Pattern(); };
     return c;
   }
 
-  DialogOption::Config navigationConfig(const char* label, bool back) {
-    DialogOption::Config c;
+  ModalOption::Config navigationConfig(const char* label, bool back) {
+    ModalOption::Config c;
     c.label = label;
     c.pressHighlight = true;
+    c.leadingSystemImageSize = 11;
+    c.allowSecondaryTouches = true;
     c.action = [] {};
     if (back) {
       c.onPressStart = [this] {
         modal_.isNavigationStepStateVisible = true;
         modal_.store_.move303CursorBack();
         modal_.store_.audition303CursorStep();
-        modal_.refresh();
+        modal_.scheduleRefresh();
       };
       c.onPressEnd = [this] {
         modal_.isNavigationStepStateVisible = false;
         modal_.stopAudition();
-        modal_.refresh();
+        modal_.scheduleRefresh();
       };
     } else {
       c.onPressStart = [this] {
         modal_.isNavigationStepStateVisible = true;
         modal_.store_.audition303CursorStep();
-        modal_.refresh();
+        modal_.scheduleRefresh();
       };
       c.onPressEnd = [this] {
         modal_.isNavigationStepStateVisible = false;
         modal_.stopAudition();
         modal_.store_.move303CursorForward();
-        modal_.refresh();
+        modal_.scheduleRefresh();
       };
     }
     return c;
   }
 
-  static DialogOption::Config attributeConfig(const char* label, bool active, std::function<void()> action) {
-    DialogOption::Config c;
+  static ModalOption::Config attributeConfig(const char* label, bool active, std::function<void()> action) {
+    ModalOption::Config c;
     c.label = label;
     c.active = active;
     c.activeUsesDotTexture = true;
     c.pressHighlight = true;
+    c.leadingSystemImageSize = 11;
+    c.allowSecondaryTouches = true;
     c.action = std::move(action);
     return c;
   }
 
-  DialogOption::Config timeConfig(const char* label, int64_t timeState) {
-    DialogOption::Config c = attributeConfig(label, modal_.isTimeStateHighlighted(static_cast<int>(timeState)),
+  ModalOption::Config timeConfig(const char* label, int64_t timeState) {
+    ModalOption::Config c = attributeConfig(label, modal_.isTimeStateHighlighted(static_cast<int>(timeState)),
                                              [this, timeState] {
                                                modal_.store_.set303TimeAtCursor(timeState, !modal_.isNavigationStepStateVisible);
                                              });
     c.onPressStart = [this, timeState] {
       modal_.isTimeEntryPressing = true;
       modal_.pressedTimeState = static_cast<int>(timeState);
-      modal_.refresh();
+      modal_.scheduleRefresh();
     };
     c.onPressEnd = [this] {
       modal_.isTimeEntryPressing = false;
       modal_.pressedTimeState.reset();
-      modal_.refresh();
+      modal_.scheduleRefresh();
     };
     return c;
   }
@@ -473,7 +482,7 @@ PatternGenerator303Modal::PatternGenerator303Modal(SequencerStore& store) : stor
   panel_ = add(std::move(panel));
   body_ = panel_->add(std::make_unique<Body>(*this));
   header_ = body_->header_;
-  auto refreshLater = [this](const auto&) { refresh(); };
+  auto refreshLater = [this](const auto&) { scheduleRefresh(); };
   subscriptions_.push_back(store_.patternGenerator303.observe(refreshLater));
   subscriptions_.push_back(store_.preset.observe(refreshLater));
   subscriptions_.push_back(store_.activeTrackIndex.observe(refreshLater));
@@ -481,7 +490,7 @@ PatternGenerator303Modal::PatternGenerator303Modal(SequencerStore& store) : stor
   refresh();
 }
 
-PatternGenerator303Modal::~PatternGenerator303Modal() = default;
+PatternGenerator303Modal::~PatternGenerator303Modal() { *alive_ = false; }
 
 double PatternGenerator303Modal::panelWidth(double viewportWidth) {
   if (!std::isfinite(viewportWidth)) return 940;
@@ -536,6 +545,24 @@ void PatternGenerator303Modal::resetPressState() {
   isNavigationStepStateVisible = false;
   isPitchEntryPressing = false;
   isTimeEntryPressing = false;
+}
+
+void PatternGenerator303Modal::scheduleRefresh() {
+  // Changes made by the dialog's own buttons arrive while those buttons run; the dialog redraws
+  // once they have returned, so no button is reconfigured from inside its own callback.
+  platform::RunLoop* loop = runLoop();
+  if (!loop) {
+    refresh();
+    return;
+  }
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  loop->post([this, alive] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    refreshPending_ = false;
+    refresh();
+  });
 }
 
 void PatternGenerator303Modal::refresh() {

@@ -14,8 +14,8 @@ namespace kep {
 
 class SequencerStore;
 class ModalPanel;
-class DialogHeader;
-class DialogOption;
+class StepsModalHeader;
+class ModalOption;
 class TapCaptureView;
 
 // The 303 pattern generator: a one-octave keyboard that enters a pitch per step (with octave,
@@ -83,7 +83,7 @@ public:
   int64_t stepCount() const;
 
   ModalPanel* panel() const { return panel_; }
-  DialogHeader* header() const { return header_; }
+  StepsModalHeader* header() const { return header_; }
 
   ui::Size sizeThatFits(const ui::ProposedSize& proposal) override;
   void layout() override;
@@ -95,13 +95,16 @@ private:
   class Body;
   friend class Body;
   void refresh();
+  void scheduleRefresh();
   void stopAudition();
   void resetPressState();
 
   SequencerStore& store_;
   ModalPanel* panel_ = nullptr;
-  DialogHeader* header_ = nullptr;
+  StepsModalHeader* header_ = nullptr;
   Body* body_ = nullptr;
+  bool refreshPending_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::Subscription> subscriptions_;
 };
 

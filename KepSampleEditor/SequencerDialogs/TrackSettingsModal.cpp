@@ -2,7 +2,7 @@
 
 #include "KepSampleEditor/Sequencer/SequencerEnvironment.h"
 #include "KepSampleEditor/Sequencer/TapButton.h"
-#include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
+#include "KepSampleEditor/SequencerDialogs/SequencerDialogHeader.h"
 #include "KepSampleEditor/SequencerDialogs/DropdownFieldLabel.h"
 #include "KepSampleEditor/SequencerDialogs/PortamentoValueScrubField.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogColors.h"
@@ -136,7 +136,7 @@ TrackSettingsModal::TrackSettingsModal(SequencerStore& store)
   setHitTestMode(ui::HitTestMode::passThrough);
   setIdentifier("trackSettings");
   panel_ = add(std::make_unique<StepsModalPanel>(kWidth, seqColors::panelBackground, seqColors::border));
-  panel_->add(std::make_unique<DialogHeader>("Track settings", [this] { store_.activeModal.set(std::nullopt); }));
+  panel_->add(makeDialogHeader("Track settings", [this] { store_.activeModal.set(std::nullopt); }));
 
   auto rows = std::make_unique<ui::StackView>(ui::Axis::vertical, 16, ui::StackAlignment::center);
   rows->setHitTestMode(ui::HitTestMode::passThrough);

@@ -12,7 +12,7 @@ namespace kep {
 
 class SequencerStore;
 class ModalPanel;
-class DialogHeader;
+class StepsModalHeader;
 class DropdownFieldLabel;
 class PortamentoValueScrubField;
 class TapButton;

@@ -1,9 +1,9 @@
 // The 303 pattern generator dialog: keys, time buttons, cursor, velocities, audition and the one
 // undo step of a visit, driven by pointer events on a headless surface.
 
-#include "KepSampleEditor/SequencerDialogs/DialogCloseButton.h"
-#include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
-#include "KepSampleEditor/SequencerDialogs/DialogOption.h"
+#include "KepSampleEditor/SequencerDialogs/SequencerDialogHeader.h"
+#include "KepSampleEditor/Sequencer/ModalOption.h"
+#include "KepSampleEditor/Sequencer/SequencerControlKeys.h"
 #include "KepSampleEditor/SequencerDialogs/PatternGenerator303Modal.h"
 #include "SequencerDialogsTestSupport.h"
 
@@ -123,9 +123,9 @@ TEST_F(PatternGenerator303Test, TimeModeTakesNoKeysAndEntersGateHoldRest) {
   click(key("3"));
   EXPECT_EQ(state(), before);  // keys do nothing in time mode
 
-  click(shown("option:\u25CF"));
-  click(shown("option:\u25CB"));
-  click(shown("option:\u2014"));
+  click(shown("\u25CF"));
+  click(shown("\u25CB"));
+  click(shown("\u2014"));
   EXPECT_EQ((std::vector<int64_t>{state().time.begin(), state().time.begin() + 4}), (std::vector<int64_t>{1, 2, 0, 1}));
   EXPECT_EQ(state().stepIndex, 3);
   EXPECT_EQ(store.selectedPatternLane(LaneKind::gate).steps.at(0), 1);
@@ -218,15 +218,15 @@ TEST_F(PatternGenerator303Test, SingleStepRangeKeepsTheCursorOnStepOne) {
 
 TEST_F(PatternGenerator303Test, AttributeTogglesActOnTheCursorStep) {
   open();
-  click(shown("option:A"));
-  click(shown("option:S"));
-  click(shown("option:\u2193"));
+  click(shown("A"));
+  click(shown("S"));
+  click(shown("\u2193"));
   EXPECT_TRUE(state().pitch[0].accent);
   EXPECT_TRUE(state().pitch[0].slide);
   EXPECT_EQ(state().pitch[0].octave, -1);
-  click(shown("option:\u2193"));
+  click(shown("\u2193"));
   EXPECT_EQ(state().pitch[0].octave, 0);
-  click(shown("option:\u2191"));
+  click(shown("\u2191"));
   EXPECT_EQ(state().pitch[0].octave, 1);
   EXPECT_EQ(state().stepIndex, 0);  // toggles never move the cursor
   EXPECT_EQ(store.selectedPatternLane(LaneKind::velocity).steps.at(0), 127);  // accented
@@ -255,7 +255,7 @@ TEST_F(PatternGenerator303Test, VelocityDragsFromTheValueAtTheirStart) {
 TEST_F(PatternGenerator303Test, ClearKeepsModeAndVelocities) {
   open();
   click(shown("mode:TIME"));
-  click(shown("option:\u25CF"));
+  click(shown("\u25CF"));
   PatternGenerator303State s = state();
   s.noAccentVelocity = 90;
   store.patternGenerator303.set(s);
@@ -270,14 +270,14 @@ TEST_F(PatternGenerator303Test, ClearKeepsModeAndVelocities) {
 TEST_F(PatternGenerator303Test, AVisitIsOneUndoStepAndNoneWithoutChange) {
   open();
   const size_t initial = undoLabels().size();
-  click(shown("close"));
+  click(shown("modal-close"));
   EXPECT_FALSE(store.activeModal());
   EXPECT_EQ(undoLabels().size(), initial);
 
   open();
   click(key("D"));
   click(key("E"));
-  click(shown("close"));
+  click(shown("modal-close"));
   ASSERT_EQ(undoLabels().size(), initial + 1);
   EXPECT_EQ(undoLabels().back(), "303 pattern generator");
 }

@@ -40,7 +40,7 @@ TEST_F(HelpAboutTest, HelpShowsThreeTopicsWithTheHintUnderTheFirst) {
   EXPECT_EQ(findLabel(&window.root(), "Midi setup help")->frameIn().y, titleY);
   save("midi-setup-help");
 
-  click(help.findDescendant("close"));
+  click(help.findDescendant("modal-close"));
   EXPECT_FALSE(store.activeModal());
 }
 

@@ -94,19 +94,19 @@ TEST_F(SceneEditorTest, ClearButtonEmptiesAndFocusesTheField) {
   DrumsSceneEditorDialogLayer& layer = show();
   store.openSceneEditor(1);
   settle();
-  ASSERT_TRUE(shown("clearName"));
+  ASSERT_TRUE(shown("prompt-clear"));
   window.root().setFocusedView(nullptr);
-  click(shown("clearName"));
+  click(shown("prompt-clear"));
   EXPECT_EQ(store.drumsSceneEditorName(), "");
   EXPECT_EQ(layer.nameField()->text(), "");
   EXPECT_EQ(window.root().focusedView(), layer.nameField());
-  EXPECT_FALSE(shown("clearName"));  // only while the field holds text
+  EXPECT_EQ(shown("prompt-clear")->opacity(), 0);  // only while the field holds text
 }
 
 TEST_F(SceneEditorTest, CancelCloseAndScrimDiscardTheEdit) {
   nameScene(5, "Outro");
   DrumsSceneEditorDialogLayer& layer = show();
-  for (const std::string way : {"Cancel", "close", "scrim"}) {
+  for (const std::string way : {"Cancel", "modal-close", "scrim"}) {
     store.openSceneEditor(5);
     settle();
     store.drumsSceneEditorName.set("Changed");

@@ -49,7 +49,7 @@ TEST_F(SettingsDialogTest, ShowsWhilePresentedAndClosesByItsWaysOut) {
     EXPECT_TRUE(hasText(text)) << text;
   EXPECT_TRUE(shown("Add...") && shown("Delete"));
   save("settings");
-  click(layer.findDescendant("close"));
+  click(layer.findDescendant("modal-close"));
   EXPECT_FALSE(store.drumsSettingsDialogPresented());
   EXPECT_FALSE(layer.isShown());
 

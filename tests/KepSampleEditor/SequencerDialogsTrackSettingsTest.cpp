@@ -1,7 +1,6 @@
 // The track settings dialog: what its fields show, the menus they open, the commands of the
 // choices and the portamento value drags with their undo steps.
 
-#include "KepSampleEditor/SequencerDialogs/DialogCloseButton.h"
 #include "KepSampleEditor/SequencerDialogs/PortamentoValueScrubField.h"
 #include "KepSampleEditor/SequencerDialogs/TrackSettingsModal.h"
 #include "SequencerDialogsTestSupport.h"
@@ -204,7 +203,7 @@ TEST_F(TrackSettingsTest, RenameRaisesThePromptAndCloseEndsTheDialog) {
   EXPECT_EQ(store.dialog()->title, "Rename track");
   EXPECT_EQ(store.activeModal(), KepModal::settings);  // stays open underneath
 
-  click(modal.findDescendant("close"));
+  click(modal.findDescendant("modal-close"));
   EXPECT_FALSE(store.activeModal());
 }
 
