@@ -1,7 +1,7 @@
 #include "KepSampleEditor/SequencerDialogs/ChordMemoryModal.h"
 
 #include "KepSampleEditor/Sequencer/SequencerEnvironment.h"
-#include "KepSampleEditor/SequencerDialogs/DialogHeader.h"
+#include "KepSampleEditor/Sequencer/StepsModalHeader.h"
 #include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "KepSampleEditor/SequencerDialogs/ChordSlider.h"
 #include "KepSampleEditor/SequencerDialogs/SequencerDialogPalette.h"
@@ -55,7 +55,7 @@ void ChordMemoryModal::build() {
   const ui::Color accent = environment(KepAccentKey);
   builtAccent_ = accent;
   panel_ = add(std::make_unique<StepsModalPanel>(kWidth, kPanelBackground, SequencerDialogPalette::border()));
-  DialogHeader::Config header;
+  StepsModalHeader::Config header;
   header.title = "Chord memory";
   header.inlineActionTitle = "Reset";
   header.inlineActionColor = accent;
@@ -63,7 +63,7 @@ void ChordMemoryModal::build() {
   header.onInlineAction = [this] { reset(); };
   header.closeShowsLabel = false;
   header.onClose = [this] { close(); };
-  auto headerRow = std::make_unique<DialogHeader>(header);
+  auto headerRow = std::make_unique<StepsModalHeader>(header);
   // The title keeps its full width beside the inline action.
   if (ui::View* title = headerRow->findDescendant("title")) title->setFixedWidth(title->measure({}).width);
   panel_->add(std::move(headerRow));

@@ -1,8 +1,8 @@
 #include "KepSampleEditor/SequencerDialogs/NotesPoolModal.h"
 
-#include "KepSampleEditor/SequencerDialogs/DialogOption.h"
+#include "KepSampleEditor/Sequencer/ModalOption.h"
 #include "KepSampleEditor/Sequencer/SequencerEnvironment.h"
-#include "KepSampleEditor/SequencerDialogs/DialogCloseButton.h"
+#include "KepSampleEditor/Sequencer/StepsModalCloseButton.h"
 #include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "KepSampleEditor/Sequencer/TapButton.h"
 #include "KepSampleEditor/SequencerDialogs/InputOptionLabel.h"
@@ -88,13 +88,13 @@ NotesPoolModal::NotesPoolModal(SequencerStore& store)
   keys.keyboardHeight = kKeyboardHeight;
   auto area = std::make_unique<ui::ZStackView>(ui::Alignment{ui::HorizontalAlignment::trailing, ui::VerticalAlignment::top});
   keyboard_ = static_cast<KeyboardView*>(area->addChild(std::make_unique<KeyboardView>(keys)));
-  DialogOption::Config toggle;
+  ModalOption::Config toggle;
   toggle.leadingSystemImage = "speaker.wave.2.fill";
   toggle.leadingSystemImageSize = 13;
   toggle.borderColor = SequencerDialogPalette::mutedText();
   toggle.allowSecondaryTouches = true;
   toggle.action = [this] { setAuditionEnabled(!auditionEnabled_); };
-  auto option = std::make_unique<DialogOption>(toggle);
+  auto option = std::make_unique<ModalOption>(toggle);
   auditionToggle_ = option.get();
   auditionToggle_->setFixedSize({48, auditionToggle_->measure({}).height});
   auto toggleBox = std::make_unique<ui::StackView>(ui::Axis::vertical, 0);
@@ -201,10 +201,10 @@ void NotesPoolModal::rebuild() {
   keyboardArea_->setFixedSize({g.width, kKeyboardHeight});
   updateKeyboard();
 
-  DialogOption::Config toggle = auditionToggle_->config();
+  ModalOption::Config toggle = auditionToggle_->config();
   toggle.active = auditionEnabled_;
   toggle.activeColor = activeTrackColor();
-  auditionToggle_->update(toggle);
+  auditionToggle_->setConfig(toggle);
 
   replaceSection(progressionRow_, *keyboardBlock_, 2, midiIn ? std::make_unique<ui::View>() : makeProgressionRow(g));
   progressionRow_->setHidden(midiIn);
@@ -231,7 +231,7 @@ std::unique_ptr<ui::View> NotesPoolModal::makeHeader() {
   }
   row->addChild(std::move(selector));
   row->addChild(std::make_unique<ui::Spacer>());
-  auto close = std::make_unique<DialogCloseButton>(true, [this] { this->close(); });
+  auto close = std::make_unique<StepsModalCloseButton>(true, true, [this] { this->close(); });
   close->setIdentifier("close");
   row->addChild(std::move(close));
   row->setFixedWidth(grid().width);
@@ -243,13 +243,13 @@ std::unique_ptr<ui::View> NotesPoolModal::makeProgressionRow(const NotesPoolGrid
   row->setMainAlignment(ui::StackAlignment::start);
   row->setFixedWidth(g.width);
   auto option = [](std::string label, std::function<void()> action) {
-    DialogOption::Config c;
+    ModalOption::Config c;
     c.label = std::move(label);
     c.leadingSystemImageSize = 11;
     c.pressHighlight = true;
     c.allowSecondaryTouches = true;
     c.action = std::move(action);
-    auto o = std::make_unique<DialogOption>(c);
+    auto o = std::make_unique<ModalOption>(c);
     o->setFixedHeight(o->measure({}).height);
     return o;
   };

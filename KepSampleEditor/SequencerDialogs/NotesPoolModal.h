@@ -19,7 +19,7 @@ namespace kep {
 
 class KeyboardView;
 class MiniKeyboardOverview;
-class DialogOption;
+class ModalOption;
 class SequencerStore;
 class StepsModalPanel;
 
@@ -140,7 +140,7 @@ private:
   ui::View* keyboardArea_ = nullptr;
   KeyboardView* keyboard_ = nullptr;
   MiniKeyboardOverview* overview_ = nullptr;
-  DialogOption* auditionToggle_ = nullptr;
+  ModalOption* auditionToggle_ = nullptr;
 
   platform::RunLoopHandle blinkTimer_;
   std::vector<platform::Subscription> subscriptions_;

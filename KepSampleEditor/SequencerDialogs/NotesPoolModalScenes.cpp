@@ -2,8 +2,8 @@
 // Scene input, storing the MIDI input's chord and latching it in MIDI-in input, the launch
 // resolution menu, and the audition of a scene's chord while its cell is held.
 
-#include "KepSampleEditor/SequencerDialogs/SceneArmTooltip.h"
-#include "KepSampleEditor/SequencerDialogs/DialogOption.h"
+#include "KepSampleEditor/Sequencer/ArmedTooltipModifier.h"
+#include "KepSampleEditor/Sequencer/ModalOption.h"
 #include "KepSampleEditor/Sequencer/TapButton.h"
 #include "KepSampleEditor/SequencerDialogs/LaunchResolutionLabel.h"
 #include "KepSampleEditor/SequencerDialogs/NotesPoolModal.h"
@@ -20,8 +20,8 @@ namespace kep {
 namespace {
 
 // Options keep their natural height in rows that offer more.
-std::unique_ptr<DialogOption> makeOption(const DialogOption::Config& config, std::optional<double> width) {
-  auto option = std::make_unique<DialogOption>(config);
+std::unique_ptr<ModalOption> makeOption(const ModalOption::Config& config, std::optional<double> width) {
+  auto option = std::make_unique<ModalOption>(config);
   const ui::Size natural = option->measure({});
   option->setFixedSize({width.value_or(natural.width), natural.height});
   return option;
@@ -71,7 +71,7 @@ std::unique_ptr<ui::View> NotesPoolModal::makeSceneRow(const NotesPoolGrid& g) {
   const bool swap = store_.sceneSwapWithActive();
   row->addChild(makeArmButton("Copy", copy, copy && blink, g.cell, [this] { copyAction(); }));
   row->addChild(makeArmButton("Swap", swap, swap && blink, g.cell, [this] { swapAction(); }));
-  DialogOption::Config clear;
+  ModalOption::Config clear;
   clear.label = "Clear";
   clear.leadingSystemImageSize = 11;
   clear.pressHighlight = true;
@@ -84,7 +84,7 @@ std::unique_ptr<ui::View> NotesPoolModal::makeSceneRow(const NotesPoolGrid& g) {
 
 std::unique_ptr<ui::View> NotesPoolModal::makeSceneCell(int64_t n, const NotesPoolGrid& g) {
   const Preset& doc = store_.preset();
-  DialogOption::Config c;
+  ModalOption::Config c;
   c.label = sceneLabel(n);
   c.leadingSystemImageSize = 11;
   c.active = n == store_.activeSceneIndex();
@@ -103,7 +103,7 @@ std::unique_ptr<ui::View> NotesPoolModal::makeSceneCell(int64_t n, const NotesPo
 }
 
 std::unique_ptr<ui::View> NotesPoolModal::makeMIDIInSceneCell(int64_t n) {
-  DialogOption::Config c;
+  ModalOption::Config c;
   c.label = sceneLabel(n);
   c.leadingSystemImageSize = 11;
   c.pressHighlight = true;
@@ -120,7 +120,7 @@ std::unique_ptr<ui::View> NotesPoolModal::makeMIDIInSceneCell(int64_t n) {
 
 std::unique_ptr<ui::View> NotesPoolModal::makeArmButton(const std::string& label, bool armed, bool blinks, double width,
                                                        std::function<void()> action) {
-  DialogOption::Config c;
+  ModalOption::Config c;
   c.label = label;
   c.leadingSystemImageSize = 11;
   c.active = armed;
@@ -130,7 +130,7 @@ std::unique_ptr<ui::View> NotesPoolModal::makeArmButton(const std::string& label
   c.action = std::move(action);
   auto option = makeOption(c, width);
   option->setOpacity(blinks ? kBlinkOpacity : 1.0);
-  auto tooltip = std::make_unique<SceneArmTooltip>(std::move(option), kTooltip, armed, kTooltipOffset);
+  auto tooltip = std::make_unique<ArmedTooltipModifier>(std::move(option), kTooltip, armed, kTooltipOffset);
   tooltip->setIdentifier(label);
   return tooltip;
 }

@@ -1,8 +1,8 @@
 #include "KepSampleEditor/SequencerDialogs/PerformanceModal.h"
 
-#include "KepSampleEditor/SequencerDialogs/DialogOption.h"
+#include "KepSampleEditor/Sequencer/ModalOption.h"
 #include "KepSampleEditor/Sequencer/SequencerEnvironment.h"
-#include "KepSampleEditor/SequencerDialogs/DialogCloseButton.h"
+#include "KepSampleEditor/Sequencer/StepsModalCloseButton.h"
 #include "KepSampleEditor/Sequencer/StepsModalPanel.h"
 #include "KepSampleEditor/Sequencer/TapButton.h"
 #include "KepSampleEditor/SequencerDialogs/LaunchResolutionLabel.h"
@@ -146,7 +146,7 @@ std::unique_ptr<ui::View> PerformanceModal::makeHeader() {
     pin->setIdentifier("pin");
     row->addChild(std::move(pin));
   }
-  auto close = std::make_unique<DialogCloseButton>(true, [this] { this->close(); });
+  auto close = std::make_unique<StepsModalCloseButton>(true, true, [this] { this->close(); });
   close->setIdentifier("close");
   row->addChild(std::move(close));
   row->setFixedWidth(panelWidth() - 36);
@@ -159,14 +159,14 @@ std::unique_ptr<ui::View> PerformanceModal::makeSceneRow() {
   const Preset& doc = store_.preset();
   const bool coarse = store_.isCoarseSceneLaunchResolution();
   for (int64_t n = 0; n < 8; ++n) {
-    DialogOption::Config c;
+    ModalOption::Config c;
     c.label = "Scene " + std::to_string(n + 1);
     c.active = n == store_.activeSceneIndex();
     if (store_.pendingSceneSelectionIndex == n && coarse) c.progress = store_.pendingSceneSelectionProgressValue();
     c.presenceIndicatorColor = doc.sceneHasActiveSteps(n) ? SequencerDialogPalette::presence() : ui::Color::clear();
     c.allowSecondaryTouches = true;
     c.action = [this, n] { sceneTap(n); };
-    auto option = std::make_unique<DialogOption>(c);
+    auto option = std::make_unique<ModalOption>(c);
     option->setFixedSize(option->measure({}));
     row->addChild(std::move(option));
   }

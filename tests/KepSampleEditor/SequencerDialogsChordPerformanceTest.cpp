@@ -268,7 +268,7 @@ TEST_F(DialogTest, SceneButtonsLeaveMidiInputAndSelect) {
     doc.chordPresets[1].name = "Verse";
   });
   show<PerformanceModal>();
-  tap(shown("option:Scene 2"));  // labelled by position, whatever its name
+  tap(shown("Scene 2"));  // labelled by position, whatever its name
   EXPECT_EQ(store.preset().notesPoolInput, NotesPoolInput::internalChord);
   EXPECT_EQ(store.activeSceneIndex(), 1);
 }

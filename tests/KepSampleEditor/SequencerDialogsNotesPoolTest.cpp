@@ -122,12 +122,12 @@ TEST(NotesPoolGridTest, WidthsFollowTheViewport) {
 
 TEST_F(NotesPoolTest, InputSelectorAndModeDependentParts) {
   show();
-  EXPECT_NE(shown("option:Progression presets"), nullptr);
+  EXPECT_NE(shown("Progression presets"), nullptr);
   EXPECT_NE(shown("scene-pattern-change"), nullptr);
   tap("input-midi-in");
   EXPECT_EQ(store.preset().notesPoolInput, NotesPoolInput::midiIn);
   EXPECT_EQ(lastLabel(), "Input mode");
-  EXPECT_EQ(shown("option:Progression presets"), nullptr);
+  EXPECT_EQ(shown("Progression presets"), nullptr);
   EXPECT_EQ(shown("scene-pattern-change"), nullptr);
   EXPECT_NE(shown("latch"), nullptr);
   EXPECT_NE(shown("Store"), nullptr);
@@ -153,12 +153,12 @@ TEST_F(NotesPoolTest, KeyboardEditsThePoolOnlyInSceneInput) {
 TEST_F(NotesPoolTest, SceneTapsSelectAndAskTheKeyboardToScroll) {
   NotesPoolModal& d = show();
   setDocument([](Preset& doc) { doc.chordPresets[2].chord = {48, 52}; });
-  tap("option:Scene 3");
+  tap("Scene 3");
   EXPECT_EQ(store.activeSceneIndex(), 2);
   EXPECT_EQ(d.sceneScrollRequest().token, 1);
   EXPECT_EQ(d.sceneScrollRequest().toPool, store.preset().notesPool);
   // The active scene again, nothing armed: no request.
-  tap("option:Scene 3");
+  tap("Scene 3");
   EXPECT_EQ(d.sceneScrollRequest().token, 1);
 }
 
@@ -170,7 +170,7 @@ TEST_F(NotesPoolTest, CopyAndSwapArmAndComplete) {
   tap("Copy");  // disarms swap, arms copy
   EXPECT_FALSE(store.sceneSwapWithActive());
   EXPECT_TRUE(store.sceneCopyToActive());
-  tap("option:Scene 4");
+  tap("Scene 4");
   EXPECT_FALSE(store.sceneCopyToActive());
   EXPECT_EQ(store.preset().chordPresets[3].chord, (std::vector<int64_t>{60, 64, 67}));
   EXPECT_EQ(store.activeSceneIndex(), 3);
@@ -178,7 +178,7 @@ TEST_F(NotesPoolTest, CopyAndSwapArmAndComplete) {
 
   setDocument([](Preset& doc) { doc.chordPresets[5].chord = {50}; });
   tap("Swap");
-  tap("option:Scene 6");  // scene 4 is active: the two exchange, then scene 6 is selected
+  tap("Scene 6");  // scene 4 is active: the two exchange, then scene 6 is selected
   EXPECT_EQ(store.preset().chordPresets[5].chord, (std::vector<int64_t>{60, 64, 67}));
   EXPECT_EQ(store.preset().chordPresets[3].chord, (std::vector<int64_t>{50}));
   EXPECT_EQ(store.activeSceneIndex(), 5);
@@ -212,7 +212,7 @@ TEST_F(NotesPoolTest, MidiInputSceneRowStoresAndLatches) {
   tap("Store");
   EXPECT_TRUE(store.sceneCopyToActive());
   const int64_t token = d.sceneScrollRequest().token;
-  tap("option:Scene 2");
+  tap("Scene 2");
   EXPECT_FALSE(store.sceneCopyToActive());
   EXPECT_EQ(d.sceneScrollRequest().token, token);
   tap("latch");
@@ -281,7 +281,7 @@ TEST_F(NotesPoolTest, SceneChordAuditionAndTheSwitch) {
   d.beginSceneAudition(1);  // switch off: nothing
   EXPECT_TRUE(take().empty());
   d.setAuditionEnabled(true);
-  ui::View* cell = shown("option:Scene 2");
+  ui::View* cell = shown("Scene 2");
   ASSERT_NE(cell, nullptr);
   window.pointerDown(cell->frameIn(nullptr).center());
   EXPECT_EQ(take(), (std::vector<std::string>{"91 60 100", "91 64 100"}));
@@ -322,7 +322,7 @@ TEST_F(NotesPoolTest, MidiInputAuditionHandlerLivesWithTheDialog) {
 TEST_F(NotesPoolTest, ShiftButtonsMoveThePoolAndScroll) {
   NotesPoolModal& d = show();
   setDocument([](Preset& doc) { doc.notesPool = {60, 64}; });
-  tap("option:oct →");
+  tap("oct →");
   EXPECT_EQ(store.preset().notesPool, (std::vector<int64_t>{72, 76}));
   EXPECT_EQ(d.sceneScrollRequest().token, 1);
   EXPECT_EQ(d.sceneScrollRequest().fromPool, (std::vector<int64_t>{60, 64}));
