@@ -147,6 +147,20 @@ TEST_F(CaptureViewsTest, ReplacedCallbacksTakeOverAPressInProgress) {
   EXPECT_EQ(takeEvents(), (Events{"start(10,10)", "new end"}));
 }
 
+TEST_F(CaptureViewsTest, ATapCallbackMayReplaceTheCallbacksWhileItRuns) {
+  // Buttons rebuild their callbacks from inside their own tap; the running one must stay alive.
+  auto* view = tapCapture();
+  const std::string label(64, 'x');  // state too large for the function's inline buffer
+  view->onTap = [this, view, label] {
+    view->onTap = [this] { log("replaced"); };
+    log("tap " + std::to_string(label.size()));
+  };
+  window.click({150, 80});
+  pause();
+  window.click({150, 80});
+  EXPECT_EQ(takeEvents(), (Events{"start", "end", "tap 64", "start", "end", "replaced"}));
+}
+
 TEST_F(CaptureViewsTest, HoldStartsOnEveryPressAndEndsOnTheFirstRelease) {
   auto* view = place(std::make_unique<HoldCaptureView>(), kFrame);
   view->onPressStart = [this] { log("start"); };
