@@ -6,9 +6,12 @@
 #include "KepSampleEditor/Sequencer/SequencerThemeColor.h"
 #include "KepSampleEditor/Sequencer/StepsDialogHost.h"
 #include "KepSampleEditor/SequencerDialogs/AboutModal.h"
+#include "KepSampleEditor/SequencerDialogs/ChordMemoryModal.h"
 #include "KepSampleEditor/SequencerDialogs/DrumsSceneRow.h"
 #include "KepSampleEditor/SequencerDialogs/MidiSetupHelpModal.h"
+#include "KepSampleEditor/SequencerDialogs/NotesPoolModal.h"
 #include "KepSampleEditor/SequencerDialogs/PatternGenerator303Modal.h"
+#include "KepSampleEditor/SequencerDialogs/PerformanceModal.h"
 #include "KepSampleEditor/SequencerDialogs/TrackSettingsModal.h"
 #include "KepSampleEditor/Theme/KepColor.h"
 #include "KepSampleEditor/Theme/KepThemeKey.h"
@@ -73,6 +76,9 @@ ModalHost::Builders dialogBuilders() {
   builders[KepModal::settings] = [](SequencerStore& s) { return std::make_unique<TrackSettingsModal>(s); };
   builders[KepModal::midiSetupHelp] = [](SequencerStore& s) { return std::make_unique<MidiSetupHelpModal>(s); };
   builders[KepModal::about] = [](SequencerStore& s) { return std::make_unique<AboutModal>(s); };
+  builders[KepModal::notesPool] = [](SequencerStore& s) { return std::make_unique<NotesPoolModal>(s); };
+  builders[KepModal::chord] = [](SequencerStore& s) { return std::make_unique<ChordMemoryModal>(s); };
+  builders[KepModal::performance] = [](SequencerStore& s) { return std::make_unique<PerformanceModal>(s); };
   return builders;
 }
 

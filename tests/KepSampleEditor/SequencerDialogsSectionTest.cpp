@@ -5,8 +5,13 @@
 #include "KepSampleEditor/Sequencer/ModalHost.h"
 #include "KepSampleEditor/Sequencer/StepsDialogHost.h"
 #include "KepSampleEditor/SequencerDialogs/DrumsSceneRow.h"
+#include "KepSampleEditor/SequencerDialogs/AboutModal.h"
+#include "KepSampleEditor/SequencerDialogs/ChordMemoryModal.h"
 #include "KepSampleEditor/SequencerDialogs/DrumsStepsSection.h"
+#include "KepSampleEditor/SequencerDialogs/MidiSetupHelpModal.h"
+#include "KepSampleEditor/SequencerDialogs/NotesPoolModal.h"
 #include "KepSampleEditor/SequencerDialogs/PatternGenerator303Modal.h"
+#include "KepSampleEditor/SequencerDialogs/PerformanceModal.h"
 #include "KepSampleEditor/SequencerDialogs/TrackSettingsModal.h"
 #include "KepSampleEditor/Theme/KepThemeKey.h"
 #include "SequencerDialogsTestSupport.h"
@@ -41,14 +46,27 @@ TEST_F(SectionTest, ContentTakesTheThemeAccentAndLayersTheDefaultTheme) {
   EXPECT_EQ(section.dropdownLayer()->environment(KepThemeKey).colors, KepKnobTheme::builtInDefault().colors);
 }
 
-TEST_F(SectionTest, DialogsOpenInTheModalLayer) {
+TEST_F(SectionTest, EveryDialogOpensInTheModalLayer) {
   DrumsStepsSection& section = show();
-  store.activeModal.set(KepModal::patternGenerator303);
-  settle();
-  EXPECT_TRUE(dynamic_cast<PatternGenerator303Modal*>(section.modalLayer()->dialog()));
-  store.activeModal.set(KepModal::settings);
-  settle();
-  EXPECT_TRUE(dynamic_cast<TrackSettingsModal*>(section.modalLayer()->dialog()));
+  struct Case {
+    KepModal modal;
+    bool (*isExpected)(ui::View*);
+  };
+  auto is = []<typename T>(T*) { return +[](ui::View* v) { return dynamic_cast<T*>(v) != nullptr; }; };
+  const Case cases[] = {
+      {KepModal::notesPool, is(static_cast<NotesPoolModal*>(nullptr))},
+      {KepModal::chord, is(static_cast<ChordMemoryModal*>(nullptr))},
+      {KepModal::settings, is(static_cast<TrackSettingsModal*>(nullptr))},
+      {KepModal::performance, is(static_cast<PerformanceModal*>(nullptr))},
+      {KepModal::midiSetupHelp, is(static_cast<MidiSetupHelpModal*>(nullptr))},
+      {KepModal::about, is(static_cast<AboutModal*>(nullptr))},
+      {KepModal::patternGenerator303, is(static_cast<PatternGenerator303Modal*>(nullptr))},
+  };
+  for (const Case& c : cases) {
+    store.activeModal.set(c.modal);
+    settle();
+    EXPECT_TRUE(c.isExpected(section.modalLayer()->dialog())) << static_cast<int>(c.modal);
+  }
   store.activeModal.set(std::nullopt);
   settle();
   EXPECT_FALSE(section.modalLayer()->dialog());
