@@ -1,0 +1,213 @@
+#include "KepSampleEditor/Dialogs/KepLoadDialogFileColumn.h"
+
+#include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
+#include "KepSampleEditor/Dialogs/KepFileRow.h"
+#include "KepSampleEditor/Dialogs/KepSmallButton.h"
+#include "KepSampleEditor/Dialogs/KepWaveformRowIcon.h"
+#include "KepSampleEditor/Dialogs/LoadDialogColumnHeader.h"
+#include "Shared/Library/LibraryNames.h"
+#include "Shared/SampleStore/SampleStore.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/StackView.h"
+#include "ui/SymbolView.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace kep {
+namespace {
+
+namespace style = fileDialogStyle;
+
+constexpr ui::Color kIconColor = ui::Color::fromBytes(171, 179, 192, 0.9);
+constexpr ui::Color kSwitchText = ui::Color::fromBytes(194, 200, 209, 0.92);
+
+std::string joined(const std::vector<std::string>& components) {
+  std::string path;
+  for (const auto& c : components) path += (path.empty() ? "" : "/") + c;
+  return path;
+}
+
+KepSmallButton::Config channelConfig(SampleImportChannel channel) {
+  KepSmallButton::Config c;
+  c.text = channel == SampleImportChannel::right ? "RIGHT" : "LEFT";
+  c.fontSize = 10.2;
+  c.weight = ui::FontWeight::semibold;
+  c.color = kSwitchText;
+  c.fill = style::smallButtonFill;
+  c.outline = style::smallButtonOutline;
+  c.cornerRadius = 2;
+  c.minSize = {58, 24};
+  c.fixedSize = true;
+  return c;
+}
+
+KepSmallButton::Config auditionConfig(bool on) {
+  KepSmallButton::Config c;
+  c.text = "speaker.wave.2.fill";
+  c.isSymbol = true;
+  c.fontSize = 11;
+  c.weight = ui::FontWeight::semibold;
+  c.color = on ? style::pressedText : style::buttonText;
+  c.fill = on ? style::accent : style::smallButtonFill;
+  c.outline = style::smallButtonOutline;
+  c.cornerRadius = 2;
+  c.minSize = {29, 24};
+  c.fixedSize = true;
+  return c;
+}
+
+std::unique_ptr<ui::View> symbol(const char* name, const ui::Color& color) {
+  return std::make_unique<ui::SymbolView>(name, 12, ui::FontWeight::semibold, color);
+}
+
+}  // namespace
+
+std::string KepLoadDialogFileColumn::displayName(const LoadDialogFileEntry& entry) {
+  if (!entry.isDirectory) return entry.name;
+  std::string name = entry.name + " ";
+  if (entry.sizeBytes) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.1f MB)", static_cast<double>(std::max<int64_t>(*entry.sizeBytes, 0)) / 1048576.0);
+    name += text;
+  }
+  return name;
+}
+
+KepLoadDialogFileColumn::KepLoadDialogFileColumn(SampleStore& store) : store_(store) {
+  setIdentifier("fileColumn");
+  auto accessory = std::make_unique<ui::StackView>(ui::Axis::horizontal, 6);
+  channel_ = static_cast<KepSmallButton*>(accessory->addChild(std::make_unique<KepSmallButton>(
+      channelConfig(store_.loadDialogImportChannel()), [this] { store_.toggleLoadDialogImportChannel(); })));
+  channel_->setIdentifier("channel");
+  audition_ = static_cast<KepSmallButton*>(accessory->addChild(std::make_unique<KepSmallButton>(
+      auditionConfig(store_.loadDialogAudition()), [this] { store_.toggleLoadDialogAudition(); })));
+  audition_->setIdentifier("audition");
+  header_ = emplace<LoadDialogColumnHeader>("FILES", "", nullptr, std::move(accessory));
+  list_ = emplace<ui::ScrollView>(ui::Axis::vertical);
+  list_->setIndicatorColor(ui::Color::clear());
+  stack_ = list_->setContent(std::make_unique<ui::StackView>(ui::Axis::vertical, 0));
+
+  subscriptions_.push_back(store_.loadDialogImportChannel.observe(
+      [this](SampleImportChannel channel) { channel_->update(channelConfig(channel)); }));
+  subscriptions_.push_back(store_.loadDialogAudition.observe([this](bool on) { audition_->update(auditionConfig(on)); }));
+  subscriptions_.push_back(store_.loadDialogPathComponents.observe([this](const auto&) {
+    rebuildHeader();
+    rebuildParentRow();
+    if (!store_.loadDialogFiles().empty()) requestScroll(Scroll::top);
+  }));
+  subscriptions_.push_back(store_.loadDialogFolderID.observe([this](const auto&) {
+    rebuildRows();
+    if (!store_.loadDialogFiles().empty()) requestScroll(Scroll::top);
+  }));
+  subscriptions_.push_back(store_.loadDialogFiles.observe([this](const auto&) { rebuildRows(); }));
+  subscriptions_.push_back(store_.loadDialogSelectedFile.observe([this](const auto&) { rebuildRows(); }));
+  subscriptions_.push_back(store_.loadDialogKeyboardRevealTick.observe([this](const auto&) {
+    if (store_.loadDialogSelectedFile()) requestScroll(Scroll::revealSelection);
+  }));
+  rebuildHeader();
+  rebuildParentRow();
+  rebuildRows();
+  if (!store_.loadDialogSelectedFile()) pendingScroll_ = Scroll::none;
+}
+
+void KepLoadDialogFileColumn::rebuildHeader() {
+  const bool hasPath = !store_.loadDialogPathComponents().empty();
+  header_->update(joined(store_.loadDialogPathComponents()),
+                  hasPath ? std::function<void()>([this] { store_.loadDialogGoUp(); }) : nullptr);
+}
+
+void KepLoadDialogFileColumn::rebuildParentRow() {
+  if (parentRow_) parentRow_->removeFromParent();  // it may be running its own action
+  const bool hasPath = !store_.loadDialogPathComponents().empty();
+  KepFileRow::Config c;
+  c.icon = std::make_unique<ui::Label>("←", ui::TextStyle{ui::Font::system(13, ui::FontWeight::semibold), style::parentRowText});
+  c.name = "...";
+  c.textColor = style::parentRowText;
+  c.sizeText = "";
+  c.lineColor = style::rowLine;
+  c.enabled = hasPath;
+  parentRow_ = static_cast<KepFileRow*>(addChild(std::make_unique<KepFileRow>(std::move(c), [this] { store_.loadDialogGoUp(); })));
+  parentRow_->setIdentifier("parent");
+  setNeedsLayout();
+}
+
+void KepLoadDialogFileColumn::rebuildRows() {
+  stack_->removeAllChildren();
+  const bool inRecordings = store_.loadDialogFolderID() == "recordings";
+  const auto& selectedFile = store_.loadDialogSelectedFile();
+  for (const LoadDialogFileEntry& entry : store_.loadDialogFiles()) {
+    const bool selected = selectedFile && *selectedFile == entry.relativePath;
+    const bool enabled = entry.isDownloaded;
+    KepFileRow::Config c;
+    if (entry.isDirectory) {
+      c.icon = symbol("folder.fill", selected ? style::selectedText : style::rowText);
+    } else if (enabled) {
+      c.icon = std::make_unique<KepWaveformRowIcon>(selected ? style::selectedText : kIconColor,
+                                                    KepWaveformRowIcon::rowBarHeights());
+    } else {
+      c.icon = symbol("icloud.slash", style::rowText);
+    }
+    c.name = displayName(entry);
+    c.textColor = selected ? style::selectedText : style::rowText;
+    c.sizeText = entry.isDirectory ? std::string() : fileSizeText(entry.sizeBytes).value_or("");
+    c.sizeColor = style::sizeText;
+    if (selected) c.background = style::accent;
+    c.lineColor = style::rowLine;
+    c.enabled = enabled;
+    auto row = std::make_unique<KepFileRow>(std::move(c), [this, entry] { store_.activateLoadDialogEntry(entry); });
+    row->setIdentifier(entry.relativePath);
+    if (enabled && !entry.isDirectory && inRecordings) {
+      KepSmallButton::Config b;
+      b.text = "xmark";
+      b.isSymbol = true;
+      b.fontSize = 10;
+      b.weight = ui::FontWeight::medium;
+      b.color = style::deleteRed;
+      b.minSize = {28, 16};
+      b.fixedSize = true;
+      b.alignment = ui::Alignment::trailing();
+      auto button = std::make_unique<KepSmallButton>(b, [this, entry] { store_.deleteLoadDialogFile(entry); });
+      button->setIdentifier("delete");
+      row->addAccessory(std::move(button), 28);
+    }
+    stack_->addChild(std::move(row));
+  }
+  setNeedsLayout();
+}
+
+KepFileRow* KepLoadDialogFileColumn::row(const std::string& relativePath) const {
+  for (const auto& child : stack_->children()) {
+    if (child->identifier() == relativePath) return static_cast<KepFileRow*>(child.get());
+  }
+  return nullptr;
+}
+
+std::vector<KepFileRow*> KepLoadDialogFileColumn::rows() const {
+  std::vector<KepFileRow*> result;
+  for (const auto& child : stack_->children()) result.push_back(static_cast<KepFileRow*>(child.get()));
+  return result;
+}
+
+void KepLoadDialogFileColumn::layout() {
+  const ui::Size s = size();
+  const double headerH = LoadDialogColumnHeader::kHeight;
+  header_->setFrame({0, 0, s.width, headerH});
+  parentRow_->setFrame({0, headerH, s.width, KepFileRow::kHeight});
+  const double top = headerH + KepFileRow::kHeight;
+  list_->setFrame({0, top, s.width, std::max(0.0, s.height - top)});
+  if (pendingScroll_ == Scroll::none || !(s.height > 0)) return;
+  const Scroll scroll = std::exchange(pendingScroll_, Scroll::none);
+  list_->layoutIfNeeded();
+  if (scroll == Scroll::top) {
+    list_->setOffset(0);
+    return;
+  }
+  const auto& selected = store_.loadDialogSelectedFile();
+  KepFileRow* target = selected ? row(*selected) : nullptr;
+  if (target) list_->scrollTo(target, scroll == Scroll::centreSelection ? ui::ScrollAnchor::center : ui::ScrollAnchor::nearest);
+}
+
+}  // namespace kep

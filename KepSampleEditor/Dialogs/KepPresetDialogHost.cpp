@@ -1,0 +1,18 @@
+#include "KepSampleEditor/Dialogs/KepPresetDialogHost.h"
+
+#include "KepSampleEditor/Dialogs/KepPresetDialog.h"
+#include "Shared/SampleStore/SampleStore.h"
+
+namespace kep {
+
+KepPresetDialogHost::KepPresetDialogHost(SampleStore& store)
+    : KepFileDialogHost([&store] { store.isPresetDialogPresented.set(false); }) {
+  setIdentifier("KepPresetDialogHost");
+  auto dialog = std::make_unique<KepPresetDialog>(store);
+  dialog_ = dialog.get();
+  setPanel(std::move(dialog));
+}
+
+double KepPresetDialogHost::panelHeight(double hostHeight) const { return KepFileDialogPanel::heightFor(hostHeight); }
+
+}  // namespace kep
