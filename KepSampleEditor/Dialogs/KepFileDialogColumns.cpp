@@ -1,6 +1,7 @@
 #include "KepSampleEditor/Dialogs/KepFileDialogColumns.h"
 
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "ui/Canvas.h"
 
 #include <cmath>
@@ -35,7 +36,7 @@ void KepFileDialogColumns::drawOverlay(ui::Canvas& canvas) {
   const double wf = folderColumnWidth(size().width);
   canvas.fillRect({wf - 1, 0, 1, size().height}, style::columnSeparator);
   ui::StrokeStyle stroke = ui::StrokeStyle::inside(1);
-  canvas.strokeRoundedRect(bounds(), 4, style::paletteBorder, stroke, ui::CornerStyle::continuous);
+  canvas.strokeRoundedRect(bounds(), 4, KepPalette::panelBorder, stroke, ui::CornerStyle::continuous);
 }
 
 }  // namespace kep

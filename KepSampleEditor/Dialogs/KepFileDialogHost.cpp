@@ -2,23 +2,14 @@
 
 #include "KepSampleEditor/Dialogs/KepDimmedBackdrop.h"
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
-
-#include <algorithm>
+#include "KepSampleEditor/Window/DialogHost.h"
 
 namespace kep {
 
-double KepFileDialogHost::keyboardOffset(double container, double dialog, double keyboard) {
-  if (!(container > 0) || !(keyboard > 0)) return 0;
-  const double centredTop = (container - dialog) / 2;
-  const double roomBelowKeyboard = container - keyboard - 12;
-  if (centredTop + dialog <= roomBelowKeyboard) return 0;
-  const double top = std::max(std::min(roomBelowKeyboard - dialog, 0.1 * container), 12.0);
-  return top - centredTop;
-}
-
-KepFileDialogHost::KepFileDialogHost(std::function<void()> onDismiss) {
+KepFileDialogHost::KepFileDialogHost(std::function<void()> onDismiss, std::shared_ptr<KepKeyboardObserver> keyboard)
+    : keyboard_(keyboard ? std::move(keyboard) : std::make_shared<KepKeyboardObserver>()) {
   backdrop_ = emplace<KepDimmedBackdrop>(std::move(onDismiss));
-  keyboardSubscription_ = keyboardHeight_.observe([this](double) { setNeedsLayout(); });
+  keyboardSubscription_ = keyboard_->height.observe([this](double) { setNeedsLayout(); });
 }
 
 void KepFileDialogHost::setPanel(std::unique_ptr<ui::View> panel) {
@@ -32,7 +23,7 @@ void KepFileDialogHost::layout() {
   if (!panel_) return;
   const double height = size().height;
   const double panelH = panelHeight(height);
-  const double offset = keyboardOffset(height, panelH, keyboardHeight_());
+  const double offset = keyboardAwareDialogOffset(height, panelH, keyboard_->height());
   panel_->setFrame({(size().width - fileDialogStyle::kPanelWidth) / 2, (height - panelH) / 2 + offset,
                     fileDialogStyle::kPanelWidth, panelH});
 }

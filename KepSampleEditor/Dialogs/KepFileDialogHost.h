@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KepSampleEditor/Window/KepKeyboardObserver.h"
 #include "platform/Observable.h"
 #include "ui/View.h"
 
@@ -11,22 +12,18 @@ namespace kep {
 class KepDimmedBackdrop;
 
 // The full-size layer of a file dialog: the dimmed backdrop over everything and the panel centred
-// on it, lifted clear of an on-screen keyboard. Desktop hosts have no such keyboard, so nothing
-// writes keyboardHeight and it stays 0 (the panel stays centred).
+// on it, lifted clear of an on-screen keyboard by the shared dialog rule. Desktop hosts have no
+// such keyboard, so the observer's height stays 0 and the panel stays centred.
 class KepFileDialogHost : public ui::View {
 public:
-  // The vertical offset of a dialog of height `dialog` centred in `container` that keeps its
-  // bottom 12 points above a keyboard of height `keyboard` (0 while it already does).
-  static double keyboardOffset(double container, double dialog, double keyboard);
-
   KepDimmedBackdrop* backdrop() const { return backdrop_; }
   ui::View* panelView() const { return panel_; }
-  platform::Observable<double>& keyboardHeight() { return keyboardHeight_; }
+  KepKeyboardObserver& keyboard() { return *keyboard_; }
 
   void layout() override;
 
 protected:
-  explicit KepFileDialogHost(std::function<void()> onDismiss);
+  KepFileDialogHost(std::function<void()> onDismiss, std::shared_ptr<KepKeyboardObserver> keyboard);
   void setPanel(std::unique_ptr<ui::View> panel);
   // The panel's height for the host's height.
   virtual double panelHeight(double hostHeight) const = 0;
@@ -34,7 +31,7 @@ protected:
 private:
   KepDimmedBackdrop* backdrop_ = nullptr;
   ui::View* panel_ = nullptr;
-  platform::Observable<double> keyboardHeight_{0.0};
+  std::shared_ptr<KepKeyboardObserver> keyboard_;
   platform::Subscription keyboardSubscription_;
 };
 

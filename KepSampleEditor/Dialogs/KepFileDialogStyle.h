@@ -7,12 +7,7 @@
 namespace kep::fileDialogStyle {
 
 // Fixed colours of the sampler's file dialogs and waveform editor; no theme changes them. The
-// first four are the shared dialog palette's.
-inline constexpr ui::Color accent = ui::Color::fromBytes(188, 182, 163);
-inline constexpr ui::Color slateBlue = ui::Color::fromBytes(96, 117, 148);
-inline constexpr ui::Color paletteBorder = ui::Color::fromBytes(138, 143, 152, 0.10);
-inline constexpr ui::Color paletteRed = ui::Color::fromBytes(203, 88, 91);
-
+// colours they share with the other dialogs are KepPalette's.
 inline constexpr ui::Color panelBackground = ui::Color::fromBytes(20, 21, 24);
 inline constexpr ui::Color panelOutline = ui::Color::fromBytes(124, 132, 144, 0.4);
 inline constexpr ui::Color title = ui::Color::fromBytes(219, 223, 230, 0.85);

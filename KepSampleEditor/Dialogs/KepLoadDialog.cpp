@@ -6,6 +6,7 @@
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
 #include "KepSampleEditor/Dialogs/KepLoadDialogFileColumn.h"
 #include "KepSampleEditor/Dialogs/KepLoadDialogFolderColumn.h"
+#include "KepSampleEditor/Window/KepAppView.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "ui/Canvas.h"
 #include "ui/DesktopFileChooser.h"
@@ -61,6 +62,8 @@ void KepLoadDialog::refreshMonitorBar() {
 
 void KepLoadDialog::presentFolderPicker() {
   if (isFolderPickerPresented_) return;
+  // The window's chooser (the editor's, or a test's) unless this dialog was given its own.
+  if (!chooser_) chooser_ = environment(KepFileChooserKey);
   if (!chooser_) {
     platform::RunLoop* loop = runLoop();
     if (!loop) return;  // not on screen
@@ -70,6 +73,7 @@ void KepLoadDialog::presentFolderPicker() {
   ui::FileChooserRequest request;
   request.mode = ui::FileChooserRequest::Mode::openFolder;
   request.title = "Add folder";
+  request.parentWindow = environment(KepHostWindowKey);
   std::weak_ptr<bool> alive = alive_;
   chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
     if (alive.expired() || !*alive.lock()) return;

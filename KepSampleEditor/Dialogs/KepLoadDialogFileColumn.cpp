@@ -5,6 +5,7 @@
 #include "KepSampleEditor/Dialogs/KepSmallButton.h"
 #include "KepSampleEditor/Dialogs/KepWaveformRowIcon.h"
 #include "KepSampleEditor/Dialogs/LoadDialogColumnHeader.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/Library/LibraryNames.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "ui/Label.h"
@@ -51,7 +52,7 @@ KepSmallButton::Config auditionConfig(bool on) {
   c.fontSize = 11;
   c.weight = ui::FontWeight::semibold;
   c.color = on ? style::pressedText : style::buttonText;
-  c.fill = on ? style::accent : style::smallButtonFill;
+  c.fill = on ? KepPalette::accent : style::smallButtonFill;
   c.outline = style::smallButtonOutline;
   c.cornerRadius = 2;
   c.minSize = {29, 24};
@@ -154,7 +155,7 @@ void KepLoadDialogFileColumn::rebuildRows() {
     c.textColor = selected ? style::selectedText : style::rowText;
     c.sizeText = entry.isDirectory ? std::string() : fileSizeText(entry.sizeBytes).value_or("");
     c.sizeColor = style::sizeText;
-    if (selected) c.background = style::accent;
+    if (selected) c.background = KepPalette::accent;
     c.lineColor = style::rowLine;
     c.enabled = enabled;
     auto row = std::make_unique<KepFileRow>(std::move(c), [this, entry] { store_.activateLoadDialogEntry(entry); });

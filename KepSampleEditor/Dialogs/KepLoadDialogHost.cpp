@@ -5,8 +5,9 @@
 
 namespace kep {
 
-KepLoadDialogHost::KepLoadDialogHost(SampleStore& store, std::shared_ptr<ui::FileChooser> chooser)
-    : KepFileDialogHost([&store] { store.closeLoadDialog(); }) {
+KepLoadDialogHost::KepLoadDialogHost(SampleStore& store, std::shared_ptr<KepKeyboardObserver> keyboard,
+                                     std::shared_ptr<ui::FileChooser> chooser)
+    : KepFileDialogHost([&store] { store.closeLoadDialog(); }, std::move(keyboard)) {
   setIdentifier("KepLoadDialogHost");
   auto dialog = std::make_unique<KepLoadDialog>(store, std::move(chooser));
   dialog_ = dialog.get();

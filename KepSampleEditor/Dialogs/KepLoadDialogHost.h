@@ -16,7 +16,8 @@ class FileChooser;
 // dimmed backdrop (a tap closes the dialog) under the load dialog's panel.
 class KepLoadDialogHost : public KepFileDialogHost {
 public:
-  explicit KepLoadDialogHost(SampleStore& store, std::shared_ptr<ui::FileChooser> chooser = nullptr);
+  explicit KepLoadDialogHost(SampleStore& store, std::shared_ptr<KepKeyboardObserver> keyboard = nullptr,
+                             std::shared_ptr<ui::FileChooser> chooser = nullptr);
   KepLoadDialog* dialog() const { return dialog_; }
 
 protected:

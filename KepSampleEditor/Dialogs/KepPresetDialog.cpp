@@ -7,6 +7,7 @@
 #include "KepSampleEditor/Dialogs/KepPresetDialogFolderColumn.h"
 #include "KepSampleEditor/Dialogs/KepPresetNameField.h"
 #include "KepSampleEditor/Dialogs/KepSmallButton.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/Library/PresetStorage.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "platform/RunLoop.h"
@@ -86,8 +87,8 @@ void KepPresetDialog::rebuildHeader() {
     });
     default_->setIdentifier("Default");
     save_ = emplace<KepDialogHeaderButton>(
-        KepDialogHeaderButton::Config{"checkmark", "Save", ui::Color::black(), style::accent.opacity(0.85),
-                                      style::paletteBorder},
+        KepDialogHeaderButton::Config{"checkmark", "Save", ui::Color::black(), KepPalette::accent.opacity(0.85),
+                                      KepPalette::panelBorder},
         [this] { store_.commitPresetDialogSave(); });
     refreshSaveButton();
   }

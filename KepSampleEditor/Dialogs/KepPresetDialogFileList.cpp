@@ -4,6 +4,7 @@
 #include "KepSampleEditor/Dialogs/KepFileRow.h"
 #include "KepSampleEditor/Dialogs/KepSmallButton.h"
 #include "KepSampleEditor/Dialogs/LoadDialogColumnHeader.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/Library/LibraryNames.h"
 #include "Shared/Library/PresetStorage.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -114,7 +115,7 @@ void KepPresetDialogFileList::rebuildRows() {
     c.textColor = selected ? style::selectedText : style::rowText;
     c.sizeText = entry.isDirectory ? std::string() : fileSizeText(entry.sizeBytes).value_or("");
     c.sizeColor = selected ? kSelectedSizeColor : style::sizeText;
-    if (selected) c.background = style::accent;
+    if (selected) c.background = KepPalette::accent;
     c.lineColor = style::rowLine;
     auto row = std::make_unique<KepFileRow>(std::move(c), [this, entry] { store_.openPresetDialogEntry(entry); });
     row->setIdentifier(entry.name);

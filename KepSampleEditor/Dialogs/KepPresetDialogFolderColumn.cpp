@@ -4,6 +4,7 @@
 #include "KepSampleEditor/Dialogs/KepFileRow.h"
 #include "KepSampleEditor/Dialogs/KepSmallButton.h"
 #include "KepSampleEditor/Dialogs/LoadDialogColumnHeader.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "ui/ScrollView.h"
 #include "ui/StackView.h"
@@ -54,7 +55,7 @@ void KepPresetDialogFolderColumn::rebuild() {
     c.name = folder.name;
     c.nameWeight = selected ? ui::FontWeight::semibold : ui::FontWeight::regular;
     c.textColor = selected ? style::selectedText : style::folderRowText;
-    if (selected) c.background = style::accent;
+    if (selected) c.background = KepPalette::accent;
     c.lineColor = style::folderRowLine;
     c.padding = 12;
     c.spacing = 8;

@@ -5,8 +5,8 @@
 
 namespace kep {
 
-KepPresetDialogHost::KepPresetDialogHost(SampleStore& store)
-    : KepFileDialogHost([&store] { store.isPresetDialogPresented.set(false); }) {
+KepPresetDialogHost::KepPresetDialogHost(SampleStore& store, std::shared_ptr<KepKeyboardObserver> keyboard)
+    : KepFileDialogHost([&store] { store.isPresetDialogPresented.set(false); }, std::move(keyboard)) {
   setIdentifier("KepPresetDialogHost");
   auto dialog = std::make_unique<KepPresetDialog>(store);
   dialog_ = dialog.get();

@@ -11,7 +11,7 @@ class KepPresetDialog;
 // dimmed backdrop (a tap closes the dialog) under the preset dialog's panel.
 class KepPresetDialogHost : public KepFileDialogHost {
 public:
-  explicit KepPresetDialogHost(SampleStore& store);
+  explicit KepPresetDialogHost(SampleStore& store, std::shared_ptr<KepKeyboardObserver> keyboard = nullptr);
   KepPresetDialog* dialog() const { return dialog_; }
 
 protected:

@@ -5,6 +5,7 @@
 #include "KepSampleEditor/Dialogs/TwoFingerWaveformGestureOverlay.h"
 #include "KepSampleEditor/Dialogs/WaveformMarkerHandle.h"
 #include "KepSampleEditor/Dialogs/WaveformSamplesView.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "ui/Canvas.h"
 
@@ -181,7 +182,7 @@ void KepWaveformArea::draw(ui::Canvas& canvas) {
   canvas.fillRect({clampedEnd, kHandleStrip, std::max(0.0, g.W - clampedEnd), g.Hw}, kDim);
   canvas.fillRect({0, kHandleStrip + g.Hw * 0.5, g.W, 1}, kCentreLine);
 
-  auto colour = [&](Handle h) { return dialog_.draggingHandle() == h ? style::accent : kMarker; };
+  auto colour = [&](Handle h) { return dialog_.draggingHandle() == h ? KepPalette::accent : kMarker; };
   auto drawHandle = [&](bool isStart, ui::Point origin, const ui::Color& color) {
     canvas.fill(WaveformMarkerHandle::triangle(isStart).transformed(ui::Transform::translation(origin.x, origin.y)), color);
   };

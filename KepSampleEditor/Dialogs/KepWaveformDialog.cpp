@@ -10,6 +10,7 @@
 #include "KepSampleEditor/Dialogs/WaveformGainField.h"
 #include "KepSampleEditor/Dialogs/WaveformInfoField.h"
 #include "KepSampleEditor/Dialogs/WaveformPlayButton.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "ui/Canvas.h"
 #include "ui/StackView.h"
@@ -260,7 +261,7 @@ void KepWaveformDialog::refreshHistory() {
     c.fontSize = 8.6;
     c.weight = ui::FontWeight::medium;
     c.tracking = 0.35;
-    c.color = level == 2 ? style::paletteRed : kHistoryGrey;
+    c.color = level == 2 ? KepPalette::red : kHistoryGrey;
     c.minSize = {0, 30};
     c.horizontalPadding = 6;
     if (history_) {

@@ -4,10 +4,12 @@
 
 namespace kep {
 
-KepWaveformDialogHost::KepWaveformDialogHost(SampleStore& store)
-    : KepFileDialogHost([this] {
-        if (dialog_) dialog_->close();
-      }) {
+KepWaveformDialogHost::KepWaveformDialogHost(SampleStore& store, std::shared_ptr<KepKeyboardObserver> keyboard)
+    : KepFileDialogHost(
+          [this] {
+            if (dialog_) dialog_->close();
+          },
+          std::move(keyboard)) {
   setIdentifier("KepWaveformDialogHost");
   auto dialog = std::make_unique<KepWaveformDialog>(store);
   dialog_ = dialog.get();

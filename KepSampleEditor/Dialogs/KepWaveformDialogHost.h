@@ -11,7 +11,7 @@ class KepWaveformDialog;
 // the dimmed backdrop (a tap stops the audition and closes the editor) under the editor's panel.
 class KepWaveformDialogHost : public KepFileDialogHost {
 public:
-  explicit KepWaveformDialogHost(SampleStore& store);
+  explicit KepWaveformDialogHost(SampleStore& store, std::shared_ptr<KepKeyboardObserver> keyboard = nullptr);
   KepWaveformDialog* dialog() const { return dialog_; }
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "KepSampleEditor/Controls/KepButton.h"
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "ui/Canvas.h"
 #include "ui/TextLayout.h"
 
@@ -19,7 +20,7 @@ ui::TextStyle titleStyle() {
   return {ui::Font::system(11, ui::FontWeight::bold), style::columnHeaderTitle, 1};
 }
 ui::TextStyle pathStyle() {
-  return {ui::Font::system(10, ui::FontWeight::semibold), style::slateBlue.opacity(0.75)};
+  return {ui::Font::system(10, ui::FontWeight::semibold), KepPalette::slateBlue.opacity(0.75)};
 }
 
 // The path, one line, cut at its head so that the last folders stay visible.

@@ -1,6 +1,7 @@
 #include "KepSampleEditor/Dialogs/WaveformButton.h"
 
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "ui/Canvas.h"
 #include "ui/Symbols.h"
 #include "ui/TextLayout.h"
@@ -56,7 +57,7 @@ ui::Size WaveformButton::sizeThatFits(const ui::ProposedSize&) {
 
 void WaveformButton::drawButton(ui::Canvas& canvas) {
   const bool held = isPressed();
-  canvas.fillRoundedRect(bounds(), 3, held ? style::accent : style::buttonFill, ui::CornerStyle::continuous);
+  canvas.fillRoundedRect(bounds(), 3, held ? KepPalette::accent : style::buttonFill, ui::CornerStyle::continuous);
   const ui::Color color = (held ? style::pressedText : style::buttonText).opacity(label_.opacity);
   const ui::Size content = contentSize();
   double x = (size().width - content.width) / 2;

@@ -1,6 +1,7 @@
 #include "KepSampleEditor/Dialogs/WaveformPlayButton.h"
 
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "ui/Canvas.h"
 #include "ui/TextLayout.h"
 
@@ -25,7 +26,7 @@ void WaveformPlayButton::setPlaying(bool playing) {
 ui::Size WaveformPlayButton::sizeThatFits(const ui::ProposedSize&) { return {78, height_}; }
 
 void WaveformPlayButton::draw(ui::Canvas& canvas) {
-  canvas.fillRoundedRect(bounds(), 3, isPlaying_ ? style::accent : style::buttonFill, ui::CornerStyle::continuous);
+  canvas.fillRoundedRect(bounds(), 3, isPlaying_ ? KepPalette::accent : style::buttonFill, ui::CornerStyle::continuous);
   const ui::Color color = isPlaying_ ? style::pressedText : style::buttonText;
   auto arrow = ui::TextLayout::cached("▶", {ui::Font::system(15, ui::FontWeight::bold), color});
   auto play = ui::TextLayout::cached("PLAY", {ui::Font::system(10, ui::FontWeight::bold), color, 0.8});

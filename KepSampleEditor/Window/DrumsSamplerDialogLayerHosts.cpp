@@ -1,12 +1,25 @@
 // Hosts of the sampler's file dialogs and the import destination prompt, made by their own
-// classes; until a class exists its slot answers null and the layer shows nothing for it.
+// classes; each appearance gets a new keyboard observer. Until a class exists its slot answers
+// null and the layer shows nothing for it.
+#include "KepSampleEditor/Dialogs/KepLoadDialogHost.h"
+#include "KepSampleEditor/Dialogs/KepPresetDialogHost.h"
+#include "KepSampleEditor/Dialogs/KepWaveformDialogHost.h"
 #include "KepSampleEditor/Window/DrumsSamplerDialogLayer.h"
 
 namespace kep {
 
-std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makeWaveformDialogHost() { return nullptr; }
-std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makeLoadDialogHost() { return nullptr; }
-std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makePresetDialogHost() { return nullptr; }
+std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makeWaveformDialogHost() {
+  return std::make_unique<KepWaveformDialogHost>(store_, std::make_shared<KepKeyboardObserver>());
+}
+
+std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makeLoadDialogHost() {
+  return std::make_unique<KepLoadDialogHost>(store_, std::make_shared<KepKeyboardObserver>());
+}
+
+std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makePresetDialogHost() {
+  return std::make_unique<KepPresetDialogHost>(store_, std::make_shared<KepKeyboardObserver>());
+}
+
 std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makeImportDestinationDialogHost() { return nullptr; }
 
 }  // namespace kep

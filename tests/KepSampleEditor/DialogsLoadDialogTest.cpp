@@ -16,6 +16,7 @@
 #include "KepSampleEditor/Dialogs/KepLoadDialogHost.h"
 #include "KepSampleEditor/Dialogs/KepSmallButton.h"
 #include "KepSampleEditor/Dialogs/LoadDialogColumnHeader.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "ui/ScriptedFileChooser.h"
 #include "ui/ScrollView.h"
 
@@ -73,7 +74,7 @@ protected:
 
   KepLoadDialogHost* open(std::shared_ptr<ui::FileChooser> chooser = nullptr) {
     store_.openLoadDialog();
-    return show(std::make_unique<KepLoadDialogHost>(store_, std::move(chooser)));
+    return show(std::make_unique<KepLoadDialogHost>(store_, nullptr, std::move(chooser)));
   }
   KepLoadDialogFolderColumn* folders() { return host()->dialog()->folderColumn(); }
   KepLoadDialogFileColumn* files() { return host()->dialog()->fileColumn(); }
@@ -103,18 +104,19 @@ TEST_F(LoadDialogTest, PanelAndColumnsTakeTheirSizesFromTheHost) {
   save("load-dialog");
 }
 
-TEST(FileDialogKeyboardOffset, KeepsThePanelClearOfAKeyboard) {
-  struct Case {
-    double container, dialog, keyboard, offset;
-  };
-  const Case cases[] = {
-      {600, 450, 0, 0},          {600, 450, 300, -63},      {600, 301.5, 100, 0},  {600, 301.5, 150, -89.25},
-      {600, 301.5, 300, -137.25}, {400, 301.5, 50, -12.75}, {0, 301.5, 300, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(KepFileDialogHost::keyboardOffset(c.container, c.dialog, c.keyboard), c.offset, 1e-9)
-        << c.container << " " << c.dialog << " " << c.keyboard;
-  }
+TEST_F(LoadDialogTest, PanelMovesClearOfTheKeyboardItsObserverReports) {
+  auto keyboard = std::make_shared<KepKeyboardObserver>();
+  store_.openLoadDialog();
+  auto* shown = show(std::make_unique<KepLoadDialogHost>(store_, keyboard));
+  window_.resize({1024, 600});
+  render();
+  EXPECT_DOUBLE_EQ(shown->dialog()->frame().y, 75);  // centred: (600 - 450) / 2
+  keyboard->height.set(300);
+  render();
+  EXPECT_DOUBLE_EQ(shown->dialog()->frame().y, 12);  // as high as the rule allows
+  keyboard->height.set(0);
+  render();
+  EXPECT_DOUBLE_EQ(shown->dialog()->frame().y, 75);
 }
 
 TEST_F(LoadDialogTest, HeaderShowsTheSlotAndTheMonitorBarOnlyWhileAuditioning) {
@@ -131,7 +133,7 @@ TEST_F(LoadDialogTest, HeaderShowsTheSlotAndTheMonitorBarOnlyWhileAuditioning) {
   EXPECT_DOUBLE_EQ(host()->dialog()->closeButton()->frame().maxX(), closeX);
   store_.changeAuditionMonitorLevel(40);
   EXPECT_EQ(host()->dialog()->monitorBar()->level(), 40);
-  EXPECT_EQ(files()->auditionButton()->config().fill, fileDialogStyle::accent);
+  EXPECT_EQ(files()->auditionButton()->config().fill, KepPalette::accent);
 }
 
 TEST_F(LoadDialogTest, BackdropAndCloseButtonCloseButThePanelDoesNot) {
@@ -244,7 +246,7 @@ TEST_F(LoadDialogTest, APickLoadsTheFileAndAQuickSecondPickCloses) {
   EXPECT_EQ(store_.preset().slots[0].sampleLengthSmpl, 64);
   render();
   EXPECT_TRUE(test::near(window_.pixelAt(files()->row("a.wav")->frameIn(nullptr).origin() + ui::Point{300, 5}),
-                         fileDialogStyle::accent));
+                         KepPalette::accent));
 
   loop_.advance(0.5);
   click(files()->row("b.wav"));

@@ -16,6 +16,7 @@
 #include "KepSampleEditor/Dialogs/WaveformGainField.h"
 #include "KepSampleEditor/Dialogs/WaveformPlayButton.h"
 #include "KepSampleEditor/Dialogs/WaveformSamplesView.h"
+#include "KepSampleEditor/Window/KepPalette.h"
 #include "ui/TextField.h"
 
 #include <algorithm>
@@ -248,7 +249,7 @@ TEST_F(WaveformTest, HistoryButtonShowsTheHistorySize) {
   EXPECT_EQ(dialog()->historyButton()->config().color, ui::Color::fromBytes(138, 146, 158, 0.5));
   historyOf(28800000);
   EXPECT_EQ(dialog()->historyButton()->config().text, "undo/redo 28.8 MB");
-  EXPECT_EQ(dialog()->historyButton()->config().color, fileDialogStyle::paletteRed);
+  EXPECT_EQ(dialog()->historyButton()->config().color, KepPalette::red);
   EXPECT_DOUBLE_EQ(dialog()->button("undo")->labelContent().opacity, 1);
   EXPECT_DOUBLE_EQ(dialog()->button("redo")->labelContent().opacity, 0.35);
   click(dialog()->historyButton());
