@@ -7,6 +7,7 @@
 #include "KepSampleEditor/Window/KepActiveTheme.h"
 #include "KepSampleEditor/Window/KepSamplerCommands.h"
 #include "KepSampleEditor/Window/KepTopBarStateButton.h"
+#include "KepSampleEditor/Window/TopBarFloppyDiskIcon.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "ui/Label.h"
 #include "ui/StackView.h"
@@ -243,6 +244,8 @@ void KepTopBar::refresh() {
   e.redoIcon->setOpacity(canRedo() ? 1.0 : 0.35);
   e.presetsLabel->setStyle(semibold12(buttonText));
   e.saveLabel->setStyle(semibold12(buttonText));
+  // The save icon takes the colour of the text beside it.
+  if (auto* floppy = dynamic_cast<TopBarFloppyDiskIcon*>(e.floppy)) floppy->setColor(buttonText);
   refreshReadout();
 }
 

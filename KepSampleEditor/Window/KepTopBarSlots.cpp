@@ -1,13 +1,19 @@
-// The top bar's views that are drawn by their own classes; a slot answers null until its class
-// exists, and the top bar leaves that place empty.
+// The top bar's views that are drawn by their own classes: the brand mark, the volume knob and
+// the save icon.
+#include "KepSampleEditor/Window/KepLogoMark.h"
 #include "KepSampleEditor/Window/KepTopBar.h"
+#include "KepSampleEditor/Window/TopBarFloppyDiskIcon.h"
+#include "KepSampleEditor/Window/TopBarVolumeKnob.h"
 
 namespace kep {
 
-std::unique_ptr<ui::View> KepTopBar::makeLogoMark(ui::Color) { return nullptr; }
+std::unique_ptr<ui::View> KepTopBar::makeLogoMark(ui::Color color) { return std::make_unique<KepLogoMark>(color); }
 
-std::unique_ptr<ui::View> KepTopBar::makeVolumeKnob(std::function<int()>, std::function<void(int)>) { return nullptr; }
+std::unique_ptr<ui::View> KepTopBar::makeVolumeKnob(std::function<int()> value, std::function<void(int)> onChange) {
+  // 16 points across; 200 points of vertical drag cover the whole travel.
+  return std::make_unique<TopBarVolumeKnob>(TopBarVolumeKnob::Config{std::move(value), std::move(onChange), 16, 0.005});
+}
 
-std::unique_ptr<ui::View> KepTopBar::makeFloppyDiskIcon() { return nullptr; }
+std::unique_ptr<ui::View> KepTopBar::makeFloppyDiskIcon() { return std::make_unique<TopBarFloppyDiskIcon>(); }
 
 }  // namespace kep

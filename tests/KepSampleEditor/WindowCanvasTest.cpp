@@ -2,8 +2,10 @@
 // and the file panels the store asks for.
 
 #include "KepSampleEditor/Controls/KepPlaceModifier.h"
+#include "KepSampleEditor/Window/DrumsSamplerDialogLayer.h"
 #include "KepSampleEditor/Window/MidiLearnHotspot.h"
 #include "KepSampleEditor/Window/MidiLearnOverlay.h"
+#include "Shared/WavCodec.h"
 #include "platform/AtomicFile.h"
 #include "tests/KepSampleEditor/WindowTestSupport.h"
 #include "ui/ScriptedFileChooser.h"
@@ -30,21 +32,58 @@ TEST(WindowCanvasTargets, CopyTargetsIncludeTheirEdges) {
 class WindowCanvas : public test::WindowTest {
 protected:
   WindowCanvas() { show(); }
+  void putSample(int slot) {
+    SamplePreset preset = store.preset();
+    preset.slots[slot].sampleData = SampleBytes(*encodeWAV(std::vector<int16_t>(4410, 1000), 44100));
+    preset.slots[slot].sampleID = "id" + std::to_string(slot);
+    preset.slots[slot].sampleLengthSmpl = 4410;
+    preset.slots[slot].sampleEndSmpl = 4410;
+    store.preset.set(preset);
+    settle();
+  }
 };
 
-TEST_F(WindowCanvas, APressOutsideTheCopyTargetsEndsCopyMode) {
-  click(onCanvas({320, 95}));
+TEST_F(WindowCanvas, CopyModeEndsOnAPressOutsideItsTargets) {
+  putSample(0);
+  click(onCanvas({420, 95}));
   EXPECT_FALSE(store.copySourceSlotIndex());  // nothing to end: nothing changes
 
-  store.copySourceSlotIndex.set(1);
-  click(onCanvas({320, 95}));  // pad 3
-  click(onCanvas({480, 190}));  // COPY
-  EXPECT_EQ(store.copySourceSlotIndex(), 1);
-  // A drag that starts on a pad is judged by its start only.
+  click(onCanvas({485.6, 191}));  // COPY arms the selected slot
+  EXPECT_EQ(store.copySourceSlotIndex(), 0);
+  // A drag that starts on a pad is judged by its start only, and the pad takes no release
+  // outside it: the copy stays armed.
   window.drag(onCanvas({320, 95}), onCanvas({600, 250}));
-  EXPECT_EQ(store.copySourceSlotIndex(), 1);
-  click(onCanvas({420, 95}));
+  EXPECT_EQ(store.copySourceSlotIndex(), 0);
+  click(onCanvas({420, 95}));  // just right of the last pad
   EXPECT_FALSE(store.copySourceSlotIndex());
+  EXPECT_FALSE(store.preset().slots[5].sampleData);
+
+  click(onCanvas({485.6, 191}));
+  click(onCanvas({320, 95}));  // pad 4 takes the copy
+  EXPECT_FALSE(store.copySourceSlotIndex());
+  EXPECT_EQ(store.selectedSlotIndex(), 3);
+  EXPECT_EQ(store.preset().slots[3].sampleID, store.preset().slots[0].sampleID);
+}
+
+TEST_F(WindowCanvas, GroupsAnswerAtTheirPlaces) {
+  std::vector<SamplePreset> adopted;
+  store.hostedAdoptPreset = [&](const SamplePreset& p) { adopted.push_back(p); };
+  click(onCanvas({360.5, 94.4}));  // pad 5
+  EXPECT_EQ(store.selectedSlotIndex(), 4);
+  click(onCanvas({240.5, 195.4}));  // "M" of slot 2
+  EXPECT_TRUE(store.preset().slots[1].mute);
+
+  const int64_t lpf = store.preset().slots[4].filterLpf;
+  window.drag(onCanvas({691.9, 286.6}), onCanvas({691.9, 246.6}));  // the LPF knob, upwards
+  settle();
+  EXPECT_NE(store.preset().slots[4].filterLpf, lpf);
+  ASSERT_FALSE(adopted.empty());
+  EXPECT_EQ(adopted.back().slots[4].filterLpf, store.preset().slots[4].filterLpf);
+
+  click(onCanvas({599.3, 191}));  // LOAD
+  EXPECT_TRUE(store.isLoadDialogPresented());
+  EXPECT_NE(rootView->samplerDialogLayer()->host(DrumsSamplerDialogLayer::load), nullptr);
+  save("canvas-groups-load-dialog");
 }
 
 TEST_F(WindowCanvas, PanelColoursFromTheThemeWithFallbacks) {
@@ -58,7 +97,7 @@ TEST_F(WindowCanvas, PanelColoursFromTheThemeWithFallbacks) {
   settle();
   EXPECT_NEAR(window.pixelAt(onCanvas({500, 230})).blue, 0x40 / 255.0, 0.01);
   EXPECT_GT(window.pixelAt(onCanvas({162.4, 140})).red, 0.9);  // divider 1
-  save("canvas-empty-groups");
+  save("canvas-theme-colours");
 }
 
 TEST_F(WindowCanvas, MidiLearnOverlaySelectsClearsAndBlocks) {

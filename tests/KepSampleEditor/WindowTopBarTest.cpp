@@ -5,6 +5,7 @@
 #include "KepSampleEditor/Window/DrumsSamplerDialogLayer.h"
 #include "KepSampleEditor/Window/KepTopBar.h"
 #include "KepSampleEditor/Window/KepTopBarStateButton.h"
+#include "KepSampleEditor/Window/TopBarFloppyDiskIcon.h"
 #include "tests/KepSampleEditor/WindowTestSupport.h"
 #include "ui/SymbolView.h"
 
@@ -12,6 +13,7 @@ namespace kep {
 namespace {
 
 using test::centerOf;
+using test::findLabel;
 using test::findShown;
 
 class WindowTopBar : public test::WindowTest {
@@ -143,6 +145,25 @@ TEST_F(WindowTopBar, VolumeReadoutEvenWithoutAChange) {
   EXPECT_EQ(store.lastChangedControlInfo()->value, "-6 dB");
   bar().volumeChanged(0);
   EXPECT_EQ(store.lastChangedControlInfo()->value, "+0 dB");
+}
+
+TEST_F(WindowTopBar, VolumeKnobLogoAndSaveIconAreInTheBar) {
+  ASSERT_NE(shown("volume"), nullptr);
+  // Dragging the knob down past its travel turns the level to the bottom of its range.
+  window.drag(onCanvas({518, 25}), onCanvas({518, 300}));
+  settle();
+  EXPECT_EQ(store.preset().masterOutputDb, -48);
+  ASSERT_TRUE(store.lastChangedControlInfo());
+  EXPECT_EQ(store.lastChangedControlInfo()->value, "-48 dB");
+  // The brand mark is painted in its light colour on the dark strip.
+  EXPECT_GT(window.pixelAt(onCanvas({18, 25})).red, 0.5);
+  // The save icon takes the colour of the "Save" text.
+  auto* icon = dynamic_cast<TopBarFloppyDiskIcon*>(findLabel(&window.root(), "Save")->parent()->children().front().get());
+  ASSERT_NE(icon, nullptr);
+  const ui::Rect frame = icon->frameIn(nullptr);
+  EXPECT_DOUBLE_EQ(frame.width, 12);
+  EXPECT_DOUBLE_EQ(frame.height, 12);
+  save("topbar-volume-logo-save");
 }
 
 TEST(WindowTopBarColors, StateButtonColours) {
