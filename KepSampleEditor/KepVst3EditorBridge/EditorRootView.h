@@ -8,9 +8,16 @@
 
 namespace kep {
 
+namespace platform {
+class RunLoop;
+}
 class SampleStore;
 class SequencerStore;
+class KepActiveTheme;
 
-std::unique_ptr<ui::View> makeEditorRootView(SampleStore& store, SequencerStore& sequencerStore);
+// The sampler window's root on both stores and the active theme, all of which outlive it; the
+// editor always runs hosted.
+std::unique_ptr<ui::View> makeEditorRootView(SampleStore& store, SequencerStore& sequencerStore, KepActiveTheme& theme,
+                                             platform::RunLoop& runLoop);
 
 } // namespace kep

@@ -12,6 +12,7 @@
 #include "KepSampleEditor/KepVst3EditorBridge/EditorRootView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
+#include "KepSampleEditor/Window/KepActiveTheme.h"
 #include "platform/AtomicFile.h"
 #include "Shared/Library/PresetStorage.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -40,6 +41,7 @@ KepVst3EditorHolder::KepVst3EditorHolder(const KepVst3EngineHooks& hooks, platfo
     for (auto& slot : reportedElementValues_) slot.fill(std::numeric_limits<int64_t>::min());
     store_ = std::make_unique<SampleStore>(runLoop_, defaults_);
     sequencerStore_ = std::make_unique<SequencerStore>(runLoop_, Preset::makeDefault(), defaults_);
+    activeTheme_ = std::make_unique<KepActiveTheme>();
 }
 
 KepVst3EditorHolder::~KepVst3EditorHolder() {
@@ -72,7 +74,7 @@ void KepVst3EditorHolder::start(KepVst3HostingView* view) {
 
     if (view != nullptr) {
         hostingView_ = ui::ViewRef(view);
-        view->setRootView(makeEditorRootView(*store_, *sequencerStore_));
+        view->setRootView(makeEditorRootView(*store_, *sequencerStore_, *activeTheme_, runLoop_));
     }
 
     // The engine's sequencer is configured once, after the document is in place.

@@ -6,6 +6,8 @@
 #include "BridgeTestSupport.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
+#include "KepSampleEditor/Window/KepAppView.h"
+#include "KepSampleEditor/Window/KepDrumsRootView.h"
 #include "platform/ManualRunLoop.h"
 #include "Shared/SampleStore/PresetDocument.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -64,7 +66,19 @@ TEST_F(HostingViewTest, OpensInAWindowAndClosesThroughTheEntryPoints) {
     window->renderAll();
 
     SampleStore& store = view->holder()->store();
+    // The window shows the sampler: its top bar answers a click with the preset dialog.
+    auto* root = dynamic_cast<KepDrumsRootView*>(view->rootView());
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(root->samplePanel(), nullptr);
     store.isTipsPresented.set(false);
+    loop.runPending();
+    window->renderAll();
+    const double scale = 1100.0 / 1024;
+    window->click({(798 + 44) * scale, 25 * scale});  // "Presets"
+    loop.runPending();
+    EXPECT_TRUE(store.isPresetDialogPresented());
+    EXPECT_TRUE(key(ui::Keys::Escape, 0));
+    EXPECT_FALSE(store.isPresetDialogPresented());
     // Keys of the editor's own window keep their Escape; keys the host hands over get it back.
     EXPECT_TRUE(key(ui::Keys::Escape, 9));
     EXPECT_FALSE(key(ui::Keys::Escape, 0));
