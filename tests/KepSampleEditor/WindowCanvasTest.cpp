@@ -74,7 +74,7 @@ TEST_F(WindowCanvas, GroupsAnswerAtTheirPlaces) {
   EXPECT_TRUE(store.preset().slots[1].mute);
 
   const int64_t lpf = store.preset().slots[4].filterLpf;
-  window.drag(onCanvas({691.9, 286.6}), onCanvas({691.9, 246.6}));  // the LPF knob, upwards
+  window.drag(onCanvas({691.9, 286.6}), onCanvas({691.9, 326.6}));  // the LPF knob, downwards
   settle();
   EXPECT_NE(store.preset().slots[4].filterLpf, lpf);
   ASSERT_FALSE(adopted.empty());
