@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ protected:
   void click(ui::Point at) {
     window.click(at);
     settle();
+  }
+  // Writes what the window shows for a look by eye.
+  void save(const std::string& name) {
+    const auto dir = std::filesystem::path(KEP_BUILD_DIR) / "test-artefacts" / "sequencer";
+    std::filesystem::create_directories(dir);
+    window.renderAll();
+    window.writePng(dir / (name + ".png"));
   }
   void log(const std::string& entry) { events.push_back(entry); }
   std::vector<std::string> takeEvents() { return std::exchange(events, {}); }
