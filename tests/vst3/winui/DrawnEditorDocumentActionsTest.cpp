@@ -68,7 +68,8 @@ TEST(DrawnEditorDocumentReset, TheFullResetClearsBothHalvesAndSwitchesTheSequenc
     EXPECT_EQ(editor.view->ContentHeight(), 335);  // the sampler panel alone
     EXPECT_FALSE(editor.view->waveformDialog->IsShown());
     EXPECT_EQ(editor.audition.stops, 1);
-    EXPECT_TRUE(editor.view->presetSizeKey.empty());
+    // The size text was measured again (the top bar's refresh stores the new key).
+    EXPECT_NE(editor.view->presetSizeKey, "kept");
     // One undo step (its two commits merge), and undo brings the edited document back.
     EXPECT_EQ(editor.view->model.undo.entries().size(), entries + 1);
     editor.view->Undo();

@@ -58,8 +58,9 @@ TEST(DrawnEditorSamplerPanel, SlotColumnsAndKnobsSitWhereTheLayoutPutsThem) {
     EXPECT_EQ(v.samplerKnobs[13]->getTag(), 6013);
     EXPECT_EQ(v.midiChannelDisplay->getMax(), 16);
     EXPECT_EQ(v.rootKeyDisplay->getMax(), 99);
+    // Opening shows the document: channel 1 and root key 60 of a fresh slot.
     EXPECT_EQ(v.midiChannelDisplay->getValue(), 1);
-    EXPECT_EQ(v.rootKeyDisplay->getValue(), 1);
+    EXPECT_EQ(v.rootKeyDisplay->getValue(), 60);
 }
 
 TEST(DrawnEditorSamplerPanel, KnobFieldsAndDefaults) {

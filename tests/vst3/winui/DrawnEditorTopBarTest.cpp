@@ -43,10 +43,11 @@ TEST(DrawnEditorTopBar, ChipsCarryTheirTagsAndStartStates) {
         bool visible;
     };
     KepSampleEditorViewWin& v = *editor.view;
+    // Without an engine the editor opens without the sequencer, so the step-record chip is hidden.
     const Case cases[] = {
         {v.midiToSlotChip, 5007, "", true},       {v.undoChip, 5003, "", true},
         {v.redoChip, 5004, "", true},             {v.soloClearChip, 5015, "S", false},
-        {v.midiLearnExitChip, 5012, "Exit MIDI Learn", false}, {v.stepRecordChip, 5006, "Rec", true},
+        {v.midiLearnExitChip, 5012, "Exit MIDI Learn", false}, {v.stepRecordChip, 5006, "Rec", false},
         {v.sequencerChip, 5005, "Sequencer", true}, {v.presetLibraryChip, 5000, "Presets", true},
         {v.saveChip, 5001, "Save", true},         {v.contextMenuChip, 5002, "", true},
     };

@@ -13,7 +13,9 @@
 #include "vst3/KepVst3EngineHookTable.h"
 #include "vst3/winui/Document/MidiMappingsFile.h"
 #include "vst3/winui/Editor/EditorFrame.h"
+#include "vst3/winui/Dialogs/ChordMemoryPanel.h"
 #include "vst3/winui/Dialogs/DropdownList.h"
+#include "vst3/winui/Dialogs/SceneEditorDialog.h"
 #include "vst3/winui/Dialogs/ModalDialog.h"
 #include "vst3/winui/Dialogs/SettingsDialog.h"
 #include "vst3/winui/Widgets/Background.h"
@@ -40,6 +42,18 @@ KepSampleEditorViewWin::KepSampleEditorViewWin(FObject* controller, Engine* engi
     model.delegate.currentThemeLibraryId = [this] { return themes.CurrentThemeLibraryId(); };
     model.delegate.setUndoButtonDimmed = [this](bool dimmed) { SetChipDimmed(undoChip, dimmed); };
     model.delegate.setRedoButtonDimmed = [this](bool dimmed) { SetChipDimmed(redoChip, dimmed); };
+    model.delegate.reportParameterEdits = [this](bool prime) { ReportParameterEdits(prime); };
+    model.delegate.syncTopBar = [this] { SyncTopBar(); };
+    model.delegate.syncSamplerPanel = [this] { SyncSamplerPanel(); };
+    model.delegate.syncSequencerPanel = [this] { SyncSequencerPanel(); };
+    model.delegate.syncPlayhead = [this] { SyncPlayhead(); };
+    model.delegate.invalidatePresetSizeText = [this] { presetSizeKey.clear(); };
+    model.delegate.showAlert = [this](std::string_view title, std::string_view message) {
+        ShowAlert(std::string(title), std::string(message));
+    };
+    model.delegate.showLastChanged = [this](std::string_view name, std::string_view value) {
+        ShowLastChanged(std::string(name), std::string(value));
+    };
     SetUpDialogActions();
 
     // The widest content allowed with the sequencer: a stored value below 2000 is raised to 2000
@@ -184,8 +198,11 @@ bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
     themes.RebuildThemeBitmap();
     BuildUi();
     keyHook_ = window_->root().addKeyMonitor([this](const ui::KeyEvent& event) { return OnKeyboardEvent(event); });
+    SyncAllViews();
     ApplyMidiMappingsToEngine();
     ResetUndoHistory();
+    // What the host already has is not reported again.
+    ReportParameterEdits(true);
     ApplySequencerVisibility();
 
     firstTick = true;
@@ -204,14 +221,62 @@ void KepSampleEditorViewWin::close() {
     if (Engine* engine = liveEngine()) engine->setResizeCallback({});
     keyHook_ = {};
     frame_ = nullptr;
+    clearViewPointers();
+    ReleaseDialogActions();
+    window_.reset();
+    themes.themeRebuildPending = false;
+}
+
+void KepSampleEditorViewWin::clearViewPointers() {
     background = nullptr;
+    lastChangedLabel = nullptr;
+    midiToSlotChip = nullptr;
+    presetNameButton = nullptr;
+    presetSizeLabel = nullptr;
+    masterVolumeKnob = nullptr;
+    undoChip = redoChip = soloClearChip = midiLearnExitChip = stepRecordChip = sequencerChip = nullptr;
+    presetLibraryChip = saveChip = contextMenuChip = nullptr;
     dropdownList = nullptr;
     settingsDialog = nullptr;
     modalDialog = nullptr;
     promptField = nullptr;
-    ReleaseDialogActions();
-    window_.reset();
-    themes.themeRebuildPending = false;
+    copyChip = editChip = clearChip = loadChip = saveSampleChip = nullptr;
+    slotPads = {};
+    inputMeter = nullptr;
+    inputModeToggle = nullptr;
+    inputKnob = monitorKnob = nullptr;
+    slotLights = {};
+    slotActivityBars = {};
+    recLights = {};
+    recPads = {};
+    slotMuteChips = {};
+    slotTitle = nullptr;
+    sampleNameLabel = nullptr;
+    startSlider = endSlider = loopSlider = nullptr;
+    randomStartKnob = crossfadeKnob = portamentoKnob = velToLpfKnob = velToLevelKnob = nullptr;
+    loopModeChip = muteChip = soloChip = voiceModeChip = lfoPhaseChip = lfoTargetChip = outputChip = nullptr;
+    loopCaption = crossfadeCaption = nullptr;
+    midiChannelDisplay = rootKeyDisplay = nullptr;
+    samplerKnobs = {};
+    samplerLearnOverlay = sceneLearnOverlay = nullptr;
+    sceneEditorDialog = nullptr;
+    sceneNameField = presetNameField = waveformNameField = nullptr;
+    chordMemoryPanel = nullptr;
+    presetBrowser = nullptr;
+    waveformDialog = nullptr;
+    loadSampleDialog = nullptr;
+    aboutDialog = nullptr;
+    resyncChip = launchResolutionChip = sceneCopyChip = sceneSwapChip = nullptr;
+    swingKnob = nullptr;
+    sceneChips = {};
+    gateLane = tieLane = nullptr;
+    valueCaptions = {};
+    barLane = nullptr;
+    laneKindChips = {};
+    pageChips = {};
+    lastAllChip = lastLaneChip = resolutionChip = playModeChip = nullptr;
+    patternChips = {};
+    patternCopyChip = patternSwapChip = clearPatternChip = chordMemoryChip = nullptr;
     sequencerViews.clear();
     fullFrameDialogs.clear();
 }
@@ -257,33 +322,6 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
     documentLoaded_ = true;
 }
 
-void KepSampleEditorViewWin::BuildUi() {
-    if (frame_ == nullptr) return;
-    frame_->setEnvironment(kThemePaletteKey, &themes.palette());
-    const CRect whole(0, 0, kContentWidth, kContentHeightWithSequencer);
-
-    auto back = std::make_unique<Background>(whole, 49.98);
-    back->preDraw = [this] { RefreshThemePalette(); };
-    if (themes.backgroundBitmap()) back->image = *themes.backgroundBitmap();
-    background = frame_->add(std::move(back));
-    background->invalid();
-
-    BuildTopBar();
-    BuildSamplerPanel();
-
-    auto settings = std::make_unique<SettingsDialog>(whole, 0.8);
-    settingsDialog = frame_->add(std::move(settings));
-    fullFrameDialogs.push_back(settingsDialog);
-    SyncSettingsTheme();
-
-    auto list = std::make_unique<DropdownList>(whole, ui::Color::fromRGBA32(0xBCB6A3FF), 0.8);
-    list->onSelect = [this](int row) { OnMenuChoice(row); };
-    dropdownList = frame_->add(std::move(list));
-    fullFrameDialogs.push_back(dropdownList);
-
-    BuildModalDialog();
-}
-
 void KepSampleEditorViewWin::ReloadThemeFile(bool force) { themes.SyncThemeFromFile(force); }
 
 void KepSampleEditorViewWin::RefreshThemePalette() { themes.PublishPalette(); }
@@ -294,16 +332,6 @@ void KepSampleEditorViewWin::ApplyMidiMappingsToEngine() {
     const KepVst3EngineHooks& hooks = model.hooks;
     if (hooks.applyMidiMappings == nullptr || midiMappings.empty()) return;
     hooks.applyMidiMappings(hooks.engine, midiMappings.data(), static_cast<int32_t>(midiMappings.size()));
-}
-
-void KepSampleEditorViewWin::OnUiTimer() {
-    // open builds the frame at the full height; the first tick asks for the content's own size.
-    if (firstTick) {
-        firstTick = false;
-        RequestContentResize(kContentWidth, ContentHeight());
-    }
-    if (promptField != nullptr && promptField->isVisible() && (modalDialog == nullptr || !modalDialog->shown))
-        LayoutModalPromptField();
 }
 
 // ---- Size and zoom ------------------------------------------------------------------------------
@@ -339,6 +367,22 @@ void KepSampleEditorViewWin::ApplySequencerVisibility() {
         view->setNeedsDisplay();
         view->setHidden(!show);
     }
+    if (!show) {
+        // The sequencer's overlays go with it; the list closes whichever panel opened it.
+        if (dropdownList != nullptr) dropdownList->Close();
+        if (chordMemoryPanel != nullptr && chordMemoryPanel->shown) {
+            chordMemoryPanel->shown = false;
+            chordMemoryPanel->dragColumn = -1;
+            chordMemoryPanel->pressedButton = 0;
+            chordMemoryPanel->pressInside = true;
+            chordMemoryPanel->setVisible(false);
+            chordMemoryPanel->invalid();
+        }
+        if (sceneEditorDialog != nullptr && sceneEditorDialog->shown) CloseSceneEditor();
+        editingScene = -1;
+        scenePatternChoice = 0;
+        LayoutSceneNameField();
+    }
     const ui::Rect content{0, 0, kContentWidth, ContentHeight()};
     for (ui::View* dialog : fullFrameDialogs) {
         if (dialog == nullptr || dialog->frame() == content) continue;
@@ -346,6 +390,8 @@ void KepSampleEditorViewWin::ApplySequencerVisibility() {
         dialog->setFrame(content);
         dialog->setNeedsDisplay();
     }
+    LayoutPresetNameField();
+    LayoutWaveformNameField();
     LayoutModalPromptField();
     if (layoutDialogFields) layoutDialogFields();
     if (frame_ != nullptr) frame_->setNeedsDisplay();

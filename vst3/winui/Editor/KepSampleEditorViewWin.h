@@ -78,6 +78,20 @@ class TopBarChip;
 class WaveformDialog;
 } // namespace winui
 
+namespace winui {
+class BarLane;
+class ChordMemoryPanel;
+class LoadSampleDialog;
+class MidiLearnOverlay;
+class PresetBrowser;
+class SceneEditorDialog;
+class SwingKnob;
+class ToggleLane;
+class WaveformDialog;
+class AboutDialog;
+struct TextEditLook;
+} // namespace winui
+
 class KepSampleEditorViewWin : public CPluginView, public winui::ControlListener, public winui::EditorDialogs {
 public:
     // Makes the window the frame is shown in: parent is the host's window, the size in device
@@ -337,6 +351,13 @@ public:
     void valueChanged(winui::Control* control) override;
     // Keys while the editor's window has them; true when used.
     bool OnKeyboardEvent(const ui::KeyEvent& event);
+    bool CloseTopDialog();
+    bool ConfirmTopDialog();
+    bool MoveListSelection(int delta);
+    bool MoveLoadSampleSelection(int delta);
+    bool MovePresetSelection(int delta);
+    // A text field being edited ends its editing and reports its text.
+    bool EndTextEditing();
 
     // ---- Size and zoom --------------------------------------------------------------------------
     double ContentHeight() const;
@@ -371,7 +392,266 @@ public:
     // Text fields that sit on dialogs; re-placed when the content height changes.
     std::function<void()> layoutDialogFields;
 
+    // ---- Views built by BuildUi --------------------------------------------------------------------
+    // A one-line text field over a dialog, hidden until its dialog places it.
+    winui::TextEdit* AddDialogTextField(int32_t tag, const winui::TextEditLook& look);
+    // Every stored view pointer forgotten (the views went with the frame).
+    void clearViewPointers();
+    winui::MidiLearnOverlay* samplerLearnOverlay = nullptr;
+    winui::MidiLearnOverlay* sceneLearnOverlay = nullptr;
+    winui::SceneEditorDialog* sceneEditorDialog = nullptr;
+    winui::TextEdit* sceneNameField = nullptr;
+    bool PresetBrowserOpen() const;
+    bool WaveformDialogOpen() const;
+
+    // ---- Sequencer panel -----------------------------------------------------------------------------
+    // The lane kind of each lane-kind chip, top to bottom (tags 3100..3106).
+    static const std::array<int, 7> kLaneKindButtons;
+    void BuildSequencerPanel();
+    void AddSequencerRowCaption(double y, const std::string& text);
+    void SyncLaneValueCaptions();
+    void SyncContentMarks();
+
+    winui::Chip* resyncChip = nullptr;
+    winui::SwingKnob* swingKnob = nullptr;
+    std::array<winui::Chip*, 8> sceneChips{};
+    winui::Chip* launchResolutionChip = nullptr;
+    winui::Chip* sceneCopyChip = nullptr;
+    winui::Chip* sceneSwapChip = nullptr;
+    winui::ToggleLane* gateLane = nullptr;
+    winui::ToggleLane* tieLane = nullptr;
+    std::array<winui::Caption*, 16> valueCaptions{};
+    winui::BarLane* barLane = nullptr;
+    std::array<winui::Chip*, 7> laneKindChips{};
+    std::array<winui::Chip*, 4> pageChips{};
+    winui::Chip* lastAllChip = nullptr;
+    winui::Chip* lastLaneChip = nullptr;
+    winui::Chip* resolutionChip = nullptr;
+    winui::Chip* playModeChip = nullptr;
+    std::array<winui::Chip*, 8> patternChips{};
+    winui::Chip* patternCopyChip = nullptr;
+    winui::Chip* patternSwapChip = nullptr;
+    winui::Chip* clearPatternChip = nullptr;
+    winui::Chip* chordMemoryChip = nullptr;
+    int selectedLaneKind = 5;
+    int currentPage = 0;
+    // 0 off, 1 the next lane click sets every lane's last step, 2 only that lane's.
+    int lastStepMode = 0;
+
+    // ---- Sequencer panel refresh ---------------------------------------------------------------
+    void SyncSequencerPanel();
+    void SyncBeatCounter();
+    std::string SceneLabel(int scene) const;
+    // The current track's pattern at its pattern index; null without a sequencer or track.
+    const SequencerPattern* CurrentPattern() const;
+    SequencerPattern* CurrentPattern();
+    ui::Color CurrentTrackAccentColour() const;
+    int32_t CurrentControlTarget(int kind) const;
+    // The 64 values of the selected lane kind as the value lane shows them.
+    std::array<int32_t, 64> BarLaneValues() const;
+
+    // ---- Lane and step editing ------------------------------------------------------------------
+    void SelectLaneKind(int kind);
+    void SelectPage(int page);
+    void SetLaneStep(int kind, int step, int value);
+    void ClearLane();
+    void SetLastStepMode(int mode);
+    void SetLastStep(int kind, int column);
+    void DoubleLength();
+    void HalveLength();
+    void Transpose(int delta);
+    void Rotate(bool left);
+    void ResetPattern();
+    void ShowResolutionMenu();
+    void ShowPlayModeMenu();
+    void ShowControlTargetMenu(int kind);
+    void ApplyResolutionChoice(int row);
+    void ApplyPlayModeChoice(int row);
+    void ApplyControlTargetChoice(int row);
+    void SetSwingFromKnob();
+    int controlTargetLane = 0;
+
+    // ---- Patterns, scenes and launches ----------------------------------------------------------
+    struct PendingLaunch {
+        bool present = false;
+        int scene = -1;
+        int pattern = -1;
+        int track = 0;
+        int targetStep = 0;  // in sixteenths of the transport
+        int span = 1;        // sixteenths of one launch-grid unit
+    };
+    int CurrentSceneIndex() const;
+    std::vector<int32_t> ScenePatternIndices(int scene) const;
+    void SetTrackPattern(int track, int pattern, bool immediate);
+    void SelectPattern(int column);
+    void ApplyScene(int scene, bool immediate);
+    void LaunchScene(int scene);
+    void PressPatternChip(int column);
+    void PressSceneChip(int scene);
+    void CopyScene();
+    void CopyPattern();
+    void PasteScene(int scene);
+    void SwapScene(int scene);
+    void PastePattern(int column);
+    void SwapPattern(int column);
+    void OpenSceneEditor(int scene);
+    void LayoutSceneNameField();
+    void SelectSceneEditorPattern(int pattern);
+    void CloseSceneEditor();
+    void ConfirmSceneEditor();
+    void ShowLaunchResolutionMenu();
+    void ApplyLaunchResolutionChoice(int row);
+    PendingLaunch pendingSceneLaunch;
+    PendingLaunch pendingPatternLaunch;
+    double lastTransportPosition = 0;
+    bool lastPositionValid = false;
+    bool sceneCopyMode = false;
+    bool sceneSwapMode = false;
+    bool patternCopyMode = false;
+    bool patternSwapMode = false;
+    int blinkCounter = 0;
+    struct SceneClick {
+        int scene = -1;
+        double timeMs = 0;
+    };
+    SceneClick lastSceneClick;
+    std::optional<SequencerChordPreset> sceneClipboard;
+    std::optional<SequencerPattern> patternClipboard;
+    int editingScene = -1;
+    int scenePatternChoice = 0;
+
+    // ---- Sampler panel refresh ----------------------------------------------------------------------
+    void SyncSamplerPanel();
+    void SyncModulationReadouts();
+    std::string CurrentSlotDisplayName() const;
+    std::string PresetSizeText();
+    void LayoutTopBar();
+    bool AnySlotSoloed() const;
+    void ClearAllSolo();
+    std::string presetSizeText;
+    // The engine's modulation of the current slot's control targets 1..11.
+    std::array<int32_t, 11> controlModulation{};
+
+    // ---- Control dispatch ---------------------------------------------------------------------------
+    // The last-changed label shows the pair for 3000 ms.
+    void ShowLastChanged(const std::string& name, const std::string& value);
+    void ShowValueText(int32_t tag, int32_t value);
+    void RenameCurrentSlot(const std::string& text);
+    // The VOLUME knob's 0..1000 as master dB: −48 at 0, 0 at 500, +12 at 1000.
+    static int32_t VolumeDbFromKnob(int32_t value);
+    // The steady clock in whole milliseconds (the model's clock, which tests replace).
+    double NowMs() const;
+    double lastChangedDeadline = 0;
+    uint32_t recMask = 0;
+    bool midiToCurrentSlot = false;
+
+    // ---- Host parameters ------------------------------------------------------------------------------
+    static constexpr int kHostParameterKinds = 27;
+    static int32_t HostParameterValue(const winui::EditorSlot& slot, int kind);
+    // Compares the slot parameters with the values last reported; sends at most two changes,
+    // and none when priming.
+    void ReportParameterEdits(bool prime);
+    std::array<std::array<int32_t, kHostParameterKinds>, 6> reportedParameters{};
+
+    // ---- Slots ---------------------------------------------------------------------------------------
+    void SelectSlot(int slot);
+    void ToggleCopySlotMode();
+    void CopySlotInto(int target);
+    void CopyTrackInto(int source, int target);
+    void ClearCurrentSlot();
+    void ClearTrackPatterns(int track);
+
+    // ---- Menus -----------------------------------------------------------------------------------------
+    static constexpr int kLaunchResolutionMenu_ = 1;
+    static constexpr int kStepResolutionMenu = 2;
+    static constexpr int kPlayModeMenu = 3;
+    static constexpr int kControlTargetMenu_ = 4;
+    static constexpr int kEditorMenu = 5;
+    void ShowContextMenu();
+    void RunEditorMenuAction(int32_t action);
+    void ToggleBypassIndividualOutputs();
+    void OpenSettingsDialog();
+    void ShowAboutDialog();
+    int32_t CurrentSequencerColour() const;
+    std::vector<int32_t> menuActions;
+    bool bypassIndividualOutputs = false;
+
+    // ---- MIDI learn ----------------------------------------------------------------------------------
+    static std::string MidiLearnLabel(int id);
+    void ToggleMidiLearn();
+    void LeaveMidiLearn();
+    void SelectMidiLearnTarget(int id);
+    void AssignMidiLearnController(int controller);
+    void ClearMidiMapping(int id);
+    bool SaveMidiMappings(const std::vector<int32_t>& list);
+    void SyncMidiLearnViews();
+
+    // ---- UI timer -------------------------------------------------------------------------------------
+    void RebuildUi();
+    void SyncAllViews();
+    void SyncTopBar();
+    void SyncSoloChip();
+    void SyncPlayhead();
+    void UpdateMidiInCaptureChannel();
+    void PollFinishedRecordings();
+    // The waveform dialog's audition playhead and monitor hold.
+    void SyncWaveformDisplays();
+    // The current slot's selection, limited to its audio: (start, end) frames; empty without audio.
+    std::pair<int32_t, int32_t> CurrentSelectionRange() const;
+    void PollIncomingMidi();
+    void PollControllerChanges();
+    void PollLastControllerSeen();
+    void PollSceneLaunchNotices();
+    void ReportSceneChange();
+    void PollControlModulation();
+    void UpdatePendingLaunches();
+    void SyncLaunchProgress();
+    void SyncModeBlink();
+    void SyncPadBlink();
+    void ClearLastChangedLabel();
+    double lastThemeCheckMs = 0;
+    double inputMeterDb = -96.0;
+    uint32_t activityMask = 0;
+    int lastCaptureChannel = -1;
+    int32_t lastControllerSeen = 0;
+    int lastReportedScene = -1;
+
+    // ---- Step recording --------------------------------------------------------------------------
+    struct RecordedStepNote {
+        int track = 0;
+        int pattern = 0;
+        int step = 0;
+        int semitone = 0;
+        int octave = 0;
+        int velocity = 0;
+        double beat = 0;  // quantised, in quarter notes of the host's timeline
+    };
+    void ToggleStepRecord();
+    void StepRecordNote(int note, int velocity, int channel, double beat);
+    void StepRecordSlotNote(int slot, int note, int channel);
+    void FlushPendingStepNotes(bool force);
+    void WriteRecordedStep(const RecordedStepNote& entry);
+    bool stepRecordEnabled = false;
+    std::vector<RecordedStepNote> pendingStepNotes;
+    double lastFlushBeat = 0;
+
 private:
+    // Sequencer edits end alike: the play configuration rebuilt and sent, an undo step.
+    void CommitSequencerEdit();
+    void syncLastStepViews();
+    // A switch carried out now is sent to the engine; one the engine already made only rebuilds.
+    void RebuildOrCommit(bool immediate);
+    // Arming a Copy or Swap mode disarms its partner.
+    void ToggleMode(bool& mode, bool& partner, const std::function<void()>& onArm);
+    // What every slot chip does after its change.
+    void slotTail();
+    void sendLearnedMappings();
+    // The dialogs follow a change of the current slot.
+    void SlotSelectionChanging();
+    void SlotSelectionChanged();
+    // The tags and editor-menu rows whose actions live with the dialogs.
+    void DispatchDialogTag(int32_t tag, bool pressed);
+    void RunDialogMenuAction(int32_t action);
     Engine* liveEngine() const;
     // Passes (0, 0, width x s, height x s), s = contentScale x zoom, through checkSizeConstraint
     // to the host frame's resizeView; nothing without a host frame.

@@ -4,7 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include "ui/Keys.h"
 #include "vst3/winui/Dialogs/ModalDialog.h"
 #include "vst3/winui/Editor/EditorFrame.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
@@ -96,36 +95,6 @@ void KepSampleEditorViewWin::LayoutModalPromptField() {
         promptField->setVisible(false);
         promptField->setMouseEnabled(false);
     }
-}
-
-void KepSampleEditorViewWin::valueChanged(Control* control) {
-    if (control == nullptr) return;
-    if (control->getTag() == kPromptFieldTag && control == promptField && modalDialog != nullptr) {
-        modalDialog->text = promptField->getText();
-        if (promptRequiresText) {
-            const bool enabled = !modalDialog->text.empty();
-            if (modalDialog->okEnabled != enabled) {
-                modalDialog->okEnabled = enabled;
-                modalDialog->invalid();
-            }
-        }
-    }
-}
-
-bool KepSampleEditorViewWin::OnKeyboardEvent(const ui::KeyEvent& event) {
-    if (modalDialog == nullptr || !modalDialog->shown) return false;
-    const bool escape = event.keysym == ui::Keys::Escape;
-    const bool accept = event.keysym == ui::Keys::Return || event.keysym == ui::Keys::KP_Enter;
-    // Editing ends first, so the field's text reaches the dialog before it acts.
-    if (escape || accept) {
-        if (promptField != nullptr && promptField->isEditing()) promptField->looseFocus();
-        if (escape)
-            modalDialog->Dismiss();
-        else
-            modalDialog->Accept();
-        return true;
-    }
-    return false;
 }
 
 } // namespace kep::vst3

@@ -300,30 +300,4 @@ void KepSampleEditorViewWin::BuildSamplerPanel() {
     velToLevelKnob->defaultValue = fresh.vel_to_level;
 }
 
-void KepSampleEditorViewWin::PaintMute(const CPoint& point, bool start) {
-    int slot = -1;
-    for (int i = 0; i < 6; ++i) {
-        if (slotMuteChips[i] != nullptr && slotMuteChips[i]->getViewSize().pointInside(point)) {
-            slot = i;
-            break;
-        }
-    }
-    // The press decides the state; dragging writes it into every other chip it passes, once.
-    if (start) {
-        muteMask = 0;
-        mutePaintValue = slot >= 0 && model.document.slots[static_cast<size_t>(slot)].mute == 0;
-    }
-    if (slot < 0 || (muteMask & (1u << slot)) != 0) return;
-    muteMask |= 1u << slot;
-    EditorSlot& target = model.document.slots[static_cast<size_t>(slot)];
-    const int32_t value = mutePaintValue ? 1 : 0;
-    if (target.mute == value) return;
-    target.mute = value;
-    model.SamplerParamsChanged();
-    if (Chip* chip = slotMuteChips[slot]; chip != nullptr && chip->getValue() != static_cast<float>(value)) {
-        chip->setValue(static_cast<float>(value));
-        chip->invalid();
-    }
-}
-
 } // namespace kep::vst3

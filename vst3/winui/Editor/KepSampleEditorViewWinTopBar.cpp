@@ -184,14 +184,4 @@ void KepSampleEditorViewWin::SetPadDimmed(PadButton* pad, bool dimmed) {
     pad->invalid();
 }
 
-void KepSampleEditorViewWin::OnMenuChoice(int row) {
-    if (menuPurpose != kZoomMenuPurpose) return;
-    constexpr int levels = static_cast<int>(std::size(kZoomLevels));
-    if (row >= 0 && row < levels) {
-        SetZoomLevel(kZoomLevels[row] / 100.0);
-    } else if (row > levels && row - levels - 1 < static_cast<int>(settingsMenuThemes.size())) {
-        themes.SelectTheme(settingsMenuThemes[static_cast<size_t>(row - levels - 1)]);
-    }
-}
-
 } // namespace kep::vst3
