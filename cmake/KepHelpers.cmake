@@ -3,10 +3,11 @@
 function(kep_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${T_NAME} PRIVATE
-    KEP_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
-    KEP_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  # Paths come from kep_test_paths, never from definitions, so test objects compile the same in
+  # every checkout.
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kep_test_paths GTest::gtest GTest::gtest_main)
+  # Test code is glue around the libraries, which stay fully optimised; at -O1 it compiles far faster.
+  target_compile_options(${T_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -13,16 +13,17 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include "tests/support/TestPaths.h"
 
 namespace kep::test {
 
 inline void registerControlFonts() {
-  static const bool done = ui::FontLibrary::shared().registerFolder(KEP_UI_FONTS_DIR) > 0;
+  static const bool done = ui::FontLibrary::shared().registerFolder(kep::test::uiFontsDir()) > 0;
   (void)done;
 }
 
 inline std::filesystem::path controlsArtefactFolder() {
-  std::filesystem::path dir = std::filesystem::path(KEP_BUILD_DIR) / "test-artefacts" / "controls";
+  std::filesystem::path dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "controls";
   std::filesystem::create_directories(dir);
   return dir;
 }

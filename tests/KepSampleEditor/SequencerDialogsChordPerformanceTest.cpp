@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 namespace kep::test {
 namespace {
@@ -36,7 +37,7 @@ ui::View* findShownView(ui::View* view, const std::string& id) {
 class DialogTest : public ::testing::Test {
 protected:
   DialogTest() : window({1000, 700}, 1, loop) {
-    static const bool fonts = ui::FontLibrary::shared().registerFolder(KEP_UI_FONTS_DIR) > 0;
+    static const bool fonts = ui::FontLibrary::shared().registerFolder(kep::test::uiFontsDir()) > 0;
     (void)fonts;
     store.isHostedUI.set(true);
     store.hostedSendImmediateMIDI = [this](uint8_t status, uint8_t d1, uint8_t d2) {

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 namespace kep::test {
 namespace {
@@ -30,7 +31,7 @@ bool near(const ui::Color& a, const ui::Color& b, double tolerance = 0.02) {
 class KeyboardTest : public ::testing::Test {
 protected:
   KeyboardTest() : window({360, 155}, 1, loop) {
-    static const bool fonts = ui::FontLibrary::shared().registerFolder(KEP_UI_FONTS_DIR) > 0;
+    static const bool fonts = ui::FontLibrary::shared().registerFolder(kep::test::uiFontsDir()) > 0;
     (void)fonts;
   }
 

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 namespace kep::test {
 namespace {
@@ -43,7 +44,7 @@ T* findShownOfType(ui::View* view) {
 class NotesPoolTest : public ::testing::Test {
 protected:
   NotesPoolTest() : window({1120, 760}, 1, loop) {
-    static const bool fonts = ui::FontLibrary::shared().registerFolder(KEP_UI_FONTS_DIR) > 0;
+    static const bool fonts = ui::FontLibrary::shared().registerFolder(kep::test::uiFontsDir()) > 0;
     (void)fonts;
     store.isHostedUI.set(true);
     store.hostedSendImmediateMIDI = [this](uint8_t status, uint8_t d1, uint8_t d2) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <memory>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 namespace kep::test {
 
@@ -63,7 +64,7 @@ protected:
     settle();
   }
   void save(const std::string& name) {
-    const auto dir = std::filesystem::path(KEP_BUILD_DIR) / "test-artefacts" / "sequencer-dialogs";
+    const auto dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "sequencer-dialogs";
     std::filesystem::create_directories(dir);
     window.renderAll();
     window.writePng(dir / (name + ".png"));

@@ -12,13 +12,14 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 namespace kep::test {
 
 class SequencerViewTest : public ::testing::Test {
 protected:
   explicit SequencerViewTest(ui::Size size = {400, 240}) : window(size, 1, loop) {
-    static const bool fonts = ui::FontLibrary::shared().registerFolder(KEP_UI_FONTS_DIR) > 0;
+    static const bool fonts = ui::FontLibrary::shared().registerFolder(kep::test::uiFontsDir()) > 0;
     (void)fonts;
     window.root().setContentView(std::make_unique<ui::View>());
   }
@@ -43,7 +44,7 @@ protected:
   }
   // Writes what the window shows for a look by eye.
   void save(const std::string& name) {
-    const auto dir = std::filesystem::path(KEP_BUILD_DIR) / "test-artefacts" / "sequencer";
+    const auto dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "sequencer";
     std::filesystem::create_directories(dir);
     window.renderAll();
     window.writePng(dir / (name + ".png"));

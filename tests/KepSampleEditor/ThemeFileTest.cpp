@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include "tests/support/TestPaths.h"
 
 namespace kep {
 namespace {
@@ -54,9 +55,9 @@ size_t countLines(const std::string& text) {
 
 TEST(ThemeFile, DefaultThemeMatchesTheGoldenFile) {
   const std::string text = KepKnobTheme::exportJSON(base());
-  EXPECT_EQ(text, readFile(KEP_TEST_DATA_DIR "/KepSampleEditor/default-theme.json"));
+  EXPECT_EQ(text, readFile(kep::test::testDataDir() + "/KepSampleEditor/default-theme.json"));
   // The shipped built-in theme is the same text.
-  EXPECT_EQ(text, readFile(KEP_SOURCE_DIR "/resources/01.Default.json"));
+  EXPECT_EQ(text, readFile(kep::test::sourceDir() + "/resources/01.Default.json"));
 }
 
 TEST(ThemeFile, WrittenDefaultThemeReadsBack) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include "tests/support/TestPaths.h"
 
 namespace kep {
 namespace {
@@ -130,7 +131,7 @@ TEST_F(ThemeLibrary, NoBuiltInThemeFallsBackToTheDefault) {
 }
 
 TEST_F(ThemeLibrary, ShippedBuiltInThemesLoad) {
-  platform::setBundleResourcesFolderForTesting(KEP_SOURCE_DIR "/resources");
+  platform::setBundleResourcesFolderForTesting(kep::test::sourceDir() + "/resources");
   const auto themes = KepKnobTheme::resourceThemes();
   ASSERT_FALSE(themes.empty());
   EXPECT_EQ(themes[0].id, "01.Default");

@@ -16,16 +16,17 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 namespace kep::test {
 
 inline void registerGroupFonts() {
-  static const bool done = ui::FontLibrary::shared().registerFolder(KEP_UI_FONTS_DIR) > 0;
+  static const bool done = ui::FontLibrary::shared().registerFolder(kep::test::uiFontsDir()) > 0;
   (void)done;
 }
 
 inline std::filesystem::path groupsArtefactFolder() {
-  std::filesystem::path dir = std::filesystem::path(KEP_BUILD_DIR) / "test-artefacts" / "window-groups";
+  std::filesystem::path dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "window-groups";
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include "tests/support/TestPaths.h"
 
 namespace kep::test {
 namespace {
@@ -61,8 +62,8 @@ TEST_F(StorageFolderTest, CreatedAgainWhenDeletedAndReturnedWhenBlocked) {
 }
 
 TEST(ResourceFonts, RegisteredFromTheBundleFolder) {
-  const std::filesystem::path resources = std::filesystem::path(KEP_UI_FONTS_DIR).parent_path();
-  ASSERT_EQ(std::filesystem::path(KEP_UI_FONTS_DIR).filename(), "Fonts");
+  const std::filesystem::path resources = std::filesystem::path(kep::test::uiFontsDir()).parent_path();
+  ASSERT_EQ(std::filesystem::path(kep::test::uiFontsDir()).filename(), "Fonts");
   EXPECT_TRUE(registerResourceFonts(resources));
   EXPECT_TRUE(registerResourceFonts(resources));  // a second registration is harmless
   EXPECT_TRUE(ui::FontLibrary::shared().hasFamily(kMichromaFamily));

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include "tests/support/TestPaths.h"
 
 namespace kep::test {
 
@@ -43,7 +44,7 @@ private:
 };
 
 inline void registerWindowFonts() {
-  static const bool done = ui::FontLibrary::shared().registerFolder(KEP_UI_FONTS_DIR) > 0;
+  static const bool done = ui::FontLibrary::shared().registerFolder(kep::test::uiFontsDir()) > 0;
   (void)done;
 }
 
@@ -86,7 +87,7 @@ protected:
     window.renderAll();
   }
   void save(const std::string& name) {
-    const auto dir = std::filesystem::path(KEP_BUILD_DIR) / "test-artefacts" / "window";
+    const auto dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "window";
     std::filesystem::create_directories(dir);
     window.renderAll();
     window.writePng(dir / (name + ".png"));

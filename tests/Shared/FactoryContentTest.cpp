@@ -9,6 +9,7 @@
 #include "Shared/SamplePresetJson.h"
 #include "Shared/WavCodec.h"
 #include "tests/Shared/LibraryTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The Resources folder as the build stages it for the bundle.
-const fs::path kStaged = fs::path(KEP_BUILD_DIR) / "resources-staging";
+const fs::path kStaged = fs::path(kep::test::buildDir()) / "resources-staging";
 
 std::vector<uint8_t> fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

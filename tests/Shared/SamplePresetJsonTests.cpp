@@ -12,11 +12,12 @@
 #include "Shared/AppVersion.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/WavCodec.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep {
 namespace {
 
-const std::filesystem::path kDataDir = std::filesystem::path(KEP_TEST_DATA_DIR) / "Shared";
+const std::filesystem::path kDataDir = std::filesystem::path(kep::test::testDataDir()) / "Shared";
 
 std::string readText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -255,7 +256,7 @@ TEST(SamplePresetJson, InitSlot) {
     EXPECT_EQ(loadInitSlot(dir / "missing.json"), makeDefaultSampleSlot());
 
     // The shipped resource describes the slot defaults; it is looked up in the bundle's resources.
-    const auto resources = std::filesystem::path(KEP_TEST_DATA_DIR) / ".." / ".." / "resources";
+    const auto resources = std::filesystem::path(kep::test::testDataDir()) / ".." / ".." / "resources";
     ASSERT_TRUE(std::filesystem::exists(resources / "init_slot.json"));
     platform::setBundleResourcesFolderForTesting(resources);
     EXPECT_EQ(loadInitSlot(), makeDefaultSampleSlot());
@@ -266,7 +267,7 @@ TEST(SamplePresetJson, InitSlot) {
 }
 
 TEST(SamplePresetJson, ShippedDefaultPresetIsTheDefaultPreset) {
-    const auto file = std::filesystem::path(KEP_TEST_DATA_DIR) / ".." / ".." / "resources" / "Presets" / "Default.json";
+    const auto file = std::filesystem::path(kep::test::testDataDir()) / ".." / ".." / "resources" / "Presets" / "Default.json";
     SamplePreset expected = makeDefaultSamplePreset();
     expected.presetName = "Default";
     EXPECT_EQ(parseSamplePreset(readText(file)), expected);

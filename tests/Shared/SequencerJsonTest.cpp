@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include "tests/support/TestPaths.h"
 
 namespace kep {
 namespace {
@@ -56,7 +57,7 @@ TEST(SequencerJson, DefaultDocumentIsWrittenExactly)
 {
     Preset preset = Preset::makeDefault();
     preset.tracks[0].id = kFixedId;
-    const std::string golden = readTextFile(std::string(KEP_TEST_DATA_DIR) + "/Sequencer/default-document.json");
+    const std::string golden = readTextFile(kep::test::testDataDir() + "/Sequencer/default-document.json");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(PresetJson::encode(preset) + "\n", golden);
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include "tests/support/TestPaths.h"
 
 namespace kep {
 namespace {
@@ -16,7 +17,7 @@ using Steps = std::vector<int64_t>;
 
 std::string fixture(const std::string& name)
 {
-    std::ifstream file(std::string(KEP_TEST_DATA_DIR) + "/Sequencer/" + name, std::ios::binary);
+    std::ifstream file(kep::test::testDataDir() + "/Sequencer/" + name, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();

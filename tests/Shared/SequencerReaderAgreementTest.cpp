@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include "tests/support/TestPaths.h"
 
 namespace kep {
 namespace {
@@ -221,7 +222,7 @@ TEST(SequencerReaderAgreement, FixturesOfEveryVersionOnceWrittenAgain)
     for (int version = 1; version <= 14; ++version) {
         const std::string name = "preset-v" + std::to_string(version) + ".json";
         SCOPED_TRACE(name);
-        std::ifstream file(std::string(KEP_TEST_DATA_DIR) + "/Sequencer/" + name, std::ios::binary);
+        std::ifstream file(kep::test::testDataDir() + "/Sequencer/" + name, std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
         expectReadersAgree(PresetParser::parse(text.str()));

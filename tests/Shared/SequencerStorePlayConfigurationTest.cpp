@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include "tests/support/TestPaths.h"
 
 namespace kep::testing {
 namespace {
@@ -389,7 +390,7 @@ SequencerConfig expectedGoldenConfig()
 
 std::string goldenPath()
 {
-    return std::string(KEP_TEST_DATA_DIR) + "/Shared/SequencerStore/golden-config-buffer.txt";
+    return kep::test::testDataDir() + "/Shared/SequencerStore/golden-config-buffer.txt";
 }
 
 // Every word that is not 0, as "index value" lines.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFolder.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep::platform {
 namespace {
@@ -14,7 +15,7 @@ TEST(BundleResources, FoundFromTheLoadedSharedObject) {
     const auto binary = bundle / "Contents/x86_64-linux/Kep Sample.so";
     std::filesystem::create_directories(binary.parent_path());
     std::filesystem::create_directories(bundle / "Contents/Resources");
-    std::filesystem::copy_file(KEP_BUNDLE_PROBE, binary);
+    std::filesystem::copy_file(kep::test::bundleProbeModule(), binary);
 
     void* handle = ::dlopen(binary.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << ::dlerror();

@@ -12,6 +12,7 @@
 
 #include "ChildProcess.h"
 #include "TestFolder.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
 
     TestFolder folder;
     const std::string stateOut = folder.file("edited.state");
-    ChildProcess host({KEP_HOST_TOOL, "edit", KEP_TEST_SYNTH, "--state-out", stateOut}, {env});
+    ChildProcess host({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--state-out", stateOut}, {env});
     ASSERT_TRUE(host.started());
     ASSERT_TRUE(host.waitForLine("editor open in window")) << host.transcript();
     // The view serves its window from the host's loop: one timer and its X connection.

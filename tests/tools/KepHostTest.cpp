@@ -12,6 +12,7 @@
 #include "TestFolder.h"
 #include "tools/KepHostCommands.h"
 #include "tools/WavFile.h"
+#include "tests/support/TestPaths.h"
 
 using namespace kep;
 
@@ -30,7 +31,7 @@ HostRun host(std::vector<std::string> args) {
     return {code, out.str(), err.str()};
 }
 
-const std::string kSynth = KEP_TEST_SYNTH;
+const std::string kSynth = kep::test::testSynthBundle();
 const char* const kClean = "clean shutdown: every reference released, module unloaded";
 
 // Frequency from rising zero crossings over a stretch of samples.
@@ -234,7 +235,7 @@ TEST(KepHost, BadBundlesAndArgumentsAreClearErrors) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {{"info", KEP_BROKEN_BUNDLE}, "is not a VST 3 module: it has no ModuleEntry entry point"},
+        {{"info", kep::test::brokenBundle()}, "is not a VST 3 module: it has no ModuleEntry entry point"},
         {{"info", folder.file("Missing.vst3")}, "no plug-in module at"},
         {{"info", folder.write("fake.so", "not a shared object")}, "cannot load"},
         {{"info"}, "expected a command and a bundle"},
@@ -293,7 +294,7 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
 
 TEST(KepHost, TheToolRunsAsACommand) {
     // One run of the real binary, as scripts call it.
-    ChildProcess tool({KEP_HOST_TOOL, "info", kSynth});
+    ChildProcess tool({kep::test::hostTool(), "info", kSynth});
     ASSERT_TRUE(tool.started());
     EXPECT_EQ(tool.finish(), 0) << tool.transcript();
     EXPECT_NE(tool.transcript().find("\"Kep Test Synth\""), std::string::npos) << tool.transcript();

@@ -6,12 +6,13 @@
 #include "tools/PluginInstance.h"
 #include "tools/PluginModule.h"
 #include "vst3/support/StringConvert.h"
+#include "tests/support/TestPaths.h"
 
 using namespace kep;
 using namespace kep::vst3;
 
 TEST(PluginInstance, ControllerAnswersMappingsConversionsAndViews) {
-    PluginModule module(KEP_TEST_SYNTH);
+    PluginModule module(kep::test::testSynthBundle());
     {
         PluginInstance instance(module);
         EXPECT_EQ(instance.processorClass().name, "Kep Test Synth");
@@ -63,7 +64,7 @@ TEST(PluginInstance, ControllerAnswersMappingsConversionsAndViews) {
 }
 
 TEST(PluginInstance, StateGoesFromOneInstanceToAnother) {
-    PluginModule module(KEP_TEST_SYNTH);
+    PluginModule module(kep::test::testSynthBundle());
     PluginInstance first(module);
     first.controller()->setParamNormalized(1, 0.9);  // the controller alone does not change the processor
     std::vector<uint8_t> state = first.getState();

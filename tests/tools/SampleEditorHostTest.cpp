@@ -16,6 +16,7 @@
 #include "Shared/SampleStore/PresetDocument.h"
 #include "TestFolder.h"
 #include "tools/demo-state/DemoState.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -61,14 +62,14 @@ TEST(SampleEditorHost, EditorRestoresTheStateAndHandsItsDocumentBack) {
     TestFolder folder;
     const std::string stateIn = folder.file("demo.state");
     const std::vector<uint8_t> demo =
-        kep::demo::makeDemoState(std::string(KEP_SAMPLE_BUNDLE) + "/Contents/Resources/Presets/Drums/Kit 1.json");
+        kep::demo::makeDemoState(kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
     std::ofstream(stateIn, std::ios::binary).write(reinterpret_cast<const char*>(demo.data()),
                                                    static_cast<std::streamsize>(demo.size()));
     const std::string stateOut = folder.file("edited.state");
     const std::vector<std::string> env{"DISPLAY=:" + display, "XDG_DATA_HOME=" + folder.file("data"),
                                        "XDG_CONFIG_HOME=" + folder.file("config")};
 
-    ChildProcess host({KEP_HOST_TOOL, "edit", KEP_SAMPLE_BUNDLE, "--state-in", stateIn, "--state-out", stateOut}, env);
+    ChildProcess host({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--state-in", stateIn, "--state-out", stateOut}, env);
     ASSERT_TRUE(host.started());
     ASSERT_TRUE(host.waitForLine("editor open in window")) << host.transcript();
     const size_t at = host.transcript().find("window 0x");

@@ -15,6 +15,7 @@
 #include "ui/SymbolView.h"
 #include "ui/TextField.h"
 #include "ui/Symbols.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep::ui {
 namespace {
@@ -30,7 +31,7 @@ protected:
 
 TEST_F(GalleryTest, BundledFamiliesResolveToTheirFonts) {
     // The fonts come from the bundle's Resources/Fonts folder, where the build stages them.
-    EXPECT_TRUE(FontLibrary::shared().ensureBundleFontsRegistered(std::filesystem::path(KEP_UI_FONTS_DIR).parent_path()));
+    EXPECT_TRUE(FontLibrary::shared().ensureBundleFontsRegistered(std::filesystem::path(kep::test::uiFontsDir()).parent_path()));
     struct Case {
         const char* requested;
         const char* drawnWith;

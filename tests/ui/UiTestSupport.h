@@ -9,17 +9,18 @@
 #include "ui/Color.h"
 #include "ui/Geometry.h"
 #include "ui/FontLibrary.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep::ui::test {
 
 inline void registerTestFonts() {
-    static const bool done = FontLibrary::shared().registerFolder(KEP_UI_FONTS_DIR) > 0;
+    static const bool done = FontLibrary::shared().registerFolder(kep::test::uiFontsDir()) > 0;
     (void)done;
 }
 
 // PNG files written by the tests are kept here for people to look at.
 inline std::filesystem::path artefactFolder() {
-    std::filesystem::path dir = std::filesystem::path(KEP_BUILD_DIR) / "test-artefacts" / "ui";
+    std::filesystem::path dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "ui";
     std::filesystem::create_directories(dir);
     return dir;
 }

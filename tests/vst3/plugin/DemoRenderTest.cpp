@@ -12,6 +12,7 @@
 
 #include "tests/vst3/plugin/PluginTestSupport.h"
 #include "tools/demo-state/DemoState.h"
+#include "tests/support/TestPaths.h"
 
 using namespace kep;
 using namespace kep::vst3;
@@ -23,10 +24,10 @@ constexpr int32 kBlock = 256;
 constexpr double kStepSeconds = 0.125;  // a sixteenth at 120 BPM
 
 TEST(DemoRender, RestoredKitPlaysOnThePatternSteps) {
-    PluginModule module(KEP_SAMPLE_BUNDLE);
+    PluginModule module(kep::test::sampleBundle());
     {
         PluginInstance plugin(module);
-        plugin.setState(demo::makeDemoState(std::string(KEP_SAMPLE_BUNDLE) +
+        plugin.setState(demo::makeDemoState(kep::test::sampleBundle() +
                                             "/Contents/Resources/Presets/Drums/Kit 1.json"));
         plugin.startProcessing(kRate, kBlock, 1 /* offline */);
         HostProcessData& process = plugin.processData();

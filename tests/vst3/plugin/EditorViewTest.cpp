@@ -24,6 +24,7 @@
 #include "tests/vst3/plugin/PluginTestSupport.h"
 #include "tools/HostPlugFrame.h"
 #include "vst3/support/HostRunLoop.h"
+#include "tests/support/TestPaths.h"
 
 extern char** environ;
 
@@ -133,7 +134,7 @@ protected:
         if (server_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
         ::setenv("DISPLAY", server_.display().c_str(), 1);
         host_ = std::make_unique<HostWindow>(server_.display());
-        module_ = std::make_unique<PluginModule>(KEP_PROBE_BUNDLE);
+        module_ = std::make_unique<PluginModule>(kep::test::probeBundle());
         probe_ = std::make_unique<test::Probe>(*module_);
         probe_->configure(0, true);
         hostLoop_ = IPtr<HostRunLoop>::adopt(new HostRunLoop(loop_));

@@ -15,6 +15,7 @@
 #include "tests/vst3/plugin/PluginTestSupport.h"
 #include "vst3/support/HostApplication.h"
 #include "vst3/support/MemoryStream.h"
+#include "tests/support/TestPaths.h"
 
 using namespace kep;
 using namespace kep::vst3;
@@ -30,7 +31,7 @@ constexpr double kRate = 48000;
 class PluginEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        module_ = std::make_unique<PluginModule>(KEP_PROBE_BUNDLE);
+        module_ = std::make_unique<PluginModule>(kep::test::probeBundle());
         probe_ = std::make_unique<Probe>(*module_);
         probe_->configure(0, true);
     }

@@ -22,6 +22,7 @@
 #include "vst3/support/IEditController.h"
 #include "vst3/support/MemoryStream.h"
 #include "vst3/support/StringConvert.h"
+#include "tests/support/TestPaths.h"
 
 using namespace kep;
 using namespace kep::vst3;
@@ -39,7 +40,7 @@ protected:
         }
     }
     PluginModule& module() {
-        if (!module_) module_ = std::make_unique<PluginModule>(KEP_SAMPLE_BUNDLE);
+        if (!module_) module_ = std::make_unique<PluginModule>(kep::test::sampleBundle());
         return *module_;
     }
     std::unique_ptr<PluginInstance> instance() { return std::make_unique<PluginInstance>(module()); }

@@ -8,6 +8,7 @@
 
 #include "tests/vst3/plugin/PluginTestSupport.h"
 #include "tests/support/CountingAllocator.h"
+#include "tests/support/TestPaths.h"
 
 using kep::test::countedAllocations;
 using kep::test::countedFrees;
@@ -41,7 +42,7 @@ void fillBlock(HostProcessData& data, int block) {
 } // namespace
 
 TEST(ProcessAllocationTest, ProcessAllocatesNothingInSteadyState) {
-    PluginModule module(KEP_PROBE_BUNDLE);
+    PluginModule module(kep::test::probeBundle());
     {
         test::Probe probe(module);
         PluginInstance plugin(module);

@@ -10,11 +10,12 @@
 #include "vst3/winui/Document/EditorBase64.h"
 #include "vst3/winui/Document/EditorPresetJson.h"
 #include "WinuiTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep::vst3::winui {
 namespace {
 
-const std::filesystem::path kDataDir = std::filesystem::path(KEP_TEST_DATA_DIR) / "vst3" / "winui";
+const std::filesystem::path kDataDir = std::filesystem::path(kep::test::testDataDir()) / "vst3" / "winui";
 
 std::string readText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -8,12 +8,13 @@
 #include "vst3/winui/Document/EditorStorage.h"
 #include "vst3/winui/Document/MidiMappingsFile.h"
 #include "WinuiTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep::vst3::winui {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kDataDir = fs::path(KEP_TEST_DATA_DIR) / "vst3" / "winui";
+const fs::path kDataDir = fs::path(kep::test::testDataDir()) / "vst3" / "winui";
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -8,6 +8,7 @@
 
 #include "KepSampleEditor/Theme/KepKnobTheme.h"
 #include "vst3/winui/Theme/ThemeJson.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep::vst3::winui {
 namespace {
@@ -33,7 +34,7 @@ ThemeParseResult parsed(const std::string& text, const ThemeRecord& base = Theme
 }
 
 TEST(ThemeJson, DefaultThemeIsWrittenExactly) {
-    EXPECT_EQ(writeThemeJson(ThemeRecord{}), readFile(KEP_TEST_DATA_DIR "/vst3/winui/default_theme.json"));
+    EXPECT_EQ(writeThemeJson(ThemeRecord{}), readFile(kep::test::testDataDir() + "/vst3/winui/default_theme.json"));
     const json written = json::parse(writeThemeJson(ThemeRecord{}))["theme"];
     EXPECT_EQ(written["bg"], "#101113");
     EXPECT_EQ(written["panel_border"], "#8a8f981f");
@@ -273,7 +274,7 @@ TEST(ThemeCrossReading, FilesWrittenByEitherSideLookTheSameOnBoth) {
 
 TEST(ThemeCrossReading, BundledThemesLookTheSameOnBothSides) {
     for (const char* file : {"01.Default.json", "02.Night.json"}) {
-        const std::string text = readFile(std::string(KEP_SOURCE_DIR "/resources/") + file);
+        const std::string text = readFile((kep::test::sourceDir() + "/resources/") + file);
         const auto drawn = parsed(text);
         EXPECT_GT(drawn.recognisedCount, 100) << file;
         const auto sampler = KepKnobTheme::parse(text, KepKnobTheme::builtInDefault());

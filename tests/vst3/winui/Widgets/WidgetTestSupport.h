@@ -15,6 +15,7 @@
 #include "ui/HeadlessWindow.h"
 #include "vst3/winui/Widgets/Control.h"
 #include "vst3/winui/Widgets/Widget.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep::vst3::winui::test {
 
@@ -42,7 +43,7 @@ public:
 class Surface {
 public:
     explicit Surface(ui::Size size = {1024, 754}) : window(size, 1, loop) {
-        static const bool fonts = ui::FontLibrary::shared().registerFolder(KEP_UI_FONTS_DIR) > 0;
+        static const bool fonts = ui::FontLibrary::shared().registerFolder(kep::test::uiFontsDir()) > 0;
         (void)fonts;
         auto content = std::make_unique<ui::View>();
         content->setFrame({0, 0, size.width, size.height});
@@ -59,7 +60,7 @@ public:
     void render(const std::string& name = {}) {
         window.renderAll();
         if (!name.empty()) {
-            const auto dir = std::filesystem::path(KEP_BUILD_DIR) / "test-artefacts" / "winui";
+            const auto dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "winui";
             std::filesystem::create_directories(dir);
             window.writePng(dir / (name + ".png"));
         }
