@@ -11,7 +11,7 @@ namespace kep {
 
 namespace {
 
-const char* describe(SampleFileIOError::Kind kind) {
+const char* describeFileError(SampleFileIOError::Kind kind) {
     return kind == SampleFileIOError::Kind::emptyFile ? "the audio file holds no frames"
                                                       : "the audio file could not be converted";
 }
@@ -53,7 +53,7 @@ MonoSamples pickChannel(platform::DecodedAudio decoded, int channel) {
 
 } // namespace
 
-SampleFileIOError::SampleFileIOError(Kind kind) : std::runtime_error(describe(kind)), kind_(kind) {}
+SampleFileIOError::SampleFileIOError(Kind kind) : std::runtime_error(describeFileError(kind)), kind_(kind) {}
 
 MonoSamples readSampleFile(const std::filesystem::path& file, int channel, std::optional<int64_t> maxFrames) {
     const int64_t limit = std::min(maxFrames.value_or(kMaxFrames), kMaxFrames);

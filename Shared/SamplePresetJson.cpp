@@ -60,11 +60,6 @@ std::string raw(E value) {
     return std::string(rawValue(value));
 }
 
-std::string lowercasedAscii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 } // namespace
 
 nlohmann::json sampleSlotToJson(const SampleSlot& slot) {
@@ -236,7 +231,7 @@ SamplePreset parseSamplePreset(std::string_view bytes) {
     if (auto it = document->find("version"); it != document->end() && !it->is_null()) {
         if (!it->is_string()) throw SamplePresetParserError(Kind::versionNotText);
         const std::string& version = it->get_ref<const std::string&>();
-        if (!version.empty() && lowercasedAscii(version) != kSamplePresetFormatVersion) {
+        if (!version.empty() && platform::asciiLowercased(version) != kSamplePresetFormatVersion) {
             throw SamplePresetParserError(Kind::unsupportedVersion, version);
         }
     }

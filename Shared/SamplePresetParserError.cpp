@@ -3,7 +3,7 @@
 namespace kep {
 
 namespace {
-std::string describe(SamplePresetParserError::Kind kind, const std::string& version) {
+std::string describeParserError(SamplePresetParserError::Kind kind, const std::string& version) {
     switch (kind) {
     case SamplePresetParserError::Kind::unsupportedVersion: return "unsupported preset version \"" + version + "\"";
     case SamplePresetParserError::Kind::malformedJson: return "the preset is not valid JSON";
@@ -15,6 +15,6 @@ std::string describe(SamplePresetParserError::Kind kind, const std::string& vers
 } // namespace
 
 SamplePresetParserError::SamplePresetParserError(Kind kind, std::string version)
-    : std::runtime_error(describe(kind, version)), kind_(kind), version_(std::move(version)) {}
+    : std::runtime_error(describeParserError(kind, version)), kind_(kind), version_(std::move(version)) {}
 
 } // namespace kep

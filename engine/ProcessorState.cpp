@@ -8,6 +8,7 @@
 
 #include "engine/Sequencer.h"
 #include "engine/SequencerDocument.h"
+#include "engine/LittleEndian.h"
 
 namespace kep {
 
@@ -17,10 +18,6 @@ using json = nlohmann::json;
 
 // A restored editor larger than this in either direction is not a size a screen can show.
 constexpr uint32_t kMaxEditorSide = 16384;
-
-uint32_t readLe(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 json parseObject(const uint8_t* bytes, int64_t length) {
     if (bytes == nullptr || length <= 0) return json();
@@ -83,9 +80,9 @@ void ProcessorState::write(std::vector<uint8_t>& out) {
 bool ProcessorState::read(const uint8_t* bytes, int64_t count) {
     if (bytes == nullptr || count < 12) return false;
     const uint64_t c = static_cast<uint64_t>(count);
-    if (readLe(bytes) != kProcessorStateMagic) return false;
+    if (readLe32(bytes) != kProcessorStateMagic) return false;
     // Lengths are checked in 64 bits against the bytes that remain, so none can wrap.
-    const uint64_t n = readLe(bytes + 8);
+    const uint64_t n = readLe32(bytes + 8);
     if (n > c - 12) return false;
     const uint8_t* blob = bytes + 12;
     {
@@ -94,7 +91,7 @@ bool ProcessorState::read(const uint8_t* bytes, int64_t count) {
     }
     uint64_t end = 12 + n;
     if (c - end >= 4) {
-        const uint64_t m = readLe(bytes + end);
+        const uint64_t m = readLe32(bytes + end);
         if (m > c - end - 4) {
             end = c;
         } else {
@@ -103,8 +100,8 @@ bool ProcessorState::read(const uint8_t* bytes, int64_t count) {
         }
     }
     if (c - end >= 8) {
-        const uint32_t width = readLe(bytes + end);
-        const uint32_t height = readLe(bytes + end + 4);
+        const uint32_t width = readLe32(bytes + end);
+        const uint32_t height = readLe32(bytes + end + 4);
         if (width != 0 && height != 0 && width <= kMaxEditorSide && height <= kMaxEditorSide)
             setEditorSize(width, height);
     }

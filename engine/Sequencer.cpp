@@ -1,6 +1,7 @@
 #include "engine/Sequencer.h"
 
 #include "engine/SequencerDocument.h"
+#include "engine/LittleEndian.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1026,10 +1027,6 @@ void appendLe(std::vector<uint8_t>& out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-uint32_t readLe(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 } // namespace
 
 void Sequencer::writeState(std::vector<uint8_t>& out) const {
@@ -1048,20 +1045,20 @@ void Sequencer::writeState(std::vector<uint8_t>& out) const {
 bool Sequencer::readState(const uint8_t* bytes, int64_t count) {
     if (bytes == nullptr || count < 8) return false;
     const uint64_t m = static_cast<uint64_t>(count);
-    if (readLe(bytes) != kStateMagic || readLe(bytes + 4) == 0) return false;
+    if (readLe32(bytes) != kStateMagic || readLe32(bytes + 4) == 0) return false;
     // Every length is checked in 64 bits against what remains, so no sum can wrap.
     uint64_t at = 8;
     if (m - at < 24 + 4) return false;
     int32_t offsets[kSequencerTracks];
-    for (int t = 0; t < kSequencerTracks; ++t) offsets[t] = static_cast<int32_t>(readLe(bytes + at + 4 * t));
+    for (int t = 0; t < kSequencerTracks; ++t) offsets[t] = static_cast<int32_t>(readLe32(bytes + at + 4 * t));
     at += 24;
-    const uint64_t n = readLe(bytes + at);
+    const uint64_t n = readLe32(bytes + at);
     at += 4;
     if (n * 4 > m - at) return false;
     const uint8_t* bufferBytes = bytes + at;
     at += n * 4;
     if (m - at < 4) return false;
-    const uint64_t L = readLe(bytes + at);
+    const uint64_t L = readLe32(bytes + at);
     at += 4;
     if (L > m - at) return false;
     const uint8_t* document = bytes + at;
@@ -1070,7 +1067,7 @@ bool Sequencer::readState(const uint8_t* bytes, int64_t count) {
     setTrackMIDIOutOffsetsMs(offsets, kSequencerTracks);
     if (n == static_cast<uint64_t>(kConfigBufferSize)) {
         std::vector<int32_t> buffer(kConfigBufferSize);
-        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<int32_t>(readLe(bufferBytes + 4 * i));
+        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<int32_t>(readLe32(bufferBytes + 4 * i));
         pushConfigBuffer(buffer.data(), kConfigBufferSize);
     }
     storeSceneLaunchDocument(document, static_cast<int64_t>(L));

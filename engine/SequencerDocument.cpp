@@ -23,9 +23,9 @@ constexpr std::pair<std::string_view, int32_t> kControlTargets[] = {
     {"off", 0}, {"start", 1},   {"end", 2},     {"loop", 3},  {"hpf", 4},        {"lpf", 5},
     {"attack", 6}, {"release", 7}, {"pan", 8}, {"level", 9}, {"loop_mode", 10}, {"fine", 11}};
 
-constexpr std::string_view kFillModes[] = {"empty", "circular", "circular_oct_up", "circular_oct_down"};
+constexpr std::string_view kFillModeNames[] = {"empty", "circular", "circular_oct_up", "circular_oct_down"};
 
-constexpr std::pair<std::string_view, int32_t> kDirections[] = {
+constexpr std::pair<std::string_view, int32_t> kDirectionNames[] = {
     {"backward", 1}, {"ping_pong", 2}, {"ping_pong_2", 3}, {"random", 4}, {"smart_random", 5}};
 
 constexpr int32_t kPalette[6] = {0x5394A7, 0xA45B5E, 0x6EA49B, 0xAEA892, 0x887A96, 0xCBCACB};
@@ -168,7 +168,7 @@ bool readPattern(const json& value, SequencerPattern& pattern, std::array<bool, 
     pattern.direction = 0;
     if (const json* direction = find(value, "direction"); direction != nullptr && direction->is_string()) {
         const std::string& text = direction->get_ref<const std::string&>();
-        for (const auto& [name, code] : kDirections)
+        for (const auto& [name, code] : kDirectionNames)
             if (text == name) pattern.direction = code;
     }
     pattern.resolution = 16;
@@ -233,9 +233,9 @@ bool readTrack(const json& value, SequencerTrack& track, std::vector<std::array<
     const json* fill = find(value, "fillEmpty");
     if (fill == nullptr || !fill->is_string()) return false;
     const std::string& fillText = fill->get_ref<const std::string&>();
-    const auto fillIt = std::find(std::begin(kFillModes), std::end(kFillModes), fillText);
-    if (fillIt == std::end(kFillModes)) return false;
-    track.fillMode = static_cast<int32_t>(fillIt - std::begin(kFillModes));
+    const auto fillIt = std::find(std::begin(kFillModeNames), std::end(kFillModeNames), fillText);
+    if (fillIt == std::end(kFillModeNames)) return false;
+    track.fillMode = static_cast<int32_t>(fillIt - std::begin(kFillModeNames));
 
     const json* patterns = find(value, "patterns");
     if (patterns == nullptr || !patterns->is_array()) return false;

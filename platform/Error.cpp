@@ -8,4 +8,6 @@ Error Error::file(int code, std::string message) { return Error{kFileDomain, cod
 
 Error Error::cancelled() { return file(kUserCancelled, "The operation was cancelled."); }
 
+void throwFileError(int code, std::string message) { throw PlatformError(Error::file(code, std::move(message))); }
+
 } // namespace kep::platform

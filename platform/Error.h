@@ -39,4 +39,7 @@ private:
     Error error_;
 };
 
+// Throws a PlatformError in the file domain.
+[[noreturn]] void throwFileError(int code, std::string message);
+
 } // namespace kep::platform

@@ -30,5 +30,9 @@ int caseInsensitiveCompare(std::string_view a, std::string_view b);
 std::string trimmed(std::string_view text);
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
+// Only A-Z lowered: for keys and version tags that are ASCII by definition.
+std::string asciiLowercased(std::string_view text);
+// 0-15 for a hexadecimal digit of either case, -1 for anything else.
+int hexDigitValue(char c);
 
 } // namespace kep::platform

@@ -1,6 +1,8 @@
 #pragma once
 // UTF-8 validation and repair, shared by the JSON writer and the text rules.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,5 +12,9 @@ namespace kep::platform {
 bool isValidUtf8(std::string_view text);
 // Replaces each maximal ill-formed subsequence by U+FFFD; valid text comes back unchanged.
 std::string sanitizeUtf8(std::string_view text);
+// File bytes seen as text, without a copy.
+inline std::string_view asText(std::span<const uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 } // namespace kep::platform

@@ -8,7 +8,7 @@
 namespace kep {
 namespace {
 
-ui::TextStyle textStyle(const KepKnobTheme& theme) {
+ui::TextStyle groupLabelTextStyle(const KepKnobTheme& theme) {
   ui::TextStyle style{ui::Font::system(7.2, ui::FontWeight::semibold), theme.color(KepThemeColor::groupLabel)};
   style.tracking = 1.15;
   return style;
@@ -30,7 +30,7 @@ void KepGroupLabel::update(std::string label) {
 }
 
 double KepGroupLabel::textWidth() const {
-  return ui::TextLayout::cached(label_, textStyle(environment(KepThemeKey)))->size().width;
+  return ui::TextLayout::cached(label_, groupLabelTextStyle(environment(KepThemeKey)))->size().width;
 }
 
 double KepGroupLabel::ruleWidth() const {
@@ -52,7 +52,7 @@ void KepGroupLabel::updateOverflow() {
 }
 
 ui::Size KepGroupLabel::sizeThatFits(const ui::ProposedSize& proposal) {
-  auto text = ui::TextLayout::cached(label_, textStyle(environment(KepThemeKey)));
+  auto text = ui::TextLayout::cached(label_, groupLabelTextStyle(environment(KepThemeKey)));
   const double natural = text->size().width + 2 * kGap + 2 * kMinRule;
   return {proposal.width ? *proposal.width : natural, text->size().height};
 }
@@ -63,7 +63,7 @@ void KepGroupLabel::draw(ui::Canvas& canvas) {
   const auto [left, right] = ruleRects();
   canvas.fillRect(left, color);
   canvas.fillRect(right, color);
-  auto text = ui::TextLayout::cached(label_, textStyle(theme));
+  auto text = ui::TextLayout::cached(label_, groupLabelTextStyle(theme));
   text->draw(canvas, {left.maxX() + kGap, (size().height - text->size().height) / 2});
 }
 

@@ -12,9 +12,9 @@ namespace kep {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-double radians(double degrees) { return degrees * kPi / 180; }
+double knobRadians(double degrees) { return degrees * kPi / 180; }
 
-ui::TextStyle captionStyle(const KepKnobTheme& theme) {
+ui::TextStyle knobCaptionStyle(const KepKnobTheme& theme) {
   ui::TextStyle style{ui::Font::system(7.9, ui::FontWeight::semibold), theme.color(KepThemeColor::knobLabel)};
   style.tracking = 0.9;
   return style;
@@ -65,7 +65,7 @@ void KepKnob::refresh() {
   setHitShape(ui::Path::circle(dial.center(), kDialSize / 2 * kHitScale));
   updateWheelArea();
   // Tick dots and the arc reach beyond the frame; a long caption does too.
-  const double caption = ui::TextLayout::measureWidth(config_.label, captionStyle(environment(KepThemeKey)));
+  const double caption = ui::TextLayout::measureWidth(config_.label, knobCaptionStyle(environment(KepThemeKey)));
   const double side = std::max(3.5, (caption - kWidth) / 2 + 1);
   setVisualOverflow({1, side, 6, side});
 
@@ -78,7 +78,7 @@ void KepKnob::refresh() {
     if (!arc) return;
     // Screen angles run clockwise from three o'clock: a clock angle less 90 degrees.
     const double from = arc->first - 90, to = arc->second - 90;
-    layer.path = from < to ? ui::Path().arc({size.width / 2, size.height / 2}, kTickRadius, radians(from), radians(to), true)
+    layer.path = from < to ? ui::Path().arc({size.width / 2, size.height / 2}, kTickRadius, knobRadians(from), knobRadians(to), true)
                            : ui::Path();
     layer.fillColor = ui::Color::clear();
     layer.strokeColor = stroke;
@@ -96,7 +96,7 @@ void KepKnob::draw(ui::Canvas& canvas) {
   const ui::Point c = dial.center();
 
   // Caption, centred over the dial at its natural width.
-  auto caption = ui::TextLayout::cached(config_.label, captionStyle(theme));
+  auto caption = ui::TextLayout::cached(config_.label, knobCaptionStyle(theme));
   const ui::Size text = caption->size();
   caption->draw(canvas, {size().width / 2 - text.width / 2, dial.y - kSpacing - kCaptionHeight / 2 - text.height / 2});
 
@@ -104,13 +104,13 @@ void KepKnob::draw(ui::Canvas& canvas) {
   const int n = std::max(config_.markerCount, 2);
   const ui::Color ticks = theme.color(KepThemeColor::knobTicks);
   for (int i = 0; i < n; ++i) {
-    const double a = radians(i * 280.0 / (n - 1) - 140);
+    const double a = knobRadians(i * 280.0 / (n - 1) - 140);
     canvas.fillCircle({c.x + std::sin(a) * kTickRadius, c.y - std::cos(a) * kTickRadius}, 1.04 / 2, ticks);
   }
 
   // Body, rings and pointer, turned to the bound value itself.
   ui::Canvas::Scope scope(canvas);
-  canvas.rotate(radians(clockAngle(value(), range())), c);
+  canvas.rotate(knobRadians(clockAngle(value(), range())), c);
   canvas.fillEllipse(dial, config_.color);
   canvas.strokeEllipse(dial, theme.color(KepThemeColor::knobRing), ui::StrokeStyle::inside(2.4));
   canvas.strokeEllipse(dial.inset(-1, -1), theme.color(KepThemeColor::knobOuterRing), ui::StrokeStyle::centered(1));

@@ -8,7 +8,7 @@
 namespace kep {
 namespace {
 
-ui::TextStyle labelStyle(const KepKnobTheme& theme) {
+ui::TextStyle miniKnobLabelStyle(const KepKnobTheme& theme) {
   ui::TextStyle style{ui::Font::system(7.2, ui::FontWeight::semibold), theme.color(KepThemeColor::miniKnobLabel)};
   style.tracking = 0.6;
   return style;
@@ -32,11 +32,11 @@ void KepMiniKnobLabel::update(std::string label, bool dimmed) {
 }
 
 ui::Size KepMiniKnobLabel::sizeThatFits(const ui::ProposedSize&) {
-  return ui::TextLayout::cached(shown_, labelStyle(environment(KepThemeKey)))->size();
+  return ui::TextLayout::cached(shown_, miniKnobLabelStyle(environment(KepThemeKey)))->size();
 }
 
 void KepMiniKnobLabel::draw(ui::Canvas& canvas) {
-  ui::TextLayout::cached(shown_, labelStyle(environment(KepThemeKey)))->draw(canvas, {0, 0});
+  ui::TextLayout::cached(shown_, miniKnobLabelStyle(environment(KepThemeKey)))->draw(canvas, {0, 0});
 }
 
 }  // namespace kep

@@ -6,7 +6,7 @@
 namespace kep {
 namespace {
 
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
+constexpr std::string_view kTextFittingEllipsis = "\xE2\x80\xA6";  // U+2026
 
 }  // namespace
 
@@ -25,12 +25,12 @@ std::string ellipsizeText(std::string_view text, double width, double fontSize, 
     size_t hi = n - 1;  // at least one character goes
     while (lo < hi) {
       const size_t mid = (lo + hi + 1) / 2;
-      const std::string candidate = platform::prefixGraphemes(text, mid) + std::string(kEllipsis);
+      const std::string candidate = platform::prefixGraphemes(text, mid) + std::string(kTextFittingEllipsis);
       if (measureTextWidth(candidate, fontSize, weight) <= avail) lo = mid;
       else hi = mid - 1;
     }
   }
-  return platform::prefixGraphemes(text, lo) + std::string(kEllipsis);
+  return platform::prefixGraphemes(text, lo) + std::string(kTextFittingEllipsis);
 }
 
 std::vector<std::string> wrapTextLines(std::string_view text, double width, double fontSize, ui::FontWeight weight) {

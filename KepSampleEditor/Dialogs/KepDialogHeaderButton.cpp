@@ -10,11 +10,11 @@
 namespace kep {
 namespace {
 
-constexpr double kSymbolSize = 9;
-constexpr double kSpacing = 10;
-constexpr double kPadding = 16;
+constexpr double kDialogHeaderButtonSymbolSize = 9;
+constexpr double kDialogHeaderButtonSpacing = 10;
+constexpr double kDialogHeaderButtonPadding = 16;
 
-ui::TextStyle textStyle(const ui::Color& color) {
+ui::TextStyle headerButtonTextStyle(const ui::Color& color) {
   return {ui::Font::system(11.2, ui::FontWeight::semibold), color};
 }
 
@@ -33,9 +33,9 @@ std::unique_ptr<KepDialogHeaderButton> KepDialogHeaderButton::close(std::functio
 }
 
 ui::Size KepDialogHeaderButton::sizeThatFits(const ui::ProposedSize&) {
-  const ui::Size symbol = ui::Symbols::naturalSize(config_.symbol, kSymbolSize);
-  const ui::Size text = ui::TextLayout::cached(config_.text, textStyle(config_.color))->size();
-  return {std::max(81.0, symbol.width + kSpacing + text.width + 2 * kPadding),
+  const ui::Size symbol = ui::Symbols::naturalSize(config_.symbol, kDialogHeaderButtonSymbolSize);
+  const ui::Size text = ui::TextLayout::cached(config_.text, headerButtonTextStyle(config_.color))->size();
+  return {std::max(81.0, symbol.width + kDialogHeaderButtonSpacing + text.width + 2 * kDialogHeaderButtonPadding),
           std::max({30.0, symbol.height, text.height})};
 }
 
@@ -44,14 +44,14 @@ void KepDialogHeaderButton::drawButton(ui::Canvas& canvas) {
   if (config_.border) {
     canvas.strokeRoundedRect(bounds(), 3, *config_.border, ui::StrokeStyle::centered(1), ui::CornerStyle::continuous);
   }
-  const ui::Size symbol = ui::Symbols::naturalSize(config_.symbol, kSymbolSize);
-  auto text = ui::TextLayout::cached(config_.text, textStyle(config_.color));
-  const double total = symbol.width + kSpacing + text->size().width;
+  const ui::Size symbol = ui::Symbols::naturalSize(config_.symbol, kDialogHeaderButtonSymbolSize);
+  auto text = ui::TextLayout::cached(config_.text, headerButtonTextStyle(config_.color));
+  const double total = symbol.width + kDialogHeaderButtonSpacing + text->size().width;
   const double x = (size().width - total) / 2;
   const double mid = size().height / 2;
   canvas.drawSymbol(config_.symbol, {x, mid - symbol.height / 2, symbol.width, symbol.height}, config_.color,
                     ui::FontWeight::semibold);
-  text->draw(canvas, {x + symbol.width + kSpacing, mid - text->size().height / 2});
+  text->draw(canvas, {x + symbol.width + kDialogHeaderButtonSpacing, mid - text->size().height / 2});
 }
 
 }  // namespace kep

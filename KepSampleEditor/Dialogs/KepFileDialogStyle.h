@@ -37,5 +37,7 @@ inline constexpr double kMinPanelHeight = 301.5;
 
 // The dialogs' titles: system 10.6 bold with 1.3 points of kerning.
 inline ui::TextStyle titleStyle() { return {ui::Font::system(10.6, ui::FontWeight::bold), title, 1.3}; }
+// The waveform editor's captions beside its fields and buttons.
+inline ui::TextStyle captionStyle() { return {ui::Font::system(10.2, ui::FontWeight::bold), captionText, 0.8}; }
 
 }  // namespace kep::fileDialogStyle

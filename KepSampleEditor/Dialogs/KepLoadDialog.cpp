@@ -15,8 +15,8 @@
 namespace kep {
 namespace {
 
-constexpr double kHeaderPadding = 10;
-constexpr double kSpacing = 8;
+constexpr double kLoadDialogHeaderPadding = 10;
+constexpr double kLoadDialogSpacing = 8;
 constexpr double kMonitorTrailingPadding = 18;
 
 }  // namespace
@@ -86,14 +86,14 @@ void KepLoadDialog::presentFolderPicker() {
 void KepLoadDialog::layout() {
   const ui::Rect content = contentRect();
   const ui::Size closeSize = close_->measure(ui::ProposedSize::unspecified());
-  const double closeX = content.maxX() - kHeaderPadding - closeSize.width;
+  const double closeX = content.maxX() - kLoadDialogHeaderPadding - closeSize.width;
   close_->setFrame({closeX, content.y + (kHeaderHeight - closeSize.height) / 2, closeSize.width, closeSize.height});
   if (monitorBar_) {
     const ui::Size bar = monitorBar_->measure(ui::ProposedSize::unspecified());
-    monitorBar_->setFrame({closeX - kSpacing - kMonitorTrailingPadding - bar.width,
+    monitorBar_->setFrame({closeX - kLoadDialogSpacing - kMonitorTrailingPadding - bar.width,
                            content.y + (kHeaderHeight - bar.height) / 2, bar.width, bar.height});
   }
-  const double top = content.y + kHeaderHeight + kSpacing;
+  const double top = content.y + kHeaderHeight + kLoadDialogSpacing;
   columns_->setFrame({content.x, top, content.width, std::max(0.0, content.maxY() - top)});
 }
 
@@ -101,7 +101,7 @@ void KepLoadDialog::draw(ui::Canvas& canvas) {
   KepFileDialogPanel::draw(canvas);
   auto title = ui::TextLayout::cached(titleText(), fileDialogStyle::titleStyle());
   const ui::Rect content = contentRect();
-  title->draw(canvas, {content.x + kHeaderPadding, content.y + (kHeaderHeight - title->size().height) / 2});
+  title->draw(canvas, {content.x + kLoadDialogHeaderPadding, content.y + (kHeaderHeight - title->size().height) / 2});
 }
 
 }  // namespace kep

@@ -22,10 +22,10 @@ namespace {
 
 namespace style = fileDialogStyle;
 
-constexpr ui::Color kIconColor = ui::Color::fromBytes(171, 179, 192, 0.9);
+constexpr ui::Color kLoadDialogFileColumnIconColor = ui::Color::fromBytes(171, 179, 192, 0.9);
 constexpr ui::Color kSwitchText = ui::Color::fromBytes(194, 200, 209, 0.92);
 
-std::string joined(const std::vector<std::string>& components) {
+std::string itemPathText(const std::vector<std::string>& components) {
   std::string path;
   for (const auto& c : components) path += (path.empty() ? "" : "/") + c;
   return path;
@@ -116,7 +116,7 @@ KepLoadDialogFileColumn::KepLoadDialogFileColumn(SampleStore& store) : store_(st
 
 void KepLoadDialogFileColumn::rebuildHeader() {
   const bool hasPath = !store_.loadDialogPathComponents().empty();
-  header_->update(joined(store_.loadDialogPathComponents()),
+  header_->update(itemPathText(store_.loadDialogPathComponents()),
                   hasPath ? std::function<void()>([this] { store_.loadDialogGoUp(); }) : nullptr);
 }
 
@@ -146,7 +146,7 @@ void KepLoadDialogFileColumn::rebuildRows() {
     if (entry.isDirectory) {
       c.icon = symbol("folder.fill", selected ? style::selectedText : style::rowText);
     } else if (enabled) {
-      c.icon = std::make_unique<KepWaveformRowIcon>(selected ? style::selectedText : kIconColor,
+      c.icon = std::make_unique<KepWaveformRowIcon>(selected ? style::selectedText : kLoadDialogFileColumnIconColor,
                                                     KepWaveformRowIcon::rowBarHeights());
     } else {
       c.icon = symbol("icloud.slash", style::rowText);

@@ -22,7 +22,7 @@ namespace {
 
 namespace style = fileDialogStyle;
 
-constexpr double kHeaderPadding = 10;
+constexpr double kPresetDialogHeaderPadding = 10;
 constexpr double kHeaderSpacing = 12;
 constexpr double kSaveRowSpacing = 10;
 constexpr double kDefaultLeadingPadding = 25;
@@ -112,7 +112,7 @@ void KepPresetDialog::layout() {
     view->setFrame({x, content.y + (kHeaderHeight - s.height) / 2, s.width, s.height});
     return s.width;
   };
-  double right = content.maxX() - kHeaderPadding;
+  double right = content.maxX() - kPresetDialogHeaderPadding;
   right -= close_->measure(ui::ProposedSize::unspecified()).width;
   centred(close_, right);
   if (save_) {
@@ -120,7 +120,7 @@ void KepPresetDialog::layout() {
     centred(save_, right);
   }
   if (nameField_) {
-    double x = content.x + kHeaderPadding + ui::TextLayout::measureWidth(headerTitle(PresetDialogMode::save), style::titleStyle()) +
+    double x = content.x + kPresetDialogHeaderPadding + ui::TextLayout::measureWidth(headerTitle(PresetDialogMode::save), style::titleStyle()) +
                kSaveRowSpacing;
     x += centred(nameField_, x) + kSaveRowSpacing + kDefaultLeadingPadding;
     centred(default_, x);
@@ -133,7 +133,7 @@ void KepPresetDialog::draw(ui::Canvas& canvas) {
   KepFileDialogPanel::draw(canvas);
   auto title = ui::TextLayout::cached(headerTitle(store_.presetDialogMode()), style::titleStyle());
   const ui::Rect content = contentRect();
-  title->draw(canvas, {content.x + kHeaderPadding, content.y + (kHeaderHeight - title->size().height) / 2});
+  title->draw(canvas, {content.x + kPresetDialogHeaderPadding, content.y + (kHeaderHeight - title->size().height) / 2});
 }
 
 }  // namespace kep

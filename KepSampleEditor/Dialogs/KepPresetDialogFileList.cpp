@@ -22,10 +22,10 @@ namespace {
 
 namespace style = fileDialogStyle;
 
-constexpr ui::Color kIconColor = ui::Color::fromBytes(171, 179, 192, 0.9);
+constexpr ui::Color kPresetDialogFileListIconColor = ui::Color::fromBytes(171, 179, 192, 0.9);
 constexpr ui::Color kSelectedSizeColor = ui::Color::fromBytes(33, 30, 20, 0.7);
 
-std::string joined(const std::vector<std::string>& components) {
+std::string folderPathText(const std::vector<std::string>& components) {
   std::string path;
   for (const auto& c : components) path += (path.empty() ? "" : "/") + c;
   return path;
@@ -66,7 +66,7 @@ bool KepPresetDialogFileList::inFactory() const { return store_.presetDialogFold
 
 void KepPresetDialogFileList::rebuildHeader() {
   const bool hasPath = !store_.presetDialogPathComponents().empty();
-  header_->update(joined(store_.presetDialogPathComponents()),
+  header_->update(folderPathText(store_.presetDialogPathComponents()),
                   hasPath ? std::function<void()>([this] { store_.presetDialogGoUp(); }) : nullptr);
   if (upRow_) {
     upRow_->removeFromParent();  // it may be running its own action
@@ -110,7 +110,7 @@ void KepPresetDialogFileList::rebuildRows() {
     const bool selected = sameName(selection, entry.name);
     KepFileRow::Config c;
     c.icon = std::make_unique<ui::SymbolView>(entry.isDirectory ? "folder.fill" : "doc", 12, ui::FontWeight::semibold,
-                                              selected ? style::selectedText : kIconColor);
+                                              selected ? style::selectedText : kPresetDialogFileListIconColor);
     c.name = entry.name;
     c.textColor = selected ? style::selectedText : style::rowText;
     c.sizeText = entry.isDirectory ? std::string() : fileSizeText(entry.sizeBytes).value_or("");

@@ -12,7 +12,7 @@ namespace {
 namespace style = fileDialogStyle;
 
 constexpr ui::Color kFieldFill = ui::Color::fromBytes(18, 21, 27);
-constexpr ui::Color kFieldText = ui::Color::fromBytes(202, 208, 217, 0.95);
+constexpr ui::Color kPresetNameFieldText = ui::Color::fromBytes(202, 208, 217, 0.95);
 
 }  // namespace
 
@@ -20,8 +20,8 @@ KepPresetNameField::KepPresetNameField(SampleStore& store) : store_(store) {
   setIdentifier("presetName");
   field_ = emplace<ui::TextField>();
   field_->setPlaceholder("Preset name");
-  field_->setStyle({ui::Font::system(12.5, ui::FontWeight::semibold), kFieldText});
-  field_->setCaretColor(kFieldText);
+  field_->setStyle({ui::Font::system(12.5, ui::FontWeight::semibold), kPresetNameFieldText});
+  field_->setCaretColor(kPresetNameFieldText);
   field_->setText(store_.presetDialogSaveName());
   field_->setOnChange([this](const std::string& text) { store_.setPresetDialogSaveName(text); });
   // Return saves, also with a blank name (the store then says why it cannot).

@@ -21,7 +21,7 @@ using Handle = KepWaveformDialog::Handle;
 
 const ui::Color kBand = ui::Color::fromBytes(15, 18, 20);
 const ui::Color kDim = ui::Color::fromBytes(6, 7, 9, 0.62);
-const ui::Color kCentreLine = ui::Color::fromBytes(111, 118, 129, 0.34);
+const ui::Color kWaveformAreaCentreLine = ui::Color::fromBytes(111, 118, 129, 0.34);
 const ui::Color kMarker = ui::Color::fromBytes(235, 238, 243, 0.92);
 const ui::Color kPlayhead = ui::Color::fromBytes(152, 44, 46, 0.95);
 
@@ -180,7 +180,7 @@ void KepWaveformArea::draw(ui::Canvas& canvas) {
   const double clampedEnd = std::clamp(g.endX, 0.0, g.W);
   canvas.fillRect({0, kHandleStrip, clampedStart, g.Hw}, kDim);
   canvas.fillRect({clampedEnd, kHandleStrip, std::max(0.0, g.W - clampedEnd), g.Hw}, kDim);
-  canvas.fillRect({0, kHandleStrip + g.Hw * 0.5, g.W, 1}, kCentreLine);
+  canvas.fillRect({0, kHandleStrip + g.Hw * 0.5, g.W, 1}, kWaveformAreaCentreLine);
 
   auto colour = [&](Handle h) { return dialog_.draggingHandle() == h ? KepPalette::accent : kMarker; };
   auto drawHandle = [&](bool isStart, ui::Point origin, const ui::Color& color) {

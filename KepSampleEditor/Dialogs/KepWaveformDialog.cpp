@@ -24,15 +24,14 @@ namespace {
 
 namespace style = fileDialogStyle;
 
-constexpr double kHeaderPadding = 10;
-constexpr double kSpacing = 8;
+constexpr double kWaveformDialogHeaderPadding = 10;
+constexpr double kWaveformDialogSpacing = 8;
 constexpr double kColumnSide = 12;
 constexpr double kColumnTop = 6;
 constexpr double kHistoryLevel1 = 16000000;
 constexpr double kHistoryLevel2 = 28800000;
 const ui::Color kHistoryGrey = ui::Color::fromBytes(138, 146, 158, 0.5);
 
-ui::TextStyle resampleStyle() { return {ui::Font::system(10.2, ui::FontWeight::bold), style::captionText, 0.8}; }
 
 int64_t roundHalfAway(double v) {
   if (!std::isfinite(v)) return 0;
@@ -440,12 +439,12 @@ void KepWaveformDialog::layout() {
     return s.width;
   };
   // Header, from the trailing edge.
-  double right = content.maxX() - kHeaderPadding;
+  double right = content.maxX() - kWaveformDialogHeaderPadding;
   for (const char* id : {"close", "redo", "undo", "SAVE SELECTION AS..."}) {
     ui::View* b = button(id);
     right -= b->measure(ui::ProposedSize::unspecified()).width;
     place(b, right, content.y, kHeaderHeight);
-    right -= kSpacing;
+    right -= kWaveformDialogSpacing;
   }
   if (history_) {
     right -= history_->measure(ui::ProposedSize::unspecified()).width;
@@ -478,10 +477,10 @@ void KepWaveformDialog::layout() {
 void KepWaveformDialog::draw(ui::Canvas& canvas) {
   KepFileDialogPanel::draw(canvas);
   const ui::Rect content = contentRect();
-  const ui::Rect titleBox{content.x + kHeaderPadding, content.y, 420, kHeaderHeight};
+  const ui::Rect titleBox{content.x + kWaveformDialogHeaderPadding, content.y, 420, kHeaderHeight};
   canvas.drawText(titleText(), style::titleStyle(), titleBox);
   const double row2 = play_->frame().y + 30 + 13;
-  auto resample = ui::TextLayout::cached("RESAMPLE", resampleStyle());
+  auto resample = ui::TextLayout::cached("RESAMPLE", style::captionStyle());
   resample->draw(canvas, {play_->frame().maxX() + 12, row2 + (30 - resample->size().height) / 2});
 }
 

@@ -13,10 +13,10 @@ namespace {
 
 namespace style = fileDialogStyle;
 
-constexpr double kSidePadding = 10;
-constexpr double kSpacing = 8;
+constexpr double kLoadDialogColumnHeaderSidePadding = 10;
+constexpr double kLoadDialogColumnHeaderSpacing = 8;
 
-ui::TextStyle titleStyle() {
+ui::TextStyle columnTitleStyle() {
   return {ui::Font::system(11, ui::FontWeight::bold), style::columnHeaderTitle, 1};
 }
 ui::TextStyle pathStyle() {
@@ -85,15 +85,15 @@ ui::Size LoadDialogColumnHeader::sizeThatFits(const ui::ProposedSize& proposal) 
 
 void LoadDialogColumnHeader::layout() {
   const double width = size().width;
-  const double titleWidth = ui::TextLayout::measureWidth(title_, titleStyle());
-  double trailing = width - kSidePadding;
+  const double titleWidth = ui::TextLayout::measureWidth(title_, columnTitleStyle());
+  double trailing = width - kLoadDialogColumnHeaderSidePadding;
   if (accessory_) {
     const ui::Size s = accessory_->measure(ui::ProposedSize::unspecified());
     accessory_->setFrame({trailing - s.width, (kHeight - s.height) / 2, s.width, s.height});
-    trailing -= s.width + kSpacing;
+    trailing -= s.width + kLoadDialogColumnHeaderSpacing;
   }
   if (pathButton_) {
-    const double x = kSidePadding + titleWidth + kSpacing;
+    const double x = kLoadDialogColumnHeaderSidePadding + titleWidth + kLoadDialogColumnHeaderSpacing;
     const ui::Size s = pathButton_->measure(ui::ProposedSize::unspecified());
     const double w = std::max(0.0, std::min(s.width, trailing - x));
     pathButton_->setFrame({x, (kHeight - s.height) / 2, w, s.height});
@@ -102,8 +102,8 @@ void LoadDialogColumnHeader::layout() {
 
 void LoadDialogColumnHeader::draw(ui::Canvas& canvas) {
   canvas.fillRect(bounds(), style::columnHeaderFill);
-  auto title = ui::TextLayout::cached(title_, titleStyle());
-  title->draw(canvas, {kSidePadding, (kHeight - title->size().height) / 2});
+  auto title = ui::TextLayout::cached(title_, columnTitleStyle());
+  title->draw(canvas, {kLoadDialogColumnHeaderSidePadding, (kHeight - title->size().height) / 2});
   canvas.fillRect({0, size().height - 1, size().width, 1}, style::columnHeaderLine);
 }
 

@@ -14,7 +14,7 @@ namespace {
 namespace style = fileDialogStyle;
 constexpr double kSymbolTextSpacing = 10;
 
-ui::TextStyle textStyle(const WaveformButton::Label& label, const ui::Color& color) {
+ui::TextStyle waveformButtonTextStyle(const WaveformButton::Label& label, const ui::Color& color) {
   return {ui::Font::system(label.textSize, label.textWeight), color, label.tracking};
 }
 
@@ -43,7 +43,7 @@ ui::Size WaveformButton::contentSize() const {
   ui::Size size;
   if (!label_.symbol.empty()) size = ui::Symbols::naturalSize(label_.symbol, label_.symbolSize);
   if (!label_.text.empty()) {
-    const ui::Size text = ui::TextLayout::cached(label_.text, textStyle(label_, style::buttonText))->size();
+    const ui::Size text = ui::TextLayout::cached(label_.text, waveformButtonTextStyle(label_, style::buttonText))->size();
     size.width += (size.width > 0 ? kSymbolTextSpacing : 0) + text.width;
     size.height = std::max(size.height, text.height);
   }
@@ -68,7 +68,7 @@ void WaveformButton::drawButton(ui::Canvas& canvas) {
     x += s.width + kSymbolTextSpacing;
   }
   if (!label_.text.empty()) {
-    auto text = ui::TextLayout::cached(label_.text, textStyle(label_, color));
+    auto text = ui::TextLayout::cached(label_.text, waveformButtonTextStyle(label_, color));
     text->draw(canvas, {x, mid - text->size().height / 2});
   }
 }

@@ -11,11 +11,9 @@ namespace {
 
 namespace style = fileDialogStyle;
 
-constexpr double kBoxWidth = 188;
-constexpr double kBoxHeight = 30;
-constexpr double kSpacing = 12;
-
-ui::TextStyle captionStyle() { return {ui::Font::system(10.2, ui::FontWeight::bold), style::captionText, 0.8}; }
+constexpr double kNameBoxWidth = 188;
+constexpr double kNameBoxHeight = 30;
+constexpr double kNameFieldSpacing = 12;
 
 }  // namespace
 
@@ -85,12 +83,12 @@ void WaveformFileNameField::refreshClearButton() {
 }
 
 ui::Rect WaveformFileNameField::editBox() const {
-  const double caption = ui::TextLayout::measureWidth("NAME", captionStyle());
-  return {caption + kSpacing, (size().height - kBoxHeight) / 2, kBoxWidth, kBoxHeight};
+  const double caption = ui::TextLayout::measureWidth("NAME", style::captionStyle());
+  return {caption + kNameFieldSpacing, (size().height - kNameBoxHeight) / 2, kNameBoxWidth, kNameBoxHeight};
 }
 
 ui::Size WaveformFileNameField::sizeThatFits(const ui::ProposedSize&) {
-  return {ui::TextLayout::measureWidth("NAME", captionStyle()) + kSpacing + kBoxWidth, kBoxHeight};
+  return {ui::TextLayout::measureWidth("NAME", style::captionStyle()) + kNameFieldSpacing + kNameBoxWidth, kNameBoxHeight};
 }
 
 void WaveformFileNameField::layout() {
@@ -100,7 +98,7 @@ void WaveformFileNameField::layout() {
 }
 
 void WaveformFileNameField::draw(ui::Canvas& canvas) {
-  auto caption = ui::TextLayout::cached("NAME", captionStyle());
+  auto caption = ui::TextLayout::cached("NAME", style::captionStyle());
   caption->draw(canvas, {0, (size().height - caption->size().height) / 2});
   canvas.fillRoundedRect(editBox(), 6, style::fieldFill, ui::CornerStyle::continuous);
 }

@@ -13,11 +13,9 @@ namespace {
 
 namespace style = fileDialogStyle;
 
-constexpr double kBoxWidth = 96;
-constexpr double kBoxHeight = 30;
-constexpr double kSpacing = 12;
-
-ui::TextStyle captionStyle() { return {ui::Font::system(10.2, ui::FontWeight::bold), style::captionText, 0.8}; }
+constexpr double kGainBoxWidth = 96;
+constexpr double kGainBoxHeight = 30;
+constexpr double kGainFieldSpacing = 12;
 
 }  // namespace
 
@@ -40,19 +38,19 @@ std::string WaveformGainField::valueText() const {
 }
 
 double WaveformGainField::labelColumnWidth() const {
-  return labelWidth_ ? *labelWidth_ : ui::TextLayout::measureWidth("GAIN", captionStyle());
+  return labelWidth_ ? *labelWidth_ : ui::TextLayout::measureWidth("GAIN", style::captionStyle());
 }
 
 ui::Rect WaveformGainField::valueBox() const {
-  return {labelColumnWidth() + kSpacing, (size().height - kBoxHeight) / 2, kBoxWidth, kBoxHeight};
+  return {labelColumnWidth() + kGainFieldSpacing, (size().height - kGainBoxHeight) / 2, kGainBoxWidth, kGainBoxHeight};
 }
 
 ui::Size WaveformGainField::sizeThatFits(const ui::ProposedSize&) {
-  return {labelColumnWidth() + kSpacing + kBoxWidth, kBoxHeight};
+  return {labelColumnWidth() + kGainFieldSpacing + kGainBoxWidth, kGainBoxHeight};
 }
 
 void WaveformGainField::draw(ui::Canvas& canvas) {
-  auto caption = ui::TextLayout::cached("GAIN", captionStyle());
+  auto caption = ui::TextLayout::cached("GAIN", style::captionStyle());
   caption->draw(canvas, {0, (size().height - caption->size().height) / 2});
   const ui::Rect box = valueBox();
   canvas.fillRoundedRect(box, 6, style::fieldFill, ui::CornerStyle::continuous);

@@ -13,7 +13,7 @@ ui::TextStyle cellStyle(const ui::Color& color) {
 }
 const ui::Color kLabel = ui::Color::fromBytes(138, 146, 158, 0.45);
 const ui::Color kValue = ui::Color::fromBytes(180, 188, 200, 0.6);
-constexpr double kSpacing = 4;
+constexpr double kInfoCellSpacing = 4;
 
 }  // namespace
 
@@ -34,14 +34,14 @@ void WaveformInfoField::setValue(std::string value) {
 ui::Size WaveformInfoField::sizeThatFits(const ui::ProposedSize&) {
   auto label = ui::TextLayout::cached(label_, cellStyle(kLabel));
   auto value = ui::TextLayout::cached(value_, cellStyle(kValue));
-  return {label->size().width + kSpacing + value->size().width, std::max(label->size().height, value->size().height)};
+  return {label->size().width + kInfoCellSpacing + value->size().width, std::max(label->size().height, value->size().height)};
 }
 
 void WaveformInfoField::draw(ui::Canvas& canvas) {
   auto label = ui::TextLayout::cached(label_, cellStyle(kLabel));
   auto value = ui::TextLayout::cached(value_, cellStyle(kValue));
   label->draw(canvas, {0, (size().height - label->size().height) / 2});
-  value->draw(canvas, {label->size().width + kSpacing, (size().height - value->size().height) / 2});
+  value->draw(canvas, {label->size().width + kInfoCellSpacing, (size().height - value->size().height) / 2});
 }
 
 }  // namespace kep

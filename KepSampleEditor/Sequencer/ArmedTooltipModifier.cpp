@@ -8,7 +8,7 @@
 namespace kep {
 namespace {
 ui::TextStyle bubbleStyle(ui::Color color) { return {ui::Font::system(11, ui::FontWeight::semibold), color}; }
-const ui::Shadow kShadow{ui::Color::black(0.45), 6, {0, 2}};
+const ui::Shadow kArmedTooltipModifierShadow{ui::Color::black(0.45), 6, {0, 2}};
 }  // namespace
 
 ArmedTooltipModifier::ArmedTooltipModifier(std::unique_ptr<ui::View> content, std::string text, bool visible, double yOffset)
@@ -55,7 +55,7 @@ void ArmedTooltipModifier::drawOverlay(ui::Canvas& canvas) {
   const KepKnobTheme& theme = environment(KepThemeKey);
   const ui::Rect r = bubbleRect();
   const ui::Path shape = ui::Path::roundedRect(r, 6, ui::CornerStyle::continuous);
-  canvas.drawShadow(shape, kShadow);
+  canvas.drawShadow(shape, kArmedTooltipModifierShadow);
   canvas.fill(shape, ui::Color::black());
   canvas.strokeRoundedRect(r, 6, sequencerThemeColor(theme, KepThemeColor::stepsBorder, 0x232323FF), ui::StrokeStyle::inside(1),
                            ui::CornerStyle::continuous);

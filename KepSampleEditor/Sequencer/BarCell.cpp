@@ -12,9 +12,9 @@ namespace kep {
 
 namespace {
 
-constexpr uint32_t kBorderFallback = 0x232323FF;
-constexpr uint32_t kMutedFallback = 0x6B6B70FF;
-constexpr ui::Color kCentreLine{1.0 / 3, 1.0 / 3, 1.0 / 3, 1};
+constexpr uint32_t kBarCellBorderFallback = 0x232323FF;
+constexpr uint32_t kBarCellMutedFallback = 0x6B6B70FF;
+constexpr ui::Color kBarCellCentreLine{1.0 / 3, 1.0 / 3, 1.0 / 3, 1};
 constexpr double kBarRadius = 2;
 constexpr double kDotSpacing = 3;
 constexpr double kDotDiameter = 1.3;
@@ -86,7 +86,7 @@ void BarCell::draw(ui::Canvas& canvas) {
   canvas.translate(inner.x, inner.y);
   const ui::Size size = inner.size();
 
-  const ui::Color gridColor = sequencerThemeColor(theme, KepThemeColor::stepsBorder, kBorderFallback).opacity(0.7);
+  const ui::Color gridColor = sequencerThemeColor(theme, KepThemeColor::stepsBorder, kBarCellBorderFallback).opacity(0.7);
   for (double y : gridLines(model_, size)) {
     canvas.drawLine({0, y}, {size.width, y}, gridColor, ui::StrokeStyle::centered(1));
   }
@@ -95,7 +95,7 @@ void BarCell::draw(ui::Canvas& canvas) {
     ui::TextStyle style;
     style.font = ui::Font::system(9);
     style.tabularDigits = true;
-    style.color = sequencerThemeColor(theme, KepThemeColor::stepsMuted, kMutedFallback).opacity(0.2);
+    style.color = sequencerThemeColor(theme, KepThemeColor::stepsMuted, kBarCellMutedFallback).opacity(0.2);
     const double row = size.height / kProbabilityLevels;
     for (int i = 0; i < kProbabilityLevels; ++i) {
       canvas.drawText(probabilityLevelLabel(kProbabilityLevels - 1 - i), style, {0, row * i, size.width, row},
@@ -103,7 +103,7 @@ void BarCell::draw(ui::Canvas& canvas) {
     }
   }
 
-  if (model_.config.bipolar) canvas.fillRect({0, size.height / 2 - 0.5, size.width, 1}, kCentreLine);
+  if (model_.config.bipolar) canvas.fillRect({0, size.height / 2 - 0.5, size.width, 1}, kBarCellCentreLine);
 
   const auto barRects = bars(model_, size);
   const auto background = theme.colors.find(KepThemeColor::sequencerEventsBg);

@@ -11,20 +11,20 @@
 
 namespace kep {
 namespace {
-constexpr ui::Color kLine = ui::Color::fromRGB24(0x232323);
+constexpr ui::Color kDropdownCellLine = ui::Color::fromRGB24(0x232323);
 constexpr ui::Color kCellFill = ui::Color::fromRGB24(0x1C1C20);
 constexpr ui::Color kBright = ui::Color::fromRGB24(0xD0D0D3);
-constexpr ui::Color kMuted = ui::Color::fromRGB24(0x6B6B70);
-constexpr double kPadX = 10;
-constexpr double kPadY = 7;
-constexpr double kSpacing = 8;
+constexpr ui::Color kDropdownCellMuted = ui::Color::fromRGB24(0x6B6B70);
+constexpr double kDropdownCellPadX = 10;
+constexpr double kDropdownCellPadY = 7;
+constexpr double kDropdownCellSpacing = 8;
 constexpr double kDeleteGlyph = 18;
 constexpr double kDeletePad = 7;
 constexpr double kDeleteSide = kDeleteGlyph + 2 * kDeletePad;
 constexpr double kDeleteTrailing = 3;
 constexpr double kSeparatorHeight = 7;
 
-ui::TextStyle labelStyle(ui::Color color) {
+ui::TextStyle cellLabelStyle(ui::Color color) {
   return {ui::Font::system(DropdownCell::kFontSize, ui::FontWeight::semibold), color};
 }
 }  // namespace
@@ -51,7 +51,7 @@ DropdownCell::DropdownCell(const StepsDropdownItem& item, const StepsDropdownReq
     if (callbacks_.onTap) callbacks_.onTap();
   };
   if (item_.onDelete) {
-    auto glyph = std::make_unique<ui::SymbolView>("xmark", 9, ui::FontWeight::bold, kMuted);
+    auto glyph = std::make_unique<ui::SymbolView>("xmark", 9, ui::FontWeight::bold, kDropdownCellMuted);
     deleteButton_ = add(std::make_unique<TapButton>(std::move(glyph)));
     deleteButton_->setAllowSecondaryTouches(true);
     deleteButton_->setAction([this] {
@@ -63,7 +63,7 @@ DropdownCell::DropdownCell(const StepsDropdownItem& item, const StepsDropdownReq
 void DropdownCell::setPressed(bool pressed) {
   if (pressed_ == pressed) return;
   pressed_ = pressed;
-  if (deleteButton_) static_cast<ui::SymbolView*>(deleteButton_->label())->setColor(isSelectedLook() ? ui::Color::black() : kMuted);
+  if (deleteButton_) static_cast<ui::SymbolView*>(deleteButton_->label())->setColor(isSelectedLook() ? ui::Color::black() : kDropdownCellMuted);
   setNeedsDisplay();
 }
 
@@ -72,7 +72,7 @@ bool DropdownCell::isSelectedLook() const { return item_.active || (item_.pressH
 ui::Color DropdownCell::textColor() const {
   if (item_.optionForegroundColor) return colorFromRGBA(*item_.optionForegroundColor);
   if (isSelectedLook()) return activeForeground_ ? colorFromRGBA(*activeForeground_) : ui::Color::black();
-  return item_.highlight ? kBright : kMuted;
+  return item_.highlight ? kBright : kDropdownCellMuted;
 }
 
 ui::Color DropdownCell::fillColor() const {
@@ -82,7 +82,7 @@ ui::Color DropdownCell::fillColor() const {
 }
 
 ui::Color DropdownCell::borderColor() const {
-  if (bordered_) return kLine;
+  if (bordered_) return kDropdownCellLine;
   if (item_.optionBackgroundColor && item_.active) return ui::Color::white(0.6);
   return ui::Color::clear();
 }
@@ -91,11 +91,11 @@ double DropdownCell::cornerRadius() const { return chromeless_ && !item_.onDelet
 
 ui::Size DropdownCell::sizeThatFits(const ui::ProposedSize& proposal) {
   if (item_.isSeparator) return {proposal.width.value_or(0), kSeparatorHeight};
-  const auto layout = ui::TextLayout::cached(item_.label, labelStyle(kMuted));
-  double width = layout->size().width + 2 * kPadX;
-  double height = layout->size().height + 2 * kPadY;
+  const auto layout = ui::TextLayout::cached(item_.label, cellLabelStyle(kDropdownCellMuted));
+  double width = layout->size().width + 2 * kDropdownCellPadX;
+  double height = layout->size().height + 2 * kDropdownCellPadY;
   if (deleteButton_) {
-    width += kSpacing + kDeleteSide + kDeleteTrailing;
+    width += kDropdownCellSpacing + kDeleteSide + kDeleteTrailing;
     height = std::max(height, kDeleteSide);
   }
   if (cellSize_) return {cellSize_->width, cellSize_->height};
@@ -107,7 +107,7 @@ ui::Size DropdownCell::sizeThatFits(const ui::ProposedSize& proposal) {
 ui::Rect DropdownCell::labelArea() const {
   const ui::Rect b = bounds();
   if (!deleteButton_) return b;
-  return ui::Rect::fromEdges(b.x, b.y, std::max(b.x, b.maxX() - kDeleteTrailing - kDeleteSide - kSpacing), b.maxY());
+  return ui::Rect::fromEdges(b.x, b.y, std::max(b.x, b.maxX() - kDeleteTrailing - kDeleteSide - kDropdownCellSpacing), b.maxY());
 }
 
 void DropdownCell::layout() {
@@ -121,7 +121,7 @@ void DropdownCell::layout() {
 void DropdownCell::draw(ui::Canvas& canvas) {
   const ui::Rect b = bounds();
   if (item_.isSeparator) {
-    canvas.fillRect({b.x + 8, b.y + 3, std::max(0.0, b.width - 16), 1}, kLine);
+    canvas.fillRect({b.x + 8, b.y + 3, std::max(0.0, b.width - 16), 1}, kDropdownCellLine);
     return;
   }
   const double radius = cornerRadius();
@@ -131,10 +131,10 @@ void DropdownCell::draw(ui::Canvas& canvas) {
   if (!fill.isClear()) canvas.fillRect(b, fill);
   const ui::Color border = borderColor();
   if (!border.isClear()) canvas.strokeRoundedRect(b, radius, border, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
-  const ui::Rect text = labelArea().inset(ui::Insets{kPadY, kPadX, kPadY, kPadX});
+  const ui::Rect text = labelArea().inset(ui::Insets{kDropdownCellPadY, kDropdownCellPadX, kDropdownCellPadY, kDropdownCellPadX});
   // Vertical lists put the label at the left of a full-width row; cells of a row centre it.
   const auto alignment = vertical_ || deleteButton_ ? ui::TextAlignment::leading : ui::TextAlignment::center;
-  canvas.drawText(item_.label, labelStyle(textColor()), text, alignment);
+  canvas.drawText(item_.label, cellLabelStyle(textColor()), text, alignment);
 }
 
 void DropdownCell::onPointerWatch(const ui::PointerEvent&, ui::PointerPhase phase) {

@@ -10,9 +10,9 @@
 
 namespace kep {
 namespace {
-constexpr ui::Color kLine = ui::Color::fromRGB24(0x232323);
-constexpr double kCornerRadius = 5;
-const ui::Shadow kShadow{ui::Color::black(0.6), 12, {0, 8}};
+constexpr ui::Color kDropdownPanelLine = ui::Color::fromRGB24(0x232323);
+constexpr double kDropdownPanelCornerRadius = 5;
+const ui::Shadow kDropdownPanelShadow{ui::Color::black(0.6), 12, {0, 8}};
 }  // namespace
 
 DropdownPanel::DropdownPanel(SequencerStore& store) : store_(store) {
@@ -143,10 +143,10 @@ void DropdownPanel::layout() {
 void DropdownPanel::draw(ui::Canvas& canvas) {
   if (request_.chromeless) return;
   const ui::Rect b = bounds();
-  const ui::Path shape = ui::Path::roundedRect(b, kCornerRadius, ui::CornerStyle::continuous);
-  canvas.drawShadow(shape, kShadow);
+  const ui::Path shape = ui::Path::roundedRect(b, kDropdownPanelCornerRadius, ui::CornerStyle::continuous);
+  canvas.drawShadow(shape, kDropdownPanelShadow);
   canvas.fill(shape, ui::Color::black());
-  canvas.strokeRoundedRect(b, kCornerRadius, kLine, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
+  canvas.strokeRoundedRect(b, kDropdownPanelCornerRadius, kDropdownPanelLine, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
 }
 
 }  // namespace kep

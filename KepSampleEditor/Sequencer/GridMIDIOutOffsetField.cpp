@@ -11,12 +11,12 @@
 
 namespace kep {
 namespace {
-constexpr ui::Color kMuted = ui::Color::fromRGB24(0x6B6B70);
+constexpr ui::Color kGridMIDIOutOffsetFieldMuted = ui::Color::fromRGB24(0x6B6B70);
 constexpr ui::Color kCell = ui::Color::fromRGB24(0x1C1C20);
-constexpr ui::Color kLine = ui::Color::fromRGB24(0x232323);
+constexpr ui::Color kGridMIDIOutOffsetFieldLine = ui::Color::fromRGB24(0x232323);
 constexpr double kChevronSize = 8;
-constexpr double kSpacing = 4;
-constexpr const char* kChevron = "chevron.up.chevron.down";
+constexpr double kGridMIDIOutOffsetFieldSpacing = 4;
+constexpr const char* kChevronSymbol = "chevron.up.chevron.down";
 }  // namespace
 
 GridMIDIOutOffsetField::GridMIDIOutOffsetField(SequencerStore& store, std::optional<double> width, double pixelsPerMs)
@@ -40,7 +40,7 @@ std::string GridMIDIOutOffsetField::text(int64_t offset) {
 ui::Size GridMIDIOutOffsetField::sizeThatFits(const ui::ProposedSize& proposal) {
   const ui::TextStyle style{ui::Font::system(12, ui::FontWeight::semibold), ui::Color::black()};
   const ui::Size s = ui::TextLayout::cached(text(offset()), style)->size();
-  const double natural = s.width + kSpacing + ui::Symbols::naturalSize(kChevron, kChevronSize).width;
+  const double natural = s.width + kGridMIDIOutOffsetFieldSpacing + ui::Symbols::naturalSize(kChevronSymbol, kChevronSize).width;
   return {width_ ? *width_ : proposal.width.value_or(natural), proposal.height.value_or(s.height)};
 }
 
@@ -48,22 +48,22 @@ void GridMIDIOutOffsetField::draw(ui::Canvas& canvas) {
   const int64_t o = offset();
   const ui::Rect b = bounds();
   canvas.fillRect(b, o != 0 ? environment(KepAccentKey).opacity(0.5) : kCell);
-  canvas.strokeRect(b, kLine, ui::StrokeStyle::centered(1));
-  const ui::Color content = o != 0 ? ui::Color::black() : kMuted;
+  canvas.strokeRect(b, kGridMIDIOutOffsetFieldLine, ui::StrokeStyle::centered(1));
+  const ui::Color content = o != 0 ? ui::Color::black() : kGridMIDIOutOffsetFieldMuted;
   ui::TextStyle style{ui::Font::system(12, ui::FontWeight::semibold), content};
   const std::string label = text(o);
-  const ui::Size chevron = ui::Symbols::naturalSize(kChevron, kChevronSize);
+  const ui::Size chevron = ui::Symbols::naturalSize(kChevronSymbol, kChevronSize);
   double textWidth = ui::TextLayout::measureWidth(label, style);
-  const double room = std::max(0.0, b.width - chevron.width - kSpacing - 4);
+  const double room = std::max(0.0, b.width - chevron.width - kGridMIDIOutOffsetFieldSpacing - 4);
   // The text shrinks to 0.8 of its size before it is cut.
   if (textWidth > room && textWidth > 0) {
     style.font.size *= std::max(0.8, room / textWidth);
     textWidth = std::min(room, ui::TextLayout::measureWidth(label, style));
   }
-  const double group = textWidth + kSpacing + chevron.width;
+  const double group = textWidth + kGridMIDIOutOffsetFieldSpacing + chevron.width;
   const double x = b.midX() - group / 2;
   canvas.drawText(label, style, {x, b.y, textWidth + 1, b.height});
-  ui::Symbols::draw(canvas, kChevron, {x + textWidth + kSpacing, b.midY() - chevron.height / 2, chevron.width, chevron.height},
+  ui::Symbols::draw(canvas, kChevronSymbol, {x + textWidth + kGridMIDIOutOffsetFieldSpacing, b.midY() - chevron.height / 2, chevron.width, chevron.height},
                     content.opacity(0.7), ui::FontWeight::semibold);
 }
 

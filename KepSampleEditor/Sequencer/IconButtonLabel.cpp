@@ -9,7 +9,7 @@
 
 namespace kep {
 namespace {
-constexpr double kSymbolSize = 14;
+constexpr double kIconButtonLabelSymbolSize = 14;
 }
 
 IconButtonLabel::IconButtonLabel(std::string system) : system_(std::move(system)) {
@@ -17,7 +17,7 @@ IconButtonLabel::IconButtonLabel(std::string system) : system_(std::move(system)
 }
 
 ui::Size IconButtonLabel::sizeThatFits(const ui::ProposedSize&) {
-  const ui::Size symbol = ui::Symbols::naturalSize(system_, kSymbolSize);
+  const ui::Size symbol = ui::Symbols::naturalSize(system_, kIconButtonLabelSymbolSize);
   return {std::max(kTopBarButtonHeight, symbol.width), kTopBarControlHeight};
 }
 
@@ -26,7 +26,7 @@ void IconButtonLabel::draw(ui::Canvas& canvas) {
   const ui::Rect face = topBarButtonFace(bounds());
   drawTopBarButtonFace(canvas, face, sequencerThemeColor(theme, KepThemeColor::stepsStep, 0x1C1C20FF),
                        sequencerThemeColor(theme, KepThemeColor::stepsBorder, 0x232323FF), [] {});
-  const ui::Size s = ui::Symbols::naturalSize(system_, kSymbolSize);
+  const ui::Size s = ui::Symbols::naturalSize(system_, kIconButtonLabelSymbolSize);
   const ui::Rect box{face.midX() - s.width / 2, face.midY() - s.height / 2, s.width, s.height};
   ui::Symbols::draw(canvas, system_, box, sequencerThemeColor(theme, KepThemeColor::stepsMuted, 0x6B6B70FF),
                     ui::FontWeight::semibold);

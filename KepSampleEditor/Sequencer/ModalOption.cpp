@@ -15,11 +15,11 @@
 
 namespace kep {
 namespace {
-constexpr double kPadX = 12;
-constexpr double kPadY = 13;
-constexpr double kMinHeight = 32;
-constexpr double kRadius = 4;
-constexpr double kSpacing = 6;
+constexpr double kModalOptionPadX = 12;
+constexpr double kModalOptionPadY = 13;
+constexpr double kModalOptionMinHeight = 32;
+constexpr double kModalOptionRadius = 4;
+constexpr double kModalOptionSpacing = 6;
 
 ui::TextStyle optionStyle(ui::Color color) { return {ui::Font::system(12, ui::FontWeight::semibold), color}; }
 }  // namespace
@@ -97,7 +97,7 @@ ui::Size ModalOption::contentSize() const {
   }
   if (!config_.label.empty()) {
     const ui::Size s = ui::TextLayout::cached(config_.label, optionStyle(ui::Color::black()))->size();
-    if (config_.leadingSystemImage) width += kSpacing;
+    if (config_.leadingSystemImage) width += kModalOptionSpacing;
     width += s.width;
     height = std::max(height, s.height);
   }
@@ -106,9 +106,9 @@ ui::Size ModalOption::contentSize() const {
 
 ui::Size ModalOption::sizeThatFits(const ui::ProposedSize& proposal) {
   const ui::Size content = contentSize();
-  const double width = proposal.width.value_or(content.width + 2 * kPadX);
+  const double width = proposal.width.value_or(content.width + 2 * kModalOptionPadX);
   if (environment(KepModalOptionFillHeightKey)) return {width, proposal.height.value_or(content.height)};
-  return {width, std::max(kMinHeight, content.height + 2 * kPadY)};
+  return {width, std::max(kModalOptionMinHeight, content.height + 2 * kModalOptionPadY)};
 }
 
 void ModalOption::layout() { button_->setFrame(bounds()); }
@@ -118,7 +118,7 @@ void ModalOption::draw(ui::Canvas& canvas) {
   const ui::Rect b = bounds();
   {
     ui::Canvas::Scope scope(canvas);
-    canvas.clipRoundedRect(b, kRadius, ui::CornerStyle::continuous);
+    canvas.clipRoundedRect(b, kModalOptionRadius, ui::CornerStyle::continuous);
     canvas.fillRect(b, l.background);
     if (l.showsProgress) {
       if (l.progressFraction > 0) canvas.fillRect({b.x, b.y, b.width * l.progressFraction, b.height}, l.progress);
@@ -127,20 +127,20 @@ void ModalOption::draw(ui::Canvas& canvas) {
       else canvas.fillRect(b, l.fill);
     }
   }
-  canvas.strokeRoundedRect(b, kRadius, l.border, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
+  canvas.strokeRoundedRect(b, kModalOptionRadius, l.border, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
   if (config_.presenceIndicatorColor)
     canvas.fillRect({b.x + 3, b.maxY() - 1, std::max(0.0, b.width - 6), 1}, *config_.presenceIndicatorColor);
 
   const ui::Size content = contentSize();
-  double x = b.midX() - std::min(content.width, std::max(0.0, b.width - 2 * kPadX)) / 2;
+  double x = b.midX() - std::min(content.width, std::max(0.0, b.width - 2 * kModalOptionPadX)) / 2;
   if (config_.leadingSystemImage) {
     const ui::Size s = ui::Symbols::naturalSize(*config_.leadingSystemImage, config_.leadingSystemImageSize);
     ui::Symbols::draw(canvas, *config_.leadingSystemImage, {x, b.midY() - s.height / 2, s.width, s.height}, l.content,
                       ui::FontWeight::semibold);
-    x += s.width + (config_.label.empty() ? 0 : kSpacing);
+    x += s.width + (config_.label.empty() ? 0 : kModalOptionSpacing);
   }
   if (!config_.label.empty())
-    canvas.drawText(config_.label, optionStyle(l.content), ui::Rect::fromEdges(x, b.y, std::max(x, b.maxX() - kPadX), b.maxY()));
+    canvas.drawText(config_.label, optionStyle(l.content), ui::Rect::fromEdges(x, b.y, std::max(x, b.maxX() - kModalOptionPadX), b.maxY()));
 }
 
 void ModalOption::onPointerWatch(const ui::PointerEvent&, ui::PointerPhase phase) {

@@ -7,14 +7,14 @@
 
 namespace kep {
 namespace {
-constexpr ui::Color kMuted = ui::Color::fromRGB24(0x6B6B70);
-constexpr ui::Color kAccent = ui::Color::fromRGB24(0xCBCACB);
+constexpr ui::Color kNotePoolPreviewMuted = ui::Color::fromRGB24(0x6B6B70);
+constexpr ui::Color kNotePoolPreviewAccent = ui::Color::fromRGB24(0xCBCACB);
 constexpr double kColumn = 34;
-constexpr double kEllipsis = 18;
-constexpr double kSpacing = 4;
-const ui::TextStyle kUpper{ui::Font::system(12, ui::FontWeight::semibold), kMuted};
-const ui::TextStyle kLower{ui::Font::system(14, ui::FontWeight::semibold), kAccent};
-const ui::TextStyle kEmpty{ui::Font::system(13), kMuted};
+constexpr double kNotePoolPreviewEllipsis = 18;
+constexpr double kNotePoolPreviewSpacing = 4;
+const ui::TextStyle kUpper{ui::Font::system(12, ui::FontWeight::semibold), kNotePoolPreviewMuted};
+const ui::TextStyle kLower{ui::Font::system(14, ui::FontWeight::semibold), kNotePoolPreviewAccent};
+const ui::TextStyle kEmpty{ui::Font::system(13), kNotePoolPreviewMuted};
 }  // namespace
 
 NotePoolPreview::NotePoolPreview(std::array<std::string, 12> semitones) : semitones_(std::move(semitones)) {
@@ -38,8 +38,8 @@ std::string NotePoolPreview::noteName(int64_t note) const {
 ui::Size NotePoolPreview::sizeThatFits(const ui::ProposedSize&) {
   if (notes_.empty()) return ui::TextLayout::cached("-", kEmpty)->size();
   const size_t shown = std::min<size_t>(notes_.size(), kShown);
-  double width = static_cast<double>(shown) * kColumn + static_cast<double>(shown - 1) * kSpacing;
-  if (notes_.size() > kShown) width += kSpacing + kEllipsis;
+  double width = static_cast<double>(shown) * kColumn + static_cast<double>(shown - 1) * kNotePoolPreviewSpacing;
+  if (notes_.size() > kShown) width += kNotePoolPreviewSpacing + kNotePoolPreviewEllipsis;
   const double height = ui::TextLayout::cached("k1", kUpper)->size().height + 1 + ui::TextLayout::cached("C3", kLower)->size().height;
   return {width, height};
 }
@@ -57,11 +57,11 @@ void NotePoolPreview::draw(ui::Canvas& canvas) {
   for (size_t i = 0; i < shown; ++i) {
     canvas.drawText("k" + std::to_string(i + 1), kUpper, {x, 0, kColumn, upperHeight});
     canvas.drawText(noteName(notes_[i]), kLower, {x, upperHeight + 1, kColumn, lowerHeight});
-    x += kColumn + kSpacing;
+    x += kColumn + kNotePoolPreviewSpacing;
   }
   if (notes_.size() > kShown) {
-    canvas.drawText("...", kUpper, {x, 0, kEllipsis, upperHeight});
-    canvas.drawText("...", kLower, {x, upperHeight + 1, kEllipsis, lowerHeight});
+    canvas.drawText("...", kUpper, {x, 0, kNotePoolPreviewEllipsis, upperHeight});
+    canvas.drawText("...", kLower, {x, upperHeight + 1, kNotePoolPreviewEllipsis, lowerHeight});
   }
 }
 

@@ -12,7 +12,7 @@
 namespace kep {
 namespace {
 // The desktop's standard red.
-constexpr ui::Color kArmedRed = ui::Color::fromRGB24(0xFF3B30);
+constexpr ui::Color kPatternsRowArmedRed = ui::Color::fromRGB24(0xFF3B30);
 }  // namespace
 
 PatternsRow::PatternsRow(SequencerStore& store) : GridLane(kHeight), store_(store) {
@@ -31,7 +31,7 @@ PatternsRow::PatternsRow(SequencerStore& store) : GridLane(kHeight), store_(stor
     GridButton::Config config;
     config.label = label;
     config.pressHighlight = true;
-    config.activeColor = kArmedRed;
+    config.activeColor = kPatternsRowArmedRed;
     config.action = std::move(action);
     auto button = std::make_unique<GridButton>(std::move(config));
     out = button.get();

@@ -12,9 +12,9 @@
 
 namespace kep {
 namespace {
-constexpr double kPadX = 20;
+constexpr double kPillButtonPadX = 20;
 constexpr double kDotSide = 9;
-constexpr double kSpacing = 8;
+constexpr double kPillButtonSpacing = 8;
 
 ui::TextStyle pillStyle(ui::Color color) { return {ui::Font::system(12, ui::FontWeight::semibold), color}; }
 }  // namespace
@@ -68,16 +68,16 @@ std::optional<ui::Rect> PillButton::progressBar(const ui::Rect& face) const {
 
 ui::Size PillButton::sizeThatFits(const ui::ProposedSize&) {
   double width = singleLineTextSize(config_.text, pillStyle(ui::Color::black())).width;
-  if (config_.showsRecordIcon) width += kDotSide + kSpacing;
-  return {width + 2 * kPadX, kTopBarControlHeight};
+  if (config_.showsRecordIcon) width += kDotSide + kPillButtonSpacing;
+  return {width + 2 * kPillButtonPadX, kTopBarControlHeight};
 }
 
 void PillButton::layout() {
   button_->setFrame(bounds());
   const ui::Rect face = topBarButtonFace(bounds());
   const double textWidth = singleLineTextSize(config_.text, pillStyle(ui::Color::black())).width;
-  const double group = textWidth + (config_.showsRecordIcon ? kDotSide + kSpacing : 0);
-  const double x = face.midX() - std::min(group, std::max(0.0, face.width - 2 * kPadX)) / 2;
+  const double group = textWidth + (config_.showsRecordIcon ? kDotSide + kPillButtonSpacing : 0);
+  const double x = face.midX() - std::min(group, std::max(0.0, face.width - 2 * kPillButtonPadX)) / 2;
   dot_->setFrame({x, face.midY() - kDotSide / 2, kDotSide, kDotSide});
 }
 
@@ -91,8 +91,8 @@ void PillButton::draw(ui::Canvas& canvas) {
       canvas.fillRect(face, c.activeFill);
     }
   });
-  ui::Rect text = face.inset(ui::Insets{0, kPadX, 0, kPadX});
-  if (config_.showsRecordIcon) text = ui::Rect::fromEdges(dot_->frame().maxX() + kSpacing, text.y, text.maxX(), text.maxY());
+  ui::Rect text = face.inset(ui::Insets{0, kPillButtonPadX, 0, kPillButtonPadX});
+  if (config_.showsRecordIcon) text = ui::Rect::fromEdges(dot_->frame().maxX() + kPillButtonSpacing, text.y, text.maxX(), text.maxY());
   const auto alignment = config_.showsRecordIcon ? ui::TextAlignment::leading : ui::TextAlignment::center;
   canvas.drawText(config_.text, pillStyle(textColor()), text, alignment);
 }

@@ -17,7 +17,7 @@ namespace {
 const LaneKind kChooserKinds[] = {LaneKind::notes,       LaneKind::octave, LaneKind::velocity, LaneKind::length,
                                   LaneKind::probability, LaneKind::ccA,    LaneKind::ccB};
 
-ui::TextStyle textStyle(double size, ui::FontWeight weight, ui::Color color, double tracking = 0) {
+ui::TextStyle sidebarTextStyle(double size, ui::FontWeight weight, ui::Color color, double tracking = 0) {
   ui::TextStyle style;
   style.font = ui::Font::system(size, weight);
   style.color = color;
@@ -84,7 +84,7 @@ void Sidebar::refresh() {
     const ui::Color titleColor = isActive ? sequencerThemeColor(theme, KepThemeColor::stepsText, 0xD0D0D3FF)
                                           : sequencerThemeColor(theme, KepThemeColor::stepsMuted, 0x6B6B70FF);
     const ui::Color secondary = titleColor.opacity(isActive ? 0.65 : 0.55);
-    const ui::TextStyle titleStyle = textStyle(13, ui::FontWeight::semibold, titleColor, 1.2);
+    const ui::TextStyle titleStyle = sidebarTextStyle(13, ui::FontWeight::semibold, titleColor, 1.2);
     auto* label = static_cast<LaneChooserLabel*>(button->label());
     label->setActive(isActive);
     if (kind == LaneKind::ccA || kind == LaneKind::ccB) {
@@ -92,11 +92,11 @@ void Sidebar::refresh() {
           !track ? ControlTarget::off : kind == LaneKind::ccA ? track->controlATarget : track->controlBTarget;
       const ui::Color nameColor = target == ControlTarget::off ? secondary.opacity(0.85) : secondary;
       label->title().set({kind == LaneKind::ccA ? "CTL A" : "CTL B", titleStyle},
-                         LaneTitle::Part{controlTargetName(target), textStyle(11, ui::FontWeight::medium, nameColor)}, 6);
+                         LaneTitle::Part{controlTargetName(target), sidebarTextStyle(11, ui::FontWeight::medium, nameColor)}, 6);
       // The menu opens at the title.
       label->title().setIdentifier(kind == LaneKind::ccA ? controlAAnchor_ : controlBAnchor_);
     } else if (kind == LaneKind::probability && store_.probabilityBarNumber()) {
-      ui::TextStyle number = textStyle(10, ui::FontWeight::medium, secondary.opacity(0.85));
+      ui::TextStyle number = sidebarTextStyle(10, ui::FontWeight::medium, secondary.opacity(0.85));
       number.tabularDigits = true;
       label->title().set({std::string(displayLabel(kind)), titleStyle},
                          LaneTitle::Part{std::to_string(*store_.probabilityBarNumber()), number}, 4);

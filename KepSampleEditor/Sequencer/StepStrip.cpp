@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kStepFallback = 0x1C1C20FF;
 constexpr uint32_t kPlayheadFallback = 0x2A2A2AFF;
-constexpr uint32_t kBorderFallback = 0x232323FF;
+constexpr uint32_t kStepStripBorderFallback = 0x232323FF;
 constexpr double kDimmedOpacity = 0.1;
 // Separators at the start of each group of four steps stand out in a fixed mid grey.
 constexpr ui::Color kBeatSeparator{1.0 / 3, 1.0 / 3, 1.0 / 3, 1};
@@ -139,7 +139,7 @@ void StepStrip::draw(ui::Canvas& canvas) {
 
 void StepStrip::drawOverlay(ui::Canvas& canvas) {
   const KepKnobTheme& theme = environment(KepThemeKey);
-  const ui::Color border = sequencerThemeColor(theme, KepThemeColor::stepsBorder, kBorderFallback);
+  const ui::Color border = sequencerThemeColor(theme, KepThemeColor::stepsBorder, kStepStripBorderFallback);
   const ui::Rect b = bounds();
   const double columnWidth = b.width / kColumns;
   for (int i = 0; i < kColumns; ++i) {

@@ -7,10 +7,10 @@
 
 namespace kep {
 namespace {
-constexpr ui::Color kText = ui::Color::fromRGB24(0xD0D0D3);
-constexpr ui::Color kFill = ui::Color::fromRGB24(0x1C1C20);
-constexpr ui::Color kLine = ui::Color::fromRGB24(0x232323);
-ui::TextStyle titleStyle(ui::Color color) { return {ui::Font::system(12, ui::FontWeight::bold), color}; }
+constexpr ui::Color kStepsModalActionButtonLabeledText = ui::Color::fromRGB24(0xD0D0D3);
+constexpr ui::Color kStepsModalActionButtonLabeledFill = ui::Color::fromRGB24(0x1C1C20);
+constexpr ui::Color kStepsModalActionButtonLabeledLine = ui::Color::fromRGB24(0x232323);
+ui::TextStyle actionTitleStyle(ui::Color color) { return {ui::Font::system(12, ui::FontWeight::bold), color}; }
 }  // namespace
 
 StepsModalActionButtonLabeled::StepsModalActionButtonLabeled(Config config) {
@@ -40,16 +40,16 @@ bool StepsModalActionButtonLabeled::isFilled() const {
 
 ui::Color StepsModalActionButtonLabeled::fillColor() const {
   if (isFilled()) return environment(KepAccentKey).opacity(0.85);
-  return kFill.opacity(config_.enabled ? 1 : 0.6);
+  return kStepsModalActionButtonLabeledFill.opacity(config_.enabled ? 1 : 0.6);
 }
 
 ui::Color StepsModalActionButtonLabeled::textColor() const {
-  const ui::Color base = isFilled() ? ui::Color::black() : kText;
+  const ui::Color base = isFilled() ? ui::Color::black() : kStepsModalActionButtonLabeledText;
   return base.opacity(config_.enabled ? 1 : 0.5);
 }
 
 ui::Size StepsModalActionButtonLabeled::sizeThatFits(const ui::ProposedSize&) {
-  return {ui::TextLayout::measureWidth(config_.title, titleStyle(kText)) + 32, 30};
+  return {ui::TextLayout::measureWidth(config_.title, actionTitleStyle(kStepsModalActionButtonLabeledText)) + 32, 30};
 }
 
 void StepsModalActionButtonLabeled::layout() { button_->setFrame(bounds()); }
@@ -57,8 +57,8 @@ void StepsModalActionButtonLabeled::layout() { button_->setFrame(bounds()); }
 void StepsModalActionButtonLabeled::draw(ui::Canvas& canvas) {
   const ui::Rect b = bounds();
   canvas.fillRoundedRect(b, 4, fillColor(), ui::CornerStyle::continuous);
-  canvas.strokeRoundedRect(b, 4, kLine, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
-  canvas.drawText(config_.title, titleStyle(textColor()), b.inset(16, 0), ui::TextAlignment::center);
+  canvas.strokeRoundedRect(b, 4, kStepsModalActionButtonLabeledLine, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
+  canvas.drawText(config_.title, actionTitleStyle(textColor()), b.inset(16, 0), ui::TextAlignment::center);
 }
 
 void StepsModalActionButtonLabeled::onPointerWatch(const ui::PointerEvent&, ui::PointerPhase phase) {

@@ -8,12 +8,12 @@
 
 namespace kep {
 namespace {
-constexpr ui::Color kMuted = ui::Color::fromRGB24(0x6B6B70);
-constexpr ui::Color kFill = ui::Color::fromRGB24(0x1C1C20);
-constexpr ui::Color kLine = ui::Color::fromRGB24(0x232323);
-constexpr double kHeight = 30;
-constexpr double kSpacing = 6;
-constexpr double kGlyphSize = 12;
+constexpr ui::Color kStepsModalCloseButtonMuted = ui::Color::fromRGB24(0x6B6B70);
+constexpr ui::Color kStepsModalCloseButtonFill = ui::Color::fromRGB24(0x1C1C20);
+constexpr ui::Color kStepsModalCloseButtonLine = ui::Color::fromRGB24(0x232323);
+constexpr double kStepsModalCloseButtonHeight = 30;
+constexpr double kStepsModalCloseButtonSpacing = 6;
+constexpr double kStepsModalCloseButtonGlyphSize = 12;
 const char* const kWord = "close";
 
 ui::TextStyle wordStyle(ui::Color color) { return {ui::Font::system(13, ui::FontWeight::semibold), color}; }
@@ -29,23 +29,23 @@ StepsModalCloseButton::StepsModalCloseButton(bool allowSecondaryTouches, bool sh
 }
 
 ui::Size StepsModalCloseButton::sizeThatFits(const ui::ProposedSize&) {
-  double width = ui::Symbols::naturalSize("xmark", kGlyphSize).width;
-  if (showsLabel_) width += kSpacing + ui::TextLayout::measureWidth(kWord, wordStyle(kMuted));
-  return {width + 2 * (showsLabel_ ? 12 : 10), kHeight};
+  double width = ui::Symbols::naturalSize("xmark", kStepsModalCloseButtonGlyphSize).width;
+  if (showsLabel_) width += kStepsModalCloseButtonSpacing + ui::TextLayout::measureWidth(kWord, wordStyle(kStepsModalCloseButtonMuted));
+  return {width + 2 * (showsLabel_ ? 12 : 10), kStepsModalCloseButtonHeight};
 }
 
 void StepsModalCloseButton::layout() { button_->setFrame(bounds()); }
 
 void StepsModalCloseButton::draw(ui::Canvas& canvas) {
   const ui::Rect b = bounds();
-  canvas.fillRoundedRect(b, 4, pressing_ ? environment(KepAccentKey).opacity(0.75) : kFill, ui::CornerStyle::continuous);
-  canvas.strokeRoundedRect(b, 4, kLine, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
-  const ui::Color content = pressing_ ? ui::Color::black() : kMuted;
-  const ui::Size glyph = ui::Symbols::naturalSize("xmark", kGlyphSize);
+  canvas.fillRoundedRect(b, 4, pressing_ ? environment(KepAccentKey).opacity(0.75) : kStepsModalCloseButtonFill, ui::CornerStyle::continuous);
+  canvas.strokeRoundedRect(b, 4, kStepsModalCloseButtonLine, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
+  const ui::Color content = pressing_ ? ui::Color::black() : kStepsModalCloseButtonMuted;
+  const ui::Size glyph = ui::Symbols::naturalSize("xmark", kStepsModalCloseButtonGlyphSize);
   double x = b.x + (showsLabel_ ? 12 : 10);
   ui::Symbols::draw(canvas, "xmark", {x, b.midY() - glyph.height / 2, glyph.width, glyph.height}, content, ui::FontWeight::bold);
   if (showsLabel_) {
-    x += glyph.width + kSpacing;
+    x += glyph.width + kStepsModalCloseButtonSpacing;
     canvas.drawText(kWord, wordStyle(content), ui::Rect::fromEdges(x, b.y, b.maxX() - 11, b.maxY()));
   }
 }

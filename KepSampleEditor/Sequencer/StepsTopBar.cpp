@@ -18,15 +18,15 @@
 namespace kep {
 namespace {
 constexpr ui::Color kTitleGrey = ui::Color::fromRGB24(0xD0D0D3);
-constexpr ui::Color kMuted = ui::Color::fromRGB24(0x6B6B70);
+constexpr ui::Color kStepsTopBarMuted = ui::Color::fromRGB24(0x6B6B70);
 constexpr ui::Color kRecordRed = ui::Color::fromRGB24(0xC55B5B);
-constexpr ui::Color kAccent = ui::Color::fromRGB24(0xCBCACB);
+constexpr ui::Color kStepsTopBarAccent = ui::Color::fromRGB24(0xCBCACB);
 
 PillButton::Config pill(std::string text) {
   PillButton::Config config;
   config.text = std::move(text);
-  config.accentColor = kAccent.opacity(0.8);
-  config.recordIconFillColor = kMuted;
+  config.accentColor = kStepsTopBarAccent.opacity(0.8);
+  config.recordIconFillColor = kStepsTopBarMuted;
   config.allowSecondaryTouches = true;
   return config;
 }

@@ -15,8 +15,8 @@
 namespace kep {
 namespace {
 constexpr ui::Color kActiveFill = ui::Color::fromRGB24(0x141518);
-constexpr ui::Color kFill = ui::Color::fromRGB24(0x1C1C20);
-constexpr ui::Color kLine = ui::Color::fromRGB24(0x232323);
+constexpr ui::Color kTrackTabFill = ui::Color::fromRGB24(0x1C1C20);
+constexpr ui::Color kTrackTabLine = ui::Color::fromRGB24(0x232323);
 
 ui::TextStyle nameStyle(ui::Color color, double scale) {
   ui::TextStyle style{ui::Font::system(12 * scale, ui::FontWeight::semibold), color};
@@ -92,10 +92,10 @@ void TrackTab::draw(ui::Canvas& canvas) {
   const ui::Rect b = bounds();
   const RoundedCorners shape{8, {UIRectCorner::topLeft(), UIRectCorner::topRight()}};
   const ui::Path fill = shape.path(b);
-  canvas.fill(fill, config_.active ? kActiveFill : kFill);
+  canvas.fill(fill, config_.active ? kActiveFill : kTrackTabFill);
   const ui::Rect inner = b.inset(0.5, 0.5);
-  if (config_.active) canvas.stroke(TabTopBorder{8}.path(inner), kLine, ui::StrokeStyle::centered(1));
-  else canvas.stroke(shape.path(inner), kLine, ui::StrokeStyle::centered(1));
+  if (config_.active) canvas.stroke(TabTopBorder{8}.path(inner), kTrackTabLine, ui::StrokeStyle::centered(1));
+  else canvas.stroke(shape.path(inner), kTrackTabLine, ui::StrokeStyle::centered(1));
   canvas.drawText(platform::uppercased(config_.name), nameStyle(config_.color, config_.scale), nameRect());
 }
 

@@ -10,7 +10,7 @@ namespace kep {
 
 namespace {
 
-constexpr uint32_t kMutedFallback = 0x6B6B70FF;
+constexpr uint32_t kValueRowMutedFallback = 0x6B6B70FF;
 constexpr double kTextPadding = 6;
 
 std::string valueText(LaneKind active, int64_t v, bool fixOn) {
@@ -58,7 +58,7 @@ void ValueRow::refresh() {
   ui::TextStyle style;
   style.font = ui::Font::system(12);
   style.tabularDigits = true;
-  style.color = sequencerThemeColor(environment(KepThemeKey), KepThemeColor::stepsMuted, kMutedFallback);
+  style.color = sequencerThemeColor(environment(KepThemeKey), KepThemeColor::stepsMuted, kValueRowMutedFallback);
   for (int c = 0; c < kStepColumns; ++c) {
     const int64_t i = page * kStepColumns + c;
     ui::Label* label = labels_[static_cast<size_t>(c)];

@@ -11,7 +11,7 @@ namespace kep {
 
 namespace {
 
-const ui::Color kPanelBackground = ui::Color::fromRGB24(0x141518);
+const ui::Color kChordMemoryModalPanelBackground = ui::Color::fromRGB24(0x141518);
 
 // Lays its children side by side, sharing its width equally, spaced as given.
 class EqualColumns : public ui::View {
@@ -54,7 +54,7 @@ void ChordMemoryModal::build() {
   sliders_.clear();
   const ui::Color accent = environment(KepAccentKey);
   builtAccent_ = accent;
-  panel_ = add(std::make_unique<StepsModalPanel>(kWidth, kPanelBackground, SequencerDialogPalette::border()));
+  panel_ = add(std::make_unique<StepsModalPanel>(kWidth, kChordMemoryModalPanelBackground, SequencerDialogPalette::border()));
   StepsModalHeader::Config header;
   header.title = "Chord memory";
   header.inlineActionTitle = "Reset";

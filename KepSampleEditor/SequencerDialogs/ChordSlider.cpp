@@ -13,16 +13,16 @@ namespace kep {
 
 namespace {
 
-constexpr double kSpacing = 6;
-const ui::Color kCentreLine = ui::Color::fromRGB24(0x3A3A3E);
+constexpr double kChordSliderSpacing = 6;
+const ui::Color kChordSliderCentreLine = ui::Color::fromRGB24(0x3A3A3E);
 
-const ui::TextStyle& labelStyle() {
+const ui::TextStyle& sliderLabelStyle() {
   static const ui::TextStyle style{ui::Font::system(13, ui::FontWeight::semibold), ui::Color::white()};
   return style;
 }
 
 double labelHeight() {
-  static const double h = ui::TextLayout("+12", labelStyle()).size().height;
+  static const double h = ui::TextLayout("+12", sliderLabelStyle()).size().height;
   return h;
 }
 
@@ -49,18 +49,18 @@ int64_t ChordSlider::valueAt(double y, double height) const {
 }
 
 ui::Rect ChordSlider::bodyRect() const {
-  const double top = labelHeight() + kSpacing;
+  const double top = labelHeight() + kChordSliderSpacing;
   return {0, top, size().width, std::max(0.0, size().height - top)};
 }
 
 void ChordSlider::draw(ui::Canvas& canvas) {
-  ui::TextStyle style = labelStyle();
+  ui::TextStyle style = sliderLabelStyle();
   style.color = value_ != 0 ? accent_ : SequencerDialogPalette::mutedText();
   canvas.drawText(labelText(value_), style, {0, 0, size().width, labelHeight()}, ui::TextAlignment::center);
 
   const ui::Rect body = bodyRect();
   canvas.fillRect(body, SequencerDialogPalette::controlFill());
-  canvas.fillRect({body.x, body.midY() - 0.5, body.width, 1}, kCentreLine);
+  canvas.fillRect({body.x, body.midY() - 0.5, body.width, 1}, kChordSliderCentreLine);
   if (value_ != 0) {
     const double h = std::abs(static_cast<double>(value_)) / 12 * body.height / 2;
     const ui::Rect bar{body.x, value_ > 0 ? body.midY() - h : body.midY(), body.width, h};

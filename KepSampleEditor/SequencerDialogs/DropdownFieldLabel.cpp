@@ -7,9 +7,9 @@
 
 namespace kep {
 namespace {
-constexpr double kHeight = 32;
-constexpr double kPadding = 10;
-constexpr double kGap = 8;
+constexpr double kDropdownFieldLabelHeight = 32;
+constexpr double kDropdownFieldLabelPadding = 10;
+constexpr double kDropdownFieldLabelGap = 8;
 }  // namespace
 
 DropdownFieldLabel::DropdownFieldLabel(Config config) : config_(std::move(config)) {
@@ -23,11 +23,11 @@ void DropdownFieldLabel::update(Config config) {
 }
 
 ui::Size DropdownFieldLabel::sizeThatFits(const ui::ProposedSize& proposal) {
-  if (config_.width) return {*config_.width, kHeight};
+  if (config_.width) return {*config_.width, kDropdownFieldLabelHeight};
   const ui::TextStyle style{ui::Font::system(config_.fontSize, ui::FontWeight::semibold)};
-  const double natural = 2 * kPadding + ui::TextLayout::measureWidth(config_.text, style) + kGap +
+  const double natural = 2 * kDropdownFieldLabelPadding + ui::TextLayout::measureWidth(config_.text, style) + kDropdownFieldLabelGap +
                          ui::Symbols::naturalSize("chevron.down", config_.chevronSize).width;
-  return {proposal.width.value_or(natural), kHeight};
+  return {proposal.width.value_or(natural), kDropdownFieldLabelHeight};
 }
 
 void DropdownFieldLabel::draw(ui::Canvas& canvas) {
@@ -37,10 +37,10 @@ void DropdownFieldLabel::draw(ui::Canvas& canvas) {
     canvas.clipRoundedRect(b, 4, ui::CornerStyle::continuous);
     canvas.fillRect(b, config_.background);
     const ui::Size chevron = ui::Symbols::naturalSize("chevron.down", config_.chevronSize);
-    const ui::Rect chevronBox{b.maxX() - kPadding - chevron.width, b.midY() - chevron.height / 2, chevron.width, chevron.height};
+    const ui::Rect chevronBox{b.maxX() - kDropdownFieldLabelPadding - chevron.width, b.midY() - chevron.height / 2, chevron.width, chevron.height};
     canvas.drawSymbol("chevron.down", chevronBox, config_.chevronColor, ui::FontWeight::semibold);
     const ui::TextStyle style{ui::Font::system(config_.fontSize, ui::FontWeight::semibold), config_.textColor};
-    canvas.drawText(config_.text, style, {b.x + kPadding, b.y, std::max(0.0, chevronBox.x - kGap - b.x - kPadding), b.height});
+    canvas.drawText(config_.text, style, {b.x + kDropdownFieldLabelPadding, b.y, std::max(0.0, chevronBox.x - kDropdownFieldLabelGap - b.x - kDropdownFieldLabelPadding), b.height});
   }
   canvas.strokeRoundedRect(b, 4, seqColors::border, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
 }

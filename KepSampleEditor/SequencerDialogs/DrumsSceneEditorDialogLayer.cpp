@@ -20,11 +20,11 @@
 namespace kep {
 namespace {
 
-const ui::Color kPanelBackground = ui::Color::fromBytes(20, 21, 24);
-const ui::Color kPanelBorder = ui::Color::fromBytes(35, 35, 35);
+const ui::Color kDrumsSceneEditorDialogLayerPanelBackground = ui::Color::fromBytes(20, 21, 24);
+const ui::Color kDrumsSceneEditorDialogLayerPanelBorder = ui::Color::fromBytes(35, 35, 35);
 const ui::Color kTextGrey = ui::Color::fromBytes(107, 107, 112);
 const ui::Color kLightText = ui::Color::fromBytes(208, 208, 211);
-const ui::Color kButtonBackground = ui::Color::fromBytes(28, 28, 32);
+const ui::Color kDrumsSceneEditorDialogLayerButtonBackground = ui::Color::fromBytes(28, 28, 32);
 
 // The dimmed window behind the panel; a click on it discards the edit.
 class Scrim : public ui::View {
@@ -55,9 +55,9 @@ public:
     field->setFrame(bounds());
     if (clear) clear->setFrame({size().width - 7 - 18, (size().height - 18) / 2, 18, 18});
   }
-  void draw(ui::Canvas& canvas) override { canvas.fillRoundedRect(bounds(), 4, kButtonBackground, ui::CornerStyle::continuous); }
+  void draw(ui::Canvas& canvas) override { canvas.fillRoundedRect(bounds(), 4, kDrumsSceneEditorDialogLayerButtonBackground, ui::CornerStyle::continuous); }
   void drawOverlay(ui::Canvas& canvas) override {
-    canvas.strokeRoundedRect(bounds(), 4, kPanelBorder, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
+    canvas.strokeRoundedRect(bounds(), 4, kDrumsSceneEditorDialogLayerPanelBorder, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
   }
   ui::TextField* field = nullptr;
   PromptClearButton* clear = nullptr;
@@ -80,10 +80,10 @@ public:
   void layout() override { children().front()->setFrame(bounds()); }
   void draw(ui::Canvas& canvas) override {
     const ui::Rect b = bounds();
-    canvas.fillRoundedRect(b, 4, selected_ ? accent_.opacity(0.7) : kButtonBackground, ui::CornerStyle::continuous);
+    canvas.fillRoundedRect(b, 4, selected_ ? accent_.opacity(0.7) : kDrumsSceneEditorDialogLayerButtonBackground, ui::CornerStyle::continuous);
     canvas.drawText(std::to_string(number_), {ui::Font::system(12, ui::FontWeight::semibold), selected_ ? ui::Color::black() : kTextGrey},
                     b, ui::TextAlignment::center);
-    canvas.strokeRoundedRect(b, 4, kPanelBorder, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
+    canvas.strokeRoundedRect(b, 4, kDrumsSceneEditorDialogLayerPanelBorder, ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
   }
 
 private:
@@ -108,7 +108,7 @@ public:
 DrumsSceneEditorDialogLayer::DrumsSceneEditorDialogLayer(SequencerStore& store) : store_(store) {
   setIdentifier("sceneEditorLayer");
   scrim_ = add(std::make_unique<Scrim>([this] { store_.closeSceneEditor(); }));
-  panel_ = add(std::make_unique<StepsModalPanel>(kPanelWidth, kPanelBackground, kPanelBorder));
+  panel_ = add(std::make_unique<StepsModalPanel>(kPanelWidth, kDrumsSceneEditorDialogLayerPanelBackground, kDrumsSceneEditorDialogLayerPanelBorder));
 
   auto* header = panel_->add(makeDialogHeader(
       "Scene", [this] { store_.closeSceneEditor(); }));

@@ -22,7 +22,7 @@ namespace kep {
 namespace {
 
 constexpr std::array<int64_t, 4> kResolutionChoices{16, 8, 4, 1};
-const ui::Color kArmedRed = ui::Color::fromRGB24(0xFF3B30);
+const ui::Color kDrumsSceneRowArmedRed = ui::Color::fromRGB24(0xFF3B30);
 
 // The launch resolution button's face: the label and a chevron in the theme's button colours.
 class ResolutionFace : public ui::View {
@@ -230,7 +230,7 @@ void DrumsSceneRow::refresh() {
     c.label = label;
     c.leadingSystemImageSize = 11;
     c.active = active;
-    c.activeColor = kArmedRed;
+    c.activeColor = kDrumsSceneRowArmedRed;
     c.armed = true;
     c.pressHighlight = true;
     c.allowSecondaryTouches = true;

@@ -25,7 +25,7 @@ namespace kep {
 namespace {
 
 constexpr double kTopPadding = 5.5;
-constexpr double kSidePadding = 12.5;
+constexpr double kDrumsStepsSectionSidePadding = 12.5;
 constexpr double kRowSpacing = 18;
 constexpr double kPanelPadding = 12;
 constexpr double kSidebarWidth = 132;
@@ -127,10 +127,10 @@ ui::Size DrumsStepsSection::sizeThatFits(const ui::ProposedSize&) { return {kWid
 void DrumsStepsSection::layout() {
   const ui::Rect all{0, 0, kWidth, kHeight};
   content_->setFrame(all);
-  const double width = kWidth - 2 * kSidePadding;
-  sceneRow_->setFrame({kSidePadding, kTopPadding, width, DrumsSceneRow::kHeight});
+  const double width = kWidth - 2 * kDrumsStepsSectionSidePadding;
+  sceneRow_->setFrame({kDrumsStepsSectionSidePadding, kTopPadding, width, DrumsSceneRow::kHeight});
   const double panelTop = kTopPadding + DrumsSceneRow::kHeight + kRowSpacing;
-  panel_->setFrame({kSidePadding, panelTop, width, kHeight - kSidePadding - panelTop});
+  panel_->setFrame({kDrumsStepsSectionSidePadding, panelTop, width, kHeight - kDrumsStepsSectionSidePadding - panelTop});
   modalHost_->setFrame(all);
   dropdownHost_->setFrame(all);
   dialogHost_->setFrame(all);

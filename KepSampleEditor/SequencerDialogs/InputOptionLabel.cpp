@@ -10,11 +10,11 @@ namespace kep {
 namespace {
 
 constexpr double kMark = 14;
-constexpr double kSpacing = 6;
-constexpr double kPadding = 10;
-constexpr double kMinHeight = 34;
+constexpr double kInputOptionLabelSpacing = 6;
+constexpr double kInputOptionLabelPadding = 10;
+constexpr double kInputOptionLabelMinHeight = 34;
 
-const ui::TextStyle& titleStyle() {
+const ui::TextStyle& optionTitleStyle() {
   static const ui::TextStyle style{ui::Font::system(12), SequencerDialogPalette::text()};
   return style;
 }
@@ -24,16 +24,16 @@ const ui::TextStyle& titleStyle() {
 InputOptionLabel::InputOptionLabel(std::string title, bool selected) : title_(std::move(title)), selected_(selected) {}
 
 ui::Size InputOptionLabel::sizeThatFits(const ui::ProposedSize&) {
-  return {2 * kPadding + kMark + kSpacing + ui::TextLayout::measureWidth(title_, titleStyle()), kMinHeight};
+  return {2 * kInputOptionLabelPadding + kMark + kInputOptionLabelSpacing + ui::TextLayout::measureWidth(title_, optionTitleStyle()), kInputOptionLabelMinHeight};
 }
 
 void InputOptionLabel::draw(ui::Canvas& canvas) {
   const ui::Color accent = environment(KepAccentKey);
-  const ui::Rect mark{kPadding, size().height / 2 - kMark / 2, kMark, kMark};
+  const ui::Rect mark{kInputOptionLabelPadding, size().height / 2 - kMark / 2, kMark, kMark};
   if (selected_) canvas.fillEllipse(mark, accent);
   canvas.strokeEllipse(mark.inset(1, 1), selected_ ? accent : SequencerDialogPalette::mutedText(),
                        ui::StrokeStyle::centered(2));
-  canvas.drawText(title_, titleStyle(), {mark.maxX() + kSpacing, 0, size().width - mark.maxX() - kSpacing, size().height});
+  canvas.drawText(title_, optionTitleStyle(), {mark.maxX() + kInputOptionLabelSpacing, 0, size().width - mark.maxX() - kInputOptionLabelSpacing, size().height});
 }
 
 }  // namespace kep

@@ -7,9 +7,9 @@ namespace kep {
 
 namespace {
 
-constexpr double kPadding = 10;
-constexpr double kSpacing = 8;
-constexpr double kChevron = 10;
+constexpr double kLaunchResolutionLabelPadding = 10;
+constexpr double kLaunchResolutionLabelSpacing = 8;
+constexpr double kResolutionChevronSize = 10;
 
 }  // namespace
 
@@ -22,10 +22,10 @@ void LaunchResolutionLabel::draw(ui::Canvas& canvas) {
   ui::Canvas::Scope scope(canvas);
   canvas.clipRoundedRect(r, 4, ui::CornerStyle::continuous);
   canvas.fillRect(r, SequencerDialogPalette::controlFill());
-  const double chevronX = r.maxX() - kPadding - kChevron;
+  const double chevronX = r.maxX() - kLaunchResolutionLabelPadding - kResolutionChevronSize;
   const ui::TextStyle style{ui::Font::system(12, ui::FontWeight::semibold), SequencerDialogPalette::text()};
-  canvas.drawText(text_, style, {kPadding, 0, std::max(0.0, chevronX - kSpacing - kPadding), r.height});
-  canvas.drawSymbol("chevron.down", {chevronX, r.midY() - kChevron / 2, kChevron, kChevron},
+  canvas.drawText(text_, style, {kLaunchResolutionLabelPadding, 0, std::max(0.0, chevronX - kLaunchResolutionLabelSpacing - kLaunchResolutionLabelPadding), r.height});
+  canvas.drawSymbol("chevron.down", {chevronX, r.midY() - kResolutionChevronSize / 2, kResolutionChevronSize, kResolutionChevronSize},
                     SequencerDialogPalette::mutedText(), ui::FontWeight::semibold);
   canvas.strokeRoundedRect(r, 4, SequencerDialogPalette::border(), ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
 }

@@ -9,8 +9,8 @@
 
 namespace kep {
 namespace {
-constexpr double kPadding = 8;
-constexpr double kMinHeight = 120;
+constexpr double kMidiSetupImageCellPadding = 8;
+constexpr double kMidiSetupImageCellMinHeight = 120;
 }  // namespace
 
 MidiSetupImageCell::MidiSetupImageCell(std::string imageResourceName) : name_(std::move(imageResourceName)) {
@@ -26,10 +26,10 @@ std::string MidiSetupImageCell::missingText() const { return "Missing image: " +
 
 ui::Size MidiSetupImageCell::sizeThatFits(const ui::ProposedSize& proposal) {
   const double width = proposal.width.value_or(400);
-  double height = kMinHeight;
+  double height = kMidiSetupImageCellMinHeight;
   if (image_) {
     const ui::Size picture = image_.size();
-    if (picture.width > 0) height = std::max(kMinHeight, (width - 2 * kPadding) * picture.height / picture.width + 2 * kPadding);
+    if (picture.width > 0) height = std::max(kMidiSetupImageCellMinHeight, (width - 2 * kMidiSetupImageCellPadding) * picture.height / picture.width + 2 * kMidiSetupImageCellPadding);
   }
   return {width, height};
 }
@@ -40,7 +40,7 @@ void MidiSetupImageCell::draw(ui::Canvas& canvas) {
     ui::Canvas::Scope scope(canvas);
     canvas.clipRoundedRect(b, 8, ui::CornerStyle::continuous);
     canvas.fillRect(b, seqColors::fieldFill);
-    const ui::Rect inner{b.x + kPadding, b.y + kPadding, b.width - 2 * kPadding, b.height - 2 * kPadding};
+    const ui::Rect inner{b.x + kMidiSetupImageCellPadding, b.y + kMidiSetupImageCellPadding, b.width - 2 * kMidiSetupImageCellPadding, b.height - 2 * kMidiSetupImageCellPadding};
     if (image_) {
       canvas.drawImage(image_, ui::ImageView::placement(image_.size(), inner, ui::ContentMode::fit));
     } else {

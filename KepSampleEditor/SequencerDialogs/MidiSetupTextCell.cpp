@@ -6,7 +6,7 @@
 
 namespace kep {
 namespace {
-constexpr double kPadding = 12;
+constexpr double kMidiSetupTextCellPadding = 12;
 }
 
 MidiSetupTextCell::MidiSetupTextCell(std::string title, std::vector<std::string> lines) {
@@ -25,13 +25,13 @@ MidiSetupTextCell::MidiSetupTextCell(std::string title, std::vector<std::string>
 
 ui::Size MidiSetupTextCell::sizeThatFits(const ui::ProposedSize& proposal) {
   const double width = proposal.width.value_or(400);
-  const ui::Size content = stack_->measure({width - 2 * kPadding, std::nullopt});
-  return {width, content.height + 2 * kPadding};
+  const ui::Size content = stack_->measure({width - 2 * kMidiSetupTextCellPadding, std::nullopt});
+  return {width, content.height + 2 * kMidiSetupTextCellPadding};
 }
 
 void MidiSetupTextCell::layout() {
-  const ui::Size content = stack_->measure({size().width - 2 * kPadding, std::nullopt});
-  stack_->setFrame({kPadding, kPadding, size().width - 2 * kPadding, content.height});
+  const ui::Size content = stack_->measure({size().width - 2 * kMidiSetupTextCellPadding, std::nullopt});
+  stack_->setFrame({kMidiSetupTextCellPadding, kMidiSetupTextCellPadding, size().width - 2 * kMidiSetupTextCellPadding, content.height});
 }
 
 void MidiSetupTextCell::draw(ui::Canvas& canvas) {

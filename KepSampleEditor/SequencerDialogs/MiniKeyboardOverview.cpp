@@ -13,7 +13,7 @@ namespace kep {
 namespace {
 
 constexpr double kWindowMinWidth = 16;
-constexpr double kCornerRadius = 4;
+constexpr double kMiniKeyboardOverviewCornerRadius = 4;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ void MiniKeyboardOverview::update(Fields fields) {
 }
 
 void MiniKeyboardOverview::sizeChanged() {
-  setClipShape(ui::Path::roundedRect(bounds(), kCornerRadius, ui::CornerStyle::continuous));
+  setClipShape(ui::Path::roundedRect(bounds(), kMiniKeyboardOverviewCornerRadius, ui::CornerStyle::continuous));
 }
 
 MiniKeyboardOverview::Geometry MiniKeyboardOverview::geometry() const {
@@ -80,7 +80,7 @@ void MiniKeyboardOverview::draw(ui::Canvas& canvas) {
 
 void MiniKeyboardOverview::drawOverlay(ui::Canvas& canvas) {
   const KepColor border = sequencerThemeColor(environment(KepThemeKey), KepThemeColor::stepsBorder, 0x232323FF);
-  canvas.strokeRoundedRect(bounds(), kCornerRadius, border, ui::StrokeStyle::centered(1), ui::CornerStyle::continuous);
+  canvas.strokeRoundedRect(bounds(), kMiniKeyboardOverviewCornerRadius, border, ui::StrokeStyle::centered(1), ui::CornerStyle::continuous);
 }
 
 bool MiniKeyboardOverview::onPointerDown(const ui::PointerEvent& event) {

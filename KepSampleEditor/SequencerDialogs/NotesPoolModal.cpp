@@ -22,8 +22,8 @@ namespace kep {
 
 namespace {
 
-const ui::Color kPanelBackground = ui::Color::fromRGB24(0x101014);
-const ui::Color kPanelBorder = ui::Color::fromRGB24(0x333333);
+const ui::Color kNotesPoolModalPanelBackground = ui::Color::fromRGB24(0x101014);
+const ui::Color kNotesPoolModalPanelBorder = ui::Color::fromRGB24(0x333333);
 
 // Lays its one child out in its bounds and draws a soft shadow of the child's rounded shape below it.
 class ShadowBox : public ui::View {
@@ -63,7 +63,7 @@ NotesPoolModal::NotesPoolModal(SequencerStore& store)
   wasSwapArmed_ = store_.sceneSwapWithActive();
 
   const NotesPoolGrid g = grid();
-  panel_ = add(std::make_unique<StepsModalPanel>(g.panelWidth, kPanelBackground, kPanelBorder));
+  panel_ = add(std::make_unique<StepsModalPanel>(g.panelWidth, kNotesPoolModalPanelBackground, kNotesPoolModalPanelBorder));
   ui::StackView& stack = panel_->stack();
   stack.setSpacing(22);
   // The panel's own padding plus one point above and below.

@@ -15,12 +15,12 @@ namespace {
 const ui::Color kTrackArc = ui::Color::fromBytes(32, 36, 45);
 const ui::Color kPointer = ui::Color::fromBytes(208, 208, 211, 0.9);
 
-const ui::TextStyle& captionStyle() {
+const ui::TextStyle& liveKnobCaptionStyle() {
   static const ui::TextStyle style{ui::Font::system(12, ui::FontWeight::semibold), ui::Color::white()};
   return style;
 }
 
-double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+double liveKnobRadians(double degrees) { return degrees * std::numbers::pi / 180; }
 
 int64_t clampValue(double v) { return static_cast<int64_t>(std::clamp(v, 0.0, 127.0)); }
 
@@ -68,7 +68,7 @@ void PerformanceLiveCCKnob::scroll(double delta, bool precise) {
 
 ui::Size PerformanceLiveCCKnob::sizeThatFits(const ui::ProposedSize&) {
   // The caption is moved up 10 points into the dial's lower gap.
-  const double caption = ui::TextLayout("A", captionStyle()).size().height;
+  const double caption = ui::TextLayout("A", liveKnobCaptionStyle()).size().height;
   return {config_.size, config_.size + 1 + caption - 10};
 }
 
@@ -85,15 +85,15 @@ void PerformanceLiveCCKnob::draw(ui::Canvas& canvas) {
   ui::StrokeStyle stroke = ui::StrokeStyle::centered(config_.lineWidth, ui::LineCap::round);
   stroke.miterLimit = 10;
   // Angles on screen, clockwise from the right-hand point: the open side of the dial faces down.
-  const double start = radians(135);
-  canvas.strokeArc(c, r, start, start + radians(270), true, kTrackArc, stroke);
-  canvas.strokeArc(c, r, start, start + radians(270 * f), true, config_.tint, stroke);
+  const double start = liveKnobRadians(135);
+  canvas.strokeArc(c, r, start, start + liveKnobRadians(270), true, kTrackArc, stroke);
+  canvas.strokeArc(c, r, start, start + liveKnobRadians(270 * f), true, config_.tint, stroke);
   {
     ui::Canvas::Scope scope(canvas);
-    canvas.rotate(radians(pointerAngle(config_.value)), c);
+    canvas.rotate(liveKnobRadians(pointerAngle(config_.value)), c);
     canvas.fillRect({c.x - 1, c.y - 0.24 * s - 8, 2, 16}, kPointer);
   }
-  ui::TextStyle caption = captionStyle();
+  ui::TextStyle caption = liveKnobCaptionStyle();
   caption.color = config_.tint;
   const double h = ui::TextLayout(config_.label, caption).size().height;
   canvas.drawText(config_.label, caption, {0, s + 1 - 10, size().width, h}, ui::TextAlignment::center);

@@ -21,8 +21,8 @@ namespace kep {
 
 namespace {
 
-const ui::Color kPanelBackground = ui::Color::fromBytes(16, 16, 20);
-const ui::Color kPanelBorder = ui::Color::fromBytes(35, 35, 35);
+const ui::Color kPerformanceModalPanelBackground = ui::Color::fromBytes(16, 16, 20);
+const ui::Color kPerformanceModalPanelBorder = ui::Color::fromBytes(35, 35, 35);
 constexpr double kResolutionWidth = 98;
 
 // As many equal columns of at least the minimum width as fit, rows of cells at their own heights.
@@ -81,7 +81,7 @@ private:
 PerformanceModal::PerformanceModal(SequencerStore& store)
     : store_(store), sceneLaunchResolutionAnchor_(platform::newUuidString()) {
   setIdentifier("PerformanceModal");
-  panel_ = add(std::make_unique<StepsModalPanel>(panelWidth(), kPanelBackground, kPanelBorder));
+  panel_ = add(std::make_unique<StepsModalPanel>(panelWidth(), kPerformanceModalPanelBackground, kPerformanceModalPanelBorder));
   auto column = std::make_unique<ui::StackView>(ui::Axis::vertical, 14, ui::StackAlignment::start);
   column->setPadding({6, 0, 14, 0});
   column_ = panel_->add(std::move(column));

@@ -9,12 +9,12 @@ namespace kep {
 
 namespace {
 
-constexpr double kPadding = 12;
-constexpr double kSpacing = 6;
+constexpr double kPerformancePinLabelPadding = 12;
+constexpr double kPerformancePinLabelSpacing = 6;
 constexpr double kSymbol = 12;
-const ui::Color kButtonBackground = ui::Color::fromBytes(28, 28, 32);
+const ui::Color kPerformancePinLabelButtonBackground = ui::Color::fromBytes(28, 28, 32);
 
-ui::TextStyle wordStyle(bool pinned) {
+ui::TextStyle pinWordStyle(bool pinned) {
   return {ui::Font::system(13, ui::FontWeight::semibold), pinned ? ui::Color::black() : SequencerDialogPalette::mutedText()};
 }
 
@@ -23,17 +23,17 @@ ui::TextStyle wordStyle(bool pinned) {
 PerformancePinLabel::PerformancePinLabel(bool pinned) : pinned_(pinned) {}
 
 ui::Size PerformancePinLabel::sizeThatFits(const ui::ProposedSize&) {
-  return {2 * kPadding + kSymbol + kSpacing + ui::TextLayout::measureWidth("pin", wordStyle(pinned_)), 30};
+  return {2 * kPerformancePinLabelPadding + kSymbol + kPerformancePinLabelSpacing + ui::TextLayout::measureWidth("pin", pinWordStyle(pinned_)), 30};
 }
 
 void PerformancePinLabel::draw(ui::Canvas& canvas) {
   const ui::Rect r = bounds();
   ui::Canvas::Scope scope(canvas);
   canvas.clipRoundedRect(r, 4, ui::CornerStyle::continuous);
-  canvas.fillRect(r, pinned_ ? environment(KepAccentKey).opacity(0.75) : kButtonBackground);
-  const ui::TextStyle style = wordStyle(pinned_);
-  canvas.drawSymbol("pin", {kPadding, r.midY() - kSymbol / 2, kSymbol, kSymbol}, style.color, ui::FontWeight::bold);
-  canvas.drawText("pin", style, {kPadding + kSymbol + kSpacing, 0, r.width - 2 * kPadding - kSymbol - kSpacing, r.height});
+  canvas.fillRect(r, pinned_ ? environment(KepAccentKey).opacity(0.75) : kPerformancePinLabelButtonBackground);
+  const ui::TextStyle style = pinWordStyle(pinned_);
+  canvas.drawSymbol("pin", {kPerformancePinLabelPadding, r.midY() - kSymbol / 2, kSymbol, kSymbol}, style.color, ui::FontWeight::bold);
+  canvas.drawText("pin", style, {kPerformancePinLabelPadding + kSymbol + kPerformancePinLabelSpacing, 0, r.width - 2 * kPerformancePinLabelPadding - kSymbol - kPerformancePinLabelSpacing, r.height});
   canvas.strokeRoundedRect(r, 4, SequencerDialogPalette::border(), ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
 }
 

@@ -109,9 +109,6 @@ std::optional<fs::path> themesFolderCreatingIt() {
   return folder;
 }
 
-[[noreturn]] void throwFileError(int code, std::string message) {
-  throw platform::PlatformError(platform::Error::file(code, std::move(message)));
-}
 
 } // namespace
 
@@ -294,7 +291,7 @@ std::optional<KepKnobTheme> KepKnobTheme::findInLibrary(const KepKnobTheme& them
 KepKnobTheme KepKnobTheme::saveUserTheme(std::string_view jsonText, const KepKnobTheme& theme,
                                          const fs::path& sourceFile) {
   const auto folder = userThemesFolder();
-  if (!folder) throwFileError(platform::Error::kFileNoSuchFile, "No storage folder.");
+  if (!folder) platform::throwFileError(platform::Error::kFileNoSuchFile, "No storage folder.");
 
   std::string title = theme.name ? platform::trimmed(*theme.name) : std::string();
   if (title.empty()) title = sourceFile.stem().string();
@@ -303,12 +300,12 @@ KepKnobTheme KepKnobTheme::saveUserTheme(std::string_view jsonText, const KepKno
   std::error_code error;
   fs::create_directories(*folder, error);
   if (error) {
-    throwFileError(platform::Error::kFileWriteUnknown,
+    platform::throwFileError(platform::Error::kFileWriteUnknown,
                    "The themes folder could not be created: " + error.message());
   }
   const fs::path file = *folder / (stem + ".json");
   if (!platform::writeFileAtomically(file, jsonText, error)) {
-    throwFileError(platform::Error::kFileWriteUnknown,
+    platform::throwFileError(platform::Error::kFileWriteUnknown,
                    "The theme could not be saved: " + error.message());
   }
 
@@ -333,7 +330,7 @@ void KepKnobTheme::deleteUserTheme(const KepKnobTheme& theme) {
                             file.filename() != "." && file.filename() != ".." &&
                             lowercasedExtension(file) == ".json";
   if (!insideFolder) {
-    throwFileError(platform::Error::kFileNoSuchFile, "The theme file could not be found.");
+    platform::throwFileError(platform::Error::kFileNoSuchFile, "The theme file could not be found.");
   }
 
   std::error_code error;
@@ -342,7 +339,7 @@ void KepKnobTheme::deleteUserTheme(const KepKnobTheme& theme) {
     const int code = error == std::errc::no_such_file_or_directory
                          ? platform::Error::kFileNoSuchFile
                          : platform::Error::kFileWriteUnknown;
-    throwFileError(code, "The theme file could not be deleted: " + error.message());
+    platform::throwFileError(code, "The theme file could not be deleted: " + error.message());
   }
 }
 

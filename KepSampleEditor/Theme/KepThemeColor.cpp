@@ -109,13 +109,13 @@ constexpr ColorEntry kColors[kThemeColorCount] = {
     {KepThemeColor::sceneActiveText, "scene_active_text", 0x000000FFu},
 };
 
-constexpr bool tableMatchesDeclarationOrder() {
+constexpr bool colorTableMatchesDeclarationOrder() {
   for (size_t i = 0; i < kThemeColorCount; ++i) {
     if (static_cast<size_t>(kColors[i].color) != i) return false;
   }
   return true;
 }
-static_assert(tableMatchesDeclarationOrder());
+static_assert(colorTableMatchesDeclarationOrder());
 
 } // namespace
 

@@ -9,7 +9,7 @@ struct KnobEntry {
   int defaultSlot;
 };
 
-constexpr KnobEntry kKnobs[kThemedKnobCount] = {
+constexpr KnobEntry kThemedKnobTable[kThemedKnobCount] = {
     {KepThemedKnob::input, "input", 1},     {KepThemedKnob::monitor, "monitor", 2},
     {KepThemedKnob::octave, "octave", 4},   {KepThemedKnob::coarse, "coarse", 4},
     {KepThemedKnob::fine, "fine", 4},       {KepThemedKnob::speed, "speed", 5},
@@ -20,38 +20,38 @@ constexpr KnobEntry kKnobs[kThemedKnobCount] = {
     {KepThemedKnob::pan, "pan", 2},         {KepThemedKnob::level, "level", 2},
 };
 
-constexpr bool tableMatchesDeclarationOrder() {
+constexpr bool knobTableMatchesDeclarationOrder() {
   for (size_t i = 0; i < kThemedKnobCount; ++i) {
-    if (static_cast<size_t>(kKnobs[i].knob) != i) return false;
+    if (static_cast<size_t>(kThemedKnobTable[i].knob) != i) return false;
   }
   return true;
 }
-static_assert(tableMatchesDeclarationOrder());
+static_assert(knobTableMatchesDeclarationOrder());
 
 } // namespace
 
 const std::array<KepThemedKnob, kThemedKnobCount>& allThemedKnobs() {
   static constexpr std::array<KepThemedKnob, kThemedKnobCount> all = [] {
     std::array<KepThemedKnob, kThemedKnobCount> result{};
-    for (size_t i = 0; i < kThemedKnobCount; ++i) result[i] = kKnobs[i].knob;
+    for (size_t i = 0; i < kThemedKnobCount; ++i) result[i] = kThemedKnobTable[i].knob;
     return result;
   }();
   return all;
 }
 
 std::string_view rawValue(KepThemedKnob knob) {
-  return kKnobs[static_cast<size_t>(knob)].key;
+  return kThemedKnobTable[static_cast<size_t>(knob)].key;
 }
 
 std::optional<KepThemedKnob> themedKnobFromRawValue(std::string_view text) {
-  for (const KnobEntry& entry : kKnobs) {
+  for (const KnobEntry& entry : kThemedKnobTable) {
     if (entry.key == text) return entry.knob;
   }
   return std::nullopt;
 }
 
 int defaultKnobSlot(KepThemedKnob knob) {
-  return kKnobs[static_cast<size_t>(knob)].defaultSlot;
+  return kThemedKnobTable[static_cast<size_t>(knob)].defaultSlot;
 }
 
 } // namespace kep

@@ -14,7 +14,7 @@
 namespace kep {
 namespace {
 
-constexpr ui::Color kAccent = ui::Color::fromRGB24(0x607594);
+constexpr ui::Color kFullscreenPromptAccent = ui::Color::fromRGB24(0x607594);
 
 // The white field: at most 560 points wide, 50 high, rounded 6.
 class PromptField : public ui::TextField {
@@ -69,10 +69,10 @@ FullscreenPrompt::FullscreenPrompt(SampleStore& store, DialogRequest request)
   buttons->setHitTestMode(ui::HitTestMode::passThrough);
   if (request_.kind != DialogRequest::Kind::alert) {
     cancelButton_ = buttons->add(std::make_unique<ModalActionButtonLabeled>(
-        ModalActionButtonLabeled::Config{request_.cancelLabel, kAccent, false, true, true, [this] { dismiss(); }}));
+        ModalActionButtonLabeled::Config{request_.cancelLabel, kFullscreenPromptAccent, false, true, true, [this] { dismiss(); }}));
   }
   confirmButton_ = buttons->add(std::make_unique<ModalActionButtonLabeled>(ModalActionButtonLabeled::Config{
-      request_.confirmLabel, kAccent, true, dialogConfirmEnabled(request_, text_), false, [this] { confirm(); }}));
+      request_.confirmLabel, kFullscreenPromptAccent, true, dialogConfirmEnabled(request_, text_), false, [this] { confirm(); }}));
 }
 
 void FullscreenPrompt::textChanged() {

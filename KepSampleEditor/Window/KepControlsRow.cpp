@@ -25,7 +25,7 @@ struct KnobSpec {
   KepRect rect;
 };
 
-const KnobSpec kKnobs[] = {
+const KnobSpec kControlsRowKnobs[] = {
     {"SPEED", &SampleSlot::lfoRate, 0, 100, KepThemedKnob::speed, ControlTarget::off, {399.34, 263.2, 33, 46.8}},
     {"DEPTH", &SampleSlot::lfoDepth, 0, 100, KepThemedKnob::depth, ControlTarget::off, {452.34, 263.2, 33, 46.8}},
     {"DELAY", &SampleSlot::lfoDelay, 0, 100, KepThemedKnob::delay, ControlTarget::off, {505.34, 263.2, 33, 46.8}},
@@ -143,10 +143,10 @@ void KepControlsRow::build() {
     knobs_[spec.name] = knob;
   };
   auto findSpec = [](const char* name) -> const KnobSpec& {
-    for (const KnobSpec& spec : kKnobs) {
+    for (const KnobSpec& spec : kControlsRowKnobs) {
       if (std::string(spec.name) == name) return spec;
     }
-    return kKnobs[0];
+    return kControlsRowKnobs[0];
   };
 
   // In drawing order.
@@ -210,7 +210,7 @@ void KepControlsRow::refresh() {
   const KepKnobTheme& theme = environment(KepThemeKey);
   const SampleSlot& slot = slots[std::clamp(store_.selectedSlotIndex(), 0, static_cast<int>(slots.size()) - 1)];
 
-  for (const KnobSpec& spec : kKnobs) {
+  for (const KnobSpec& spec : kControlsRowKnobs) {
     KepKnob::Config config;
     config.label = spec.name;
     config.value = readSelectedSlotField(store_, spec.field);

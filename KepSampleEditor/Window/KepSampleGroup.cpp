@@ -19,7 +19,7 @@ namespace kep {
 namespace {
 
 constexpr KepRect kTitle{446.55, 77.98, 249.55, 28.0};
-constexpr double kGlyphSize = 9;
+constexpr double kSampleGroupGlyphSize = 9;
 constexpr double kGlyphSpacing = 6;
 constexpr double kBlinkInterval = 1.0 / 30;
 
@@ -35,10 +35,10 @@ public:
     ui::View* glyph = children()[0].get();
     ui::View* label = children()[1].get();
     const ui::Size labelSize = label->measure(ui::ProposedSize{});
-    const double rowHeight = std::max(kGlyphSize, labelSize.height);
+    const double rowHeight = std::max(kSampleGroupGlyphSize, labelSize.height);
     const double top = (size().height - rowHeight) / 2 - 1;
-    glyph->setFrame({0, top + (rowHeight - kGlyphSize) / 2 + 2, kGlyphSize, kGlyphSize});
-    label->setFrame({kGlyphSize + kGlyphSpacing, top + (rowHeight - labelSize.height) / 2, labelSize.width,
+    glyph->setFrame({0, top + (rowHeight - kSampleGroupGlyphSize) / 2 + 2, kSampleGroupGlyphSize, kSampleGroupGlyphSize});
+    label->setFrame({kSampleGroupGlyphSize + kGlyphSpacing, top + (rowHeight - labelSize.height) / 2, labelSize.width,
                      labelSize.height});
   }
   bool onPointerDown(const ui::PointerEvent& event) override {

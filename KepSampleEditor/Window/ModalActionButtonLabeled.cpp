@@ -6,9 +6,9 @@
 
 namespace kep {
 namespace {
-constexpr double kHeight = 30;
-constexpr double kPadding = 16;
-ui::TextStyle titleStyle() { return {ui::Font::system(12, ui::FontWeight::bold)}; }
+constexpr double kModalActionButtonLabeledHeight = 30;
+constexpr double kModalActionButtonLabeledPadding = 16;
+ui::TextStyle modalActionTitleStyle() { return {ui::Font::system(12, ui::FontWeight::bold)}; }
 }  // namespace
 
 ModalActionButtonLabeled::ModalActionButtonLabeled(Config config)
@@ -38,7 +38,7 @@ bool ModalActionButtonLabeled::isLit() const {
 }
 
 ui::Size ModalActionButtonLabeled::sizeThatFits(const ui::ProposedSize&) {
-  return {ui::TextLayout::measureWidth(config_.title, titleStyle()) + 2 * kPadding, kHeight};
+  return {ui::TextLayout::measureWidth(config_.title, modalActionTitleStyle()) + 2 * kModalActionButtonLabeledPadding, kModalActionButtonLabeledHeight};
 }
 
 void ModalActionButtonLabeled::drawButton(ui::Canvas& canvas) {
@@ -51,7 +51,7 @@ void ModalActionButtonLabeled::drawButton(ui::Canvas& canvas) {
     canvas.fillRect(b, fill);
   }
   canvas.strokeRoundedRect(b, 4, modalColors::hairline, ui::StrokeStyle::centered(1), ui::CornerStyle::continuous);
-  ui::TextStyle style = titleStyle();
+  ui::TextStyle style = modalActionTitleStyle();
   style.color = (lit ? ui::Color::black() : modalColors::lightText).opacity(config_.enabled ? 1.0 : 0.5);
   drawCenteredText(canvas, config_.title, style, b, true);
 }

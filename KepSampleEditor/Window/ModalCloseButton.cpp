@@ -7,10 +7,10 @@
 
 namespace kep {
 namespace {
-constexpr double kHeight = 30;
-constexpr double kPadding = 12;
-constexpr double kGap = 6;
-constexpr double kSymbolSize = 12;
+constexpr double kModalCloseButtonHeight = 30;
+constexpr double kModalCloseButtonPadding = 12;
+constexpr double kModalCloseButtonGap = 6;
+constexpr double kModalCloseButtonSymbolSize = 12;
 const ui::TextStyle& closeTextStyle() {
   static const ui::TextStyle style{ui::Font::system(13, ui::FontWeight::semibold)};
   return style;
@@ -23,9 +23,9 @@ ModalCloseButton::ModalCloseButton(std::function<void()> action) : KepButton(Kep
 }
 
 ui::Size ModalCloseButton::sizeThatFits(const ui::ProposedSize&) {
-  const double symbol = ui::Symbols::naturalSize("xmark", kSymbolSize).width;
+  const double symbol = ui::Symbols::naturalSize("xmark", kModalCloseButtonSymbolSize).width;
   const double text = ui::TextLayout::measureWidth("close", closeTextStyle());
-  return {kPadding * 2 + symbol + kGap + text, kHeight};
+  return {kModalCloseButtonPadding * 2 + symbol + kModalCloseButtonGap + text, kModalCloseButtonHeight};
 }
 
 void ModalCloseButton::drawButton(ui::Canvas& canvas) {
@@ -38,14 +38,14 @@ void ModalCloseButton::drawButton(ui::Canvas& canvas) {
   }
   canvas.strokeRoundedRect(b, 4, modalColors::hairline, ui::StrokeStyle::centered(1), ui::CornerStyle::continuous);
   const ui::Color content = pressed ? ui::Color::black() : modalColors::greyText;
-  const ui::Size symbol = ui::Symbols::naturalSize("xmark", kSymbolSize);
+  const ui::Size symbol = ui::Symbols::naturalSize("xmark", kModalCloseButtonSymbolSize);
   ui::TextStyle style = closeTextStyle();
   style.color = content;
   const double textWidth = ui::TextLayout::measureWidth("close", style);
-  double x = b.midX() - (symbol.width + kGap + textWidth) / 2;
+  double x = b.midX() - (symbol.width + kModalCloseButtonGap + textWidth) / 2;
   ui::Symbols::draw(canvas, "xmark", {x, b.midY() - symbol.height / 2, symbol.width, symbol.height}, content,
                     ui::FontWeight::bold);
-  x += symbol.width + kGap;
+  x += symbol.width + kModalCloseButtonGap;
   canvas.drawText("close", style, {x, b.y, textWidth + 1, b.height});
 }
 

@@ -12,8 +12,8 @@ namespace kep {
 namespace {
 
 constexpr ui::Color kBorder = ui::Color::fromRGB24(0x232323);
-constexpr double kRadius = 5;
-const ui::Shadow kShadow{ui::Color::black(0.6), 12, {0, 8}};
+constexpr double kPresetDropdownPanelRadius = 5;
+const ui::Shadow kPresetDropdownPanelShadow{ui::Color::black(0.6), 12, {0, 8}};
 
 // Black rounded box with a shadow and a border; its one child (the list) is clipped to it.
 class DropdownBox : public ui::View {
@@ -21,7 +21,7 @@ public:
   DropdownBox() {
     clip_ = emplace<ui::View>();
     clip_->setHitTestMode(ui::HitTestMode::passThrough);
-    setVisualOverflow({kShadow.radius * 2, kShadow.radius * 2, kShadow.radius * 2 + 8, kShadow.radius * 2});
+    setVisualOverflow({kPresetDropdownPanelShadow.radius * 2, kPresetDropdownPanelShadow.radius * 2, kPresetDropdownPanelShadow.radius * 2 + 8, kPresetDropdownPanelShadow.radius * 2});
   }
   ui::View* setContent(std::unique_ptr<ui::View> content) {
     clip_->removeAllChildren();
@@ -31,16 +31,16 @@ public:
   void layout() override {
     const ui::Rect b = bounds();
     clip_->setFrame(b);
-    clip_->setClipShape(ui::Path::roundedRect(b, kRadius, ui::CornerStyle::continuous));
+    clip_->setClipShape(ui::Path::roundedRect(b, kPresetDropdownPanelRadius, ui::CornerStyle::continuous));
     if (content_) content_->setFrame(b.inset(PresetDropdownPanel::kMargin, PresetDropdownPanel::kMargin));
   }
   void draw(ui::Canvas& canvas) override {
-    const ui::Path shape = ui::Path::roundedRect(bounds(), kRadius, ui::CornerStyle::continuous);
-    canvas.drawShadow(shape, kShadow);
+    const ui::Path shape = ui::Path::roundedRect(bounds(), kPresetDropdownPanelRadius, ui::CornerStyle::continuous);
+    canvas.drawShadow(shape, kPresetDropdownPanelShadow);
     canvas.fill(shape, ui::Color::black());
   }
   void drawOverlay(ui::Canvas& canvas) override {
-    canvas.strokeRoundedRect(bounds(), kRadius, kBorder, ui::StrokeStyle::centered(1), ui::CornerStyle::continuous);
+    canvas.strokeRoundedRect(bounds(), kPresetDropdownPanelRadius, kBorder, ui::StrokeStyle::centered(1), ui::CornerStyle::continuous);
   }
   bool onPointerDown(const ui::PointerEvent&) override { return true; }  // presses between rows stay in the menu
   bool onWheel(const ui::WheelEvent&) override { return true; }

@@ -6,10 +6,10 @@
 
 namespace kep {
 namespace {
-constexpr ui::Color kLine = ui::Color::fromRGB24(0x232323);
+constexpr ui::Color kPresetDropdownRowLine = ui::Color::fromRGB24(0x232323);
 constexpr ui::Color kSand = ui::Color::fromRGB24(0xBCB6A3);
-constexpr ui::Color kText = ui::Color::fromRGB24(0x6B6B70);
-constexpr double kGap = 8;
+constexpr ui::Color kPresetDropdownRowText = ui::Color::fromRGB24(0x6B6B70);
+constexpr double kPresetDropdownRowGap = 8;
 constexpr double kDeleteInset = 3;
 }  // namespace
 
@@ -37,37 +37,37 @@ PresetDropdownRow::Part PresetDropdownRow::partAt(ui::Point local) const {
   if (!bounds().contains(local)) return Part::none;
   const ui::Rect del = deleteArea();
   if (!del.isEmpty() && del.contains(local)) return Part::remove;
-  if (!del.isEmpty() && local.x >= del.minX() - kGap) return Part::none;  // the gap before the button
+  if (!del.isEmpty() && local.x >= del.minX() - kPresetDropdownRowGap) return Part::none;  // the gap before the button
   return Part::row;
 }
 
 void PresetDropdownRow::draw(ui::Canvas& canvas) {
   const ui::Rect b = bounds();
   if (item_.isSeparator) {
-    canvas.fillRect({b.x + 8, b.y + 1, std::max(0.0, b.width - 16), 1}, kLine);
+    canvas.fillRect({b.x + 8, b.y + 1, std::max(0.0, b.width - 16), 1}, kPresetDropdownRowLine);
     return;
   }
   const bool dark = item_.active || (isPressed() && pressedPart_ == Part::row);
   const ui::Rect del = deleteArea();
-  const ui::Rect button = del.isEmpty() ? b : ui::Rect::fromEdges(b.x, b.y, del.minX() - kGap, b.maxY());
+  const ui::Rect button = del.isEmpty() ? b : ui::Rect::fromEdges(b.x, b.y, del.minX() - kPresetDropdownRowGap, b.maxY());
   if (item_.active) {
     canvas.fillRoundedRect(b, 4, kSand, ui::CornerStyle::continuous);
   } else if (dark) {
     canvas.fillRoundedRect(button, 4, kSand, ui::CornerStyle::continuous);
   }
-  const ui::Color content = dark ? ui::Color::black() : kText;
+  const ui::Color content = dark ? ui::Color::black() : kPresetDropdownRowText;
   double textRight = button.maxX() - 10;
   if (item_.trailingSystemImage) {
     const ui::Size s = ui::Symbols::naturalSize(*item_.trailingSystemImage, 10);
     ui::Symbols::draw(canvas, *item_.trailingSystemImage,
-                      {textRight - s.width, button.midY() - s.height / 2, s.width, s.height}, kText.opacity(0.85),
+                      {textRight - s.width, button.midY() - s.height / 2, s.width, s.height}, kPresetDropdownRowText.opacity(0.85),
                       ui::FontWeight::semibold);
     textRight -= s.width + 8;
   }
   canvas.drawText(item_.label, {ui::Font::system(12, ui::FontWeight::semibold), content},
                   ui::Rect::fromEdges(button.x + 10, button.y, std::max(button.x + 10, textRight), button.maxY()));
   if (!del.isEmpty()) {
-    const ui::Color icon = item_.active ? ui::Color::black() : kText;
+    const ui::Color icon = item_.active ? ui::Color::black() : kPresetDropdownRowText;
     const ui::Rect frame = del.inset(4, 4);
     const ui::Size s = ui::Symbols::naturalSize("xmark", 9);
     ui::Symbols::draw(canvas, "xmark", {frame.midX() - s.width / 2, frame.midY() - s.height / 2, s.width, s.height},

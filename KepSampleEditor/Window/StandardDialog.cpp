@@ -17,7 +17,7 @@
 namespace kep {
 namespace {
 
-constexpr ui::Color kFieldText = ui::Color::fromRGB24(0xD7D9DD);
+constexpr ui::Color kStandardDialogFieldText = ui::Color::fromRGB24(0xD7D9DD);
 constexpr ui::Color kClearIcon = ui::Color::fromRGB24(0x7F8592);
 
 // The prompt's field on its dark rounded background, with the clear button over its trailing end.
@@ -94,7 +94,7 @@ StandardDialog::StandardDialog(SampleStore& store, DialogRequest request)
   if (request_.kind == DialogRequest::Kind::prompt) {
     auto row = std::make_unique<PromptFieldRow>();
     auto field = std::make_unique<ui::TextField>();
-    field->setStyle({ui::Font::system(14), kFieldText});
+    field->setStyle({ui::Font::system(14), kStandardDialogFieldText});
     field->setPlaceholder(request_.placeholder);
     field->setText(text_);
     field->setOnChange([this](const std::string& text) {

@@ -11,19 +11,10 @@ namespace kep {
 
 namespace {
 
-constexpr std::string_view kJsonExtension = ".json";
-
 bool isAllowedAscii(unsigned char c) {
     static constexpr std::string_view kPunctuation = " -_()[]{}.,;!'&+=@#$^~";
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     return kPunctuation.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -70,7 +61,7 @@ std::optional<std::string> percentDecoded(std::string_view stored) {
             continue;
         }
         if (i + 2 >= stored.size()) return std::nullopt;
-        const int high = hexValue(stored[i + 1]), low = hexValue(stored[i + 2]);
+        const int high = platform::hexDigitValue(stored[i + 1]), low = platform::hexDigitValue(stored[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;

@@ -15,6 +15,8 @@ namespace kep {
 inline constexpr size_t kLibraryNameMaxCharacters = 30;
 // The longest file name the file systems we run on accept, in bytes.
 inline constexpr size_t kMaxFileNameBytes = 255;
+// The extension of preset files.
+inline constexpr std::string_view kJsonExtension = ".json";
 
 // ASCII letters, digits and " -_()[]{}.,;!'&+=@#$^~" stay; other ASCII characters become "%XX"
 // (upper-case hex); anything beyond ASCII stays as it is. A leading "." becomes "%2E" so that the

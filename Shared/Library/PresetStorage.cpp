@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kJsonExtension = ".json";
-
 struct UserFolder {
     std::string name;  // decoded
     fs::path path;

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Utf8.h"
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
 #include "Shared/Library/LibraryNames.h"
@@ -20,10 +21,6 @@ namespace fs = std::filesystem;
 
 // " (slot 6)" + ".wav": what a sample's base name may still get appended.
 constexpr size_t kSampleNameReserveBytes = 13;
-
-std::string_view asText(const std::vector<uint8_t>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 bool writeReplacing(const fs::path& target, std::span<const uint8_t> bytes) {
     // The rename inside the atomic write replaces an existing file only once the new one is whole.
@@ -91,7 +88,7 @@ int64_t exportFolderSamples(const PresetFolderName& folderName, const fs::path& 
         if (!file) continue;
         const auto bytes = readPresetFile(*file);
         if (!bytes) continue;
-        const std::string_view text = asText(*bytes);
+        const std::string_view text = platform::asText(*bytes);
 
         std::optional<std::string> samplerHalf;
         switch (classifyPresetDocument(text)) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/Utf8.h"
 #include "platform/Base64.h"
 #include "platform/Json.h"
 #include "Shared/SamplePresetJson.h"
@@ -15,10 +16,6 @@
 namespace kep {
 
 namespace {
-
-std::string_view asText(std::span<const uint8_t> bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 SampleStore::Bytes asBytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -39,7 +36,7 @@ void keepSixSlots(SamplePreset& preset) {
 
 PresetLoadOutcome SampleStore::loadDocument(std::span<const uint8_t> data, bool keepsOpenDialogs,
                                             bool keepsInputSettings) {
-    return loadDocument(asText(data), keepsOpenDialogs, keepsInputSettings);
+    return loadDocument(platform::asText(data), keepsOpenDialogs, keepsInputSettings);
 }
 
 PresetLoadOutcome SampleStore::loadDocument(std::string_view data, bool keepsOpenDialogs, bool keepsInputSettings) {
@@ -188,7 +185,7 @@ std::optional<DocumentSnapshot> SampleStore::encodeDocumentSnapshot(const Sample
         } else {
             const std::optional<Bytes> stepsBytes = drumsEncodeStepsHalf();
             std::optional<nlohmann::json> steps =
-                stepsBytes ? platform::json::parse(asText(*stepsBytes)) : std::nullopt;
+                stepsBytes ? platform::json::parse(platform::asText(*stepsBytes)) : std::nullopt;
             auto combined = makeCombinedPresetDocumentFromObjects(
                 samplePresetToJson(whole), steps ? std::move(*steps) : nlohmann::json(), drumsSequencerEnabled());
             if (!combined) return std::nullopt;
@@ -244,7 +241,7 @@ std::optional<DocumentSnapshot> SampleStore::encodeDocumentSnapshot(const Sample
         } else {
             const std::optional<Bytes> stepsBytes = drumsEncodeStepsHalf();
             std::optional<nlohmann::json> steps =
-                stepsBytes ? platform::json::parse(asText(*stepsBytes)) : std::nullopt;
+                stepsBytes ? platform::json::parse(platform::asText(*stepsBytes)) : std::nullopt;
             auto document = makeCombinedPresetDocumentFromObjects(
                 std::move(sampler), steps ? std::move(*steps) : nlohmann::json(), drumsSequencerEnabled());
             if (!document) return std::nullopt;

@@ -22,10 +22,6 @@ DropdownItem submenuItem(std::string label, std::function<void()> action) {
     return item;
 }
 
-[[noreturn]] void throwFileError(int code, std::string message) {
-    throw platform::PlatformError(platform::Error::file(code, std::move(message)));
-}
-
 } // namespace
 
 void SampleStore::showResultAlert(std::string title, std::string message) {
@@ -145,12 +141,12 @@ void SampleStore::finishExportAll(const FilePickerResult& result) {
 ExportAllSummary SampleStore::exportAllPresets(const fs::path& folder) {
     std::error_code error;
     if (!fs::exists(folder, error) || error) {
-        throwFileError(platform::Error::kFileNoSuchFile, "Selected folder no longer exists.");
+        platform::throwFileError(platform::Error::kFileNoSuchFile, "Selected folder no longer exists.");
     }
     const fs::path exportFolder = folder / kExportFolderName;
     fs::create_directories(exportFolder, error);
     if (error) {
-        throwFileError(platform::Error::kFileWriteUnknown,
+        platform::throwFileError(platform::Error::kFileWriteUnknown,
                        "The folder \"" + std::string(kExportFolderName) + "\" could not be created (" +
                            error.message() + ").");
     }

@@ -6,6 +6,7 @@
 #include <exception>
 #include <system_error>
 
+#include "platform/Utf8.h"
 #include "platform/AtomicFile.h"
 #include "platform/Json.h"
 #include "platform/Text.h"
@@ -28,14 +29,6 @@ constexpr std::string_view kNotAPresetText = "Selected file is not a valid prese
 constexpr std::string_view kNewerVersionText =
     "This preset was created with a newer version of Kep Sample and can't be imported by this version. Please "
     "update the app to import it.";
-
-[[noreturn]] void throwFileError(int code, std::string message) {
-    throw platform::PlatformError(platform::Error::file(code, std::move(message)));
-}
-
-std::string_view asText(const std::vector<uint8_t>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 bool isReachable(const fs::path& path) {
     std::error_code error;
@@ -93,10 +86,10 @@ std::optional<ImportedPreset> SampleStore::importPresetFile(const fs::path& file
     const auto bytes = platform::readFileLimited(file, kMaxPresetFileBytes, error);
     if (!bytes) {
         const bool gone = error == std::errc::no_such_file_or_directory;
-        throwFileError(gone ? platform::Error::kFileNoSuchFile : kFileReadUnknown,
+        platform::throwFileError(gone ? platform::Error::kFileNoSuchFile : kFileReadUnknown,
                        "The file could not be read (" + error.message() + ").");
     }
-    const std::string_view text = asText(*bytes);
+    const std::string_view text = platform::asText(*bytes);
     DecodedImportDocument decoded = decodeImportDocument(text);
     bool importable = decoded.document.has_value();
     if (importable && drumsValidateStepsHalf && classifyPresetDocument(text) == PresetDocumentKind::combined) {
@@ -107,7 +100,7 @@ std::optional<ImportedPreset> SampleStore::importPresetFile(const fs::path& file
     if (!importable) {
         if (!strict) return std::nullopt;
         const bool newer = diagnoseUnimportableDocument(text).kind == PresetLoadOutcome::Kind::unsupportedVersion;
-        throwFileError(platform::Error::kFileReadCorruptFile,
+        platform::throwFileError(platform::Error::kFileReadCorruptFile,
                        std::string(newer ? kNewerVersionText : kNotAPresetText));
     }
 
@@ -117,17 +110,17 @@ std::optional<ImportedPreset> SampleStore::importPresetFile(const fs::path& file
     const std::string& document = *decoded.document;
     if (!writePresetFile(name, folderName,
                          std::span(reinterpret_cast<const uint8_t*>(document.data()), document.size()))) {
-        throwFileError(platform::Error::kFileWriteUnknown, "Could not write \"" + name + "\" to the library.");
+        platform::throwFileError(platform::Error::kFileWriteUnknown, "Could not write \"" + name + "\" to the library.");
     }
     existingNames.push_back(name);
     return ImportedPreset{name, !platform::equalsIgnoringCase(baseName, name), decoded.restoredSamples};
 }
 
 ImportedPreset SampleStore::importOnePresetFile(const fs::path& file) {
-    if (!isReachable(file)) throwFileError(platform::Error::kFileNoSuchFile, "Selected file no longer exists.");
+    if (!isReachable(file)) platform::throwFileError(platform::Error::kFileNoSuchFile, "Selected file no longer exists.");
     std::vector<std::string> taken = presetNamesInFolder(std::nullopt);
     std::optional<ImportedPreset> imported = importPresetFile(file, std::nullopt, taken, true);
-    if (!imported) throwFileError(platform::Error::kFileReadCorruptFile, std::string(kNotAPresetText));
+    if (!imported) platform::throwFileError(platform::Error::kFileReadCorruptFile, std::string(kNotAPresetText));
     return *imported;
 }
 
@@ -241,7 +234,7 @@ void SampleStore::finishImportAll(const FilePickerResult& result) {
 }
 
 ImportAllSummary SampleStore::importAllPresets(const fs::path& folder, const std::optional<std::string>& destination) {
-    if (!isReachable(folder)) throwFileError(platform::Error::kFileNoSuchFile, "Selected folder no longer exists.");
+    if (!isReachable(folder)) platform::throwFileError(platform::Error::kFileNoSuchFile, "Selected folder no longer exists.");
     fs::path source = folder;
     if (jsonFilesInFolder(folder).empty()) {
         const fs::path exported = folder / kExportFolderName;

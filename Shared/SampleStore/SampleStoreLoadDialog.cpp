@@ -24,10 +24,10 @@ constexpr std::string_view kPresetsID = "presets";
 constexpr std::string_view kRecordingsID = "recordings";
 // "From My Presets" names the Home folder so.
 constexpr std::string_view kHomeFolderName = "Home";
-constexpr double kDoubleTapSeconds = 0.35;
+constexpr double kLoadDialogDoubleTapSeconds = 0.35;
 constexpr size_t kLoadedNameMaxCharacters = 80;
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string quotedSampleName(const std::string& name) { return "\"" + name + "\""; }
 
 PresetFolderName libraryFolder(const std::string& name) {
     if (name == kHomeFolderName) return std::nullopt;
@@ -262,7 +262,7 @@ void SampleStore::activateLoadDialogEntry(const LoadDialogFileEntry& entry) {
     }
 
     const double now = runLoop_.now();
-    const bool doubleTap = lastLoadDialogTapName == entry.relativePath && now - lastLoadDialogTapDate < kDoubleTapSeconds;
+    const bool doubleTap = lastLoadDialogTapName == entry.relativePath && now - lastLoadDialogTapDate < kLoadDialogDoubleTapSeconds;
     lastLoadDialogTapName = entry.relativePath;
     lastLoadDialogTapDate = now;
 
@@ -279,7 +279,7 @@ void SampleStore::activateLoadDialogEntry(const LoadDialogFileEntry& entry) {
     if (loadDialogFolderID() == kPresetsID) {
         auto sample = presetSlotSample(entry.relativePath);
         if (!sample) {
-            showAlert("Load failed", "Could not load " + quoted(entry.name) + ".");
+            showAlert("Load failed", "Could not load " + quotedSampleName(entry.name) + ".");
             return;
         }
         loadDialogSelectedFile.set(entry.relativePath);
@@ -291,7 +291,7 @@ void SampleStore::activateLoadDialogEntry(const LoadDialogFileEntry& entry) {
     if (!hostedImportSample) return;
     auto imported = hostedImportSample(loadDialogFolderID(), entry.relativePath, loadDialogImportChannel());
     if (!imported) {
-        showAlert("Load failed", "Could not load " + quoted(entry.name) + ".");
+        showAlert("Load failed", "Could not load " + quotedSampleName(entry.name) + ".");
         return;
     }
     loadDialogSelectedFile.set(entry.relativePath);
@@ -300,7 +300,7 @@ void SampleStore::activateLoadDialogEntry(const LoadDialogFileEntry& entry) {
     if (loadDialogAudition() && hostedBeginAudition) hostedBeginAudition(selectedSlot());
     if (imported->truncated) {
         showAlert("Import truncated", "Slots are limited to 30 seconds each: only the beginning of " +
-                                          quoted(entry.name) + " was loaded.");
+                                          quotedSampleName(entry.name) + " was loaded.");
     }
 }
 
@@ -386,7 +386,7 @@ void SampleStore::deleteLoadDialogFile(const LoadDialogFileEntry& entry) {
         !hostedDeleteLoadDialogFile)
         return;
     if (!hostedDeleteLoadDialogFile(loadDialogFolderID(), entry.relativePath)) {
-        showAlert("Delete failed", "Could not delete " + quoted(entry.name) + ".");
+        showAlert("Delete failed", "Could not delete " + quotedSampleName(entry.name) + ".");
         return;
     }
     if (loadDialogSelectedFile() == entry.relativePath) {

@@ -14,9 +14,9 @@ namespace kep {
 
 namespace {
 
-constexpr double kDoubleTapSeconds = 0.35;
+constexpr double kPresetDialogDoubleTapSeconds = 0.35;
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+std::string quotedPresetName(const std::string& name) { return "\"" + name + "\""; }
 
 PresetDialogFolder homeRow() { return {std::string(kPresetHomeFolderID), "Home", std::nullopt, false}; }
 PresetDialogFolder factoryRow() { return {std::string(kPresetFactoryFolderID), "Factory", std::nullopt, false}; }
@@ -167,7 +167,7 @@ void SampleStore::openPresetDialogEntry(const PresetDialogFileEntry& entry) {
     const std::vector<std::string> factoryPath = presetDialogPathComponents();
 
     const double now = runLoop_.now();
-    const bool doubleTap = lastPresetDialogTapName == entry.name && now - lastPresetDialogTapDate < kDoubleTapSeconds;
+    const bool doubleTap = lastPresetDialogTapName == entry.name && now - lastPresetDialogTapDate < kPresetDialogDoubleTapSeconds;
     lastPresetDialogTapName = entry.name;
     lastPresetDialogTapDate = now;
 
@@ -178,16 +178,16 @@ void SampleStore::openPresetDialogEntry(const PresetDialogFileEntry& entry) {
         bytes = readPresetFile(*file);
     }
     if (!bytes) {
-        showAlert("Load preset", "Could not load " + quoted(entry.name) + ".");
+        showAlert("Load preset", "Could not load " + quotedPresetName(entry.name) + ".");
         return;
     }
     const PresetLoadOutcome outcome = loadDocument(std::span<const uint8_t>(*bytes), true, true);
     switch (outcome.kind) {
     case PresetLoadOutcome::Kind::corruptData:
-        showAlert("Load preset", "Could not load " + quoted(entry.name) + ".");
+        showAlert("Load preset", "Could not load " + quotedPresetName(entry.name) + ".");
         return;
     case PresetLoadOutcome::Kind::unsupportedVersion:
-        showAlert("Load preset", quoted(entry.name) +
+        showAlert("Load preset", quotedPresetName(entry.name) +
                                      " was created with a newer version of Kep Sample and can't be loaded by this "
                                      "version. Please update the app to load it.");
         return;
@@ -337,7 +337,7 @@ void SampleStore::confirmDeletePresetFolder(const std::string& folderID) {
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id == folderID; });
     if (row == rows.end() || !row->folderName || !row->deletable) return;
     const std::string folderName = *row->folderName;
-    dialog.set(accentedConfirm("Delete folder", "Delete folder " + quoted(folderName) + " ?", "Delete",
+    dialog.set(accentedConfirm("Delete folder", "Delete folder " + quotedPresetName(folderName) + " ?", "Delete",
                                weakly([folderName](SampleStore& store) {
                                    store.deletePresetFolderConfirmed(folderName);
                                })));
@@ -345,7 +345,7 @@ void SampleStore::confirmDeletePresetFolder(const std::string& folderID) {
 
 void SampleStore::deletePresetFolderConfirmed(const std::string& folderName) {
     if (!deleteUserFolder(folderName)) {
-        showAlert("Delete folder", "Could not delete " + quoted(folderName) + ".");
+        showAlert("Delete folder", "Could not delete " + quotedPresetName(folderName) + ".");
         return;
     }
     refreshPresetDialogFolders();
@@ -358,7 +358,7 @@ void SampleStore::confirmDeletePreset(const std::string& name) {
     if (presetDialogFolderID() == kPresetFactoryFolderID) return;
     const PresetDialogFolder* row = selectedPresetDialogRow();
     const std::optional<std::string> folderName = row ? row->folderName : std::nullopt;
-    dialog.set(accentedConfirm("Delete preset", "Delete preset " + quoted(name) + " ?", "Delete",
+    dialog.set(accentedConfirm("Delete preset", "Delete preset " + quotedPresetName(name) + " ?", "Delete",
                                weakly([name, folderName](SampleStore& store) {
                                    store.deletePresetConfirmed(name, folderName);
                                })));
@@ -366,7 +366,7 @@ void SampleStore::confirmDeletePreset(const std::string& name) {
 
 void SampleStore::deletePresetConfirmed(const std::string& name, const std::optional<std::string>& folderName) {
     if (!deletePresetFile(name, folderName)) {
-        showAlert("Delete preset", "Could not delete " + quoted(name) + ".");
+        showAlert("Delete preset", "Could not delete " + quotedPresetName(name) + ".");
         return;
     }
     if (const auto& selected = presetDialogSelectedFile(); selected && platform::equalsIgnoringCase(*selected, name)) {

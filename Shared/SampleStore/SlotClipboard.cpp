@@ -3,16 +3,13 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/Utf8.h"
 #include "platform/Json.h"
 #include "Shared/SamplePresetJson.h"
 
 namespace kep::SlotClipboard {
 
 namespace {
-
-std::string_view asText(std::span<const uint8_t> bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 platform::json::WriteStyle fileStyle() {
     // Compact and sorted, with "/" escaped as the files written so far have it.
@@ -30,7 +27,7 @@ std::optional<std::string> encode(const SampleSlot& slot, const std::optional<st
         file["slot"] = sampleSlotToJson(slot);
         if (track) {
             // A track payload that does not read back is dropped; the slot is still worth copying.
-            if (auto parsed = platform::json::parse(asText(*track)); parsed && parsed->is_object()) {
+            if (auto parsed = platform::json::parse(platform::asText(*track)); parsed && parsed->is_object()) {
                 file["steps_track"] = std::move(*parsed);
             }
         }
@@ -41,7 +38,7 @@ std::optional<std::string> encode(const SampleSlot& slot, const std::optional<st
 }
 
 std::optional<Payload> decode(std::span<const uint8_t> bytes) {
-    const std::string_view text = asText(bytes);
+    const std::string_view text = platform::asText(bytes);
     const std::optional<nlohmann::json> document = platform::json::parse(text);
     if (document && document->is_object() && document->contains("slot")) {
         const nlohmann::json& file = *document;

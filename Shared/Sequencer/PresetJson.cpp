@@ -6,6 +6,7 @@
 #include "Shared/Sequencer/Resolution.h"
 #include "Shared/Sequencer/Skin.h"
 #include "platform/Json.h"
+#include "platform/Text.h"
 #include "platform/Uuid.h"
 
 #include <nlohmann/json.hpp>
@@ -427,16 +428,6 @@ std::optional<std::string> canonicalUuid(std::string_view text)
     return result;
 }
 
-std::string asciiLowercased(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-}
-
 Lane readLane(const json& value, const std::string& path)
 {
     ObjectReader reader(expectObject(value, path), path);
@@ -583,7 +574,7 @@ Preset PresetJson::fromJson(const json& document)
 
     preset.version = std::string(kCurrentPresetVersion);
     if (const std::string* version = reader.optionalString("version")) {
-        const std::string lowered = asciiLowercased(*version);
+        const std::string lowered = platform::asciiLowercased(*version);
         if (presetVersionIndex(lowered) < kPresetVersionCount)
             preset.version = lowered;
     }

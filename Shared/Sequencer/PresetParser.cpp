@@ -7,22 +7,13 @@
 #include "Shared/Sequencer/Skin.h"
 
 #include "platform/Json.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 
 namespace kep {
 
 namespace {
-
-std::string asciiLowercased(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return result;
-}
 
 PresetParser::VersionProbe probe(const nlohmann::json& document)
 {
@@ -65,7 +56,7 @@ Preset PresetParser::parse(std::string_view text)
     const VersionProbe version = probe(document);
     size_t versionIndex = 0;
     if (version.version && !version.version->empty()) {
-        versionIndex = presetVersionIndex(asciiLowercased(*version.version));
+        versionIndex = presetVersionIndex(platform::asciiLowercased(*version.version));
         if (versionIndex >= kPresetVersionCount)
             throw PresetParserError::unsupportedVersion(*version.version);
     }

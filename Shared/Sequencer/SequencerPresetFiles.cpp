@@ -96,17 +96,6 @@ std::string encodeName(std::string_view name, size_t limit = std::string::npos)
     return out;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string trimmedAndCut(std::string_view typedName)
 {
     return platform::prefixGraphemes(platform::trimmed(typedName), SequencerPresetFiles::kMaxNameCharacters);
@@ -151,8 +140,8 @@ std::string decodedPresetFileName(std::string_view component)
         }
         if (i + 2 >= component.size())
             return std::string(component);
-        const int high = hexValue(component[i + 1]);
-        const int low = hexValue(component[i + 2]);
+        const int high = platform::hexDigitValue(component[i + 1]);
+        const int low = platform::hexDigitValue(component[i + 2]);
         if (high < 0 || low < 0)
             return std::string(component);
         decoded += static_cast<char>(high * 16 + low);

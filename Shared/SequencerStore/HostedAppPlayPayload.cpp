@@ -11,7 +11,7 @@ namespace {
 
 constexpr int32_t kMagic = 0x4B455031; // "KEP1", first letter in the most significant byte
 constexpr size_t kTracks = 6;
-constexpr size_t kSteps = AppPlayTrackConfig::kSteps;
+constexpr size_t kPayloadSteps = AppPlayTrackConfig::kSteps;
 constexpr size_t kNotePoolWords = 128;
 
 void appendSteps(std::vector<int64_t>& out, const AppPlayTrackConfig::Steps& steps)
@@ -65,7 +65,7 @@ HostedAppPlayPayload HostedAppPlayPayload::make(const std::vector<AppPlayTrackCo
         const size_t outputCount = std::min<size_t>(config.outputChord.size(), kOutputChordIntervals);
         // A step's notes times (output-chord notes + 1) stay within the engine's 17 slots.
         const size_t maxChord = kChordValuesPerStep / (outputCount + 1);
-        for (size_t s = 0; s < kSteps; ++s) {
+        for (size_t s = 0; s < kPayloadSteps; ++s) {
             const int64_t note = config.notesSteps[s];
             const NoteChord& stored = config.noteStepChords[s];
             const NoteChord chord = stored.empty() ? NoteChord{note} : stored;
@@ -111,11 +111,11 @@ std::vector<int32_t> packSequencerConfigBuffer(const HostedAppPlayPayload& p)
         appendInt32Run(buffer, *run, kTracks);
     appendInt32Run(buffer, p.outputChordIntervals, kTracks * HostedAppPlayPayload::kOutputChordIntervals);
     for (const std::vector<int64_t>* run : {&p.gateSteps, &p.tieSteps, &p.notesSteps, &p.fixSteps, &p.noteStepChordCounts})
-        appendInt32Run(buffer, *run, kTracks * kSteps);
-    appendInt32Run(buffer, p.noteStepChordValues, kTracks * kSteps * HostedAppPlayPayload::kChordValuesPerStep);
+        appendInt32Run(buffer, *run, kTracks * kPayloadSteps);
+    appendInt32Run(buffer, p.noteStepChordValues, kTracks * kPayloadSteps * HostedAppPlayPayload::kChordValuesPerStep);
     for (const std::vector<int64_t>* run :
          {&p.octaveSteps, &p.velocitySteps, &p.lengthSteps, &p.probabilitySteps, &p.ccASteps, &p.ccBSteps})
-        appendInt32Run(buffer, *run, kTracks * kSteps);
+        appendInt32Run(buffer, *run, kTracks * kPayloadSteps);
     return buffer;
 }
 

@@ -15,7 +15,7 @@ namespace kep {
 
 namespace {
 
-int64_t clampedNote(__int128 note)
+int64_t clampedWideNote(__int128 note)
 {
     return note < 0 ? 0 : note > 127 ? 127 : static_cast<int64_t>(note);
 }
@@ -212,7 +212,7 @@ void SequencerStore::audition303Pitch(int64_t pitchClass)
     if (i >= static_cast<int64_t>(row.size()))
         return;
     const int64_t octave = row[static_cast<size_t>(i)].octave;
-    start303Audition(clampedNote(__int128(60) + std::clamp<int64_t>(pitchClass, 0, 12) + __int128(12) * octave));
+    start303Audition(clampedWideNote(__int128(60) + std::clamp<int64_t>(pitchClass, 0, 12) + __int128(12) * octave));
 }
 
 void SequencerStore::audition303CursorStep()
@@ -224,7 +224,7 @@ void SequencerStore::audition303CursorStep()
     if (i >= static_cast<int64_t>(row.size()) || !row[static_cast<size_t>(i)].pitch)
         return;
     const PatternGenerator303PitchStep& step = row[static_cast<size_t>(i)];
-    start303Audition(clampedNote(__int128(*step.pitch) + __int128(12) * step.octave));
+    start303Audition(clampedWideNote(__int128(*step.pitch) + __int128(12) * step.octave));
 }
 
 void SequencerStore::stop303Audition()

@@ -12,7 +12,7 @@ namespace kep {
 namespace {
 
 using Steps = AppPlayTrackConfig::Steps;
-constexpr size_t kSteps = AppPlayTrackConfig::kSteps;
+constexpr size_t kConfigSteps = AppPlayTrackConfig::kSteps;
 
 int64_t clampedLastStep(const Lane& lane)
 {
@@ -24,7 +24,7 @@ template <class Map>
 Steps laneSteps(const Lane& lane, int64_t fill, Map map)
 {
     Steps out{};
-    for (size_t s = 0; s < kSteps; ++s)
+    for (size_t s = 0; s < kConfigSteps; ++s)
         out[s] = map(s < lane.steps.size() ? lane.steps[s] : fill);
     return out;
 }
@@ -49,7 +49,7 @@ int64_t clampedNote(int64_t note)
 void fillNotesAndChords(const Lane& lane, AppPlayTrackConfig& config)
 {
     const size_t stored = lane.steps.size();
-    for (size_t s = 0; s < kSteps; ++s) {
+    for (size_t s = 0; s < kConfigSteps; ++s) {
         const int64_t base = clampedNote(s < stored ? lane.steps[s] : 0);
         NoteChord chord;
         if (s < stored) {

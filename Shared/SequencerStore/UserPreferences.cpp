@@ -16,7 +16,7 @@ constexpr const char* kCCBKey = "drums_shared_cc_b";
 constexpr const char* kWidthKey = "drums_ui_max_width";
 
 // A member that is absent (or null) takes the default; one of another kind fails the record.
-bool readInteger(const nlohmann::json& object, const char* key, int64_t& out)
+bool readPreferenceInteger(const nlohmann::json& object, const char* key, int64_t& out)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -54,9 +54,9 @@ std::optional<UserPreferences> UserPreferences::fromJson(const nlohmann::json& v
             return std::nullopt;
         record.isPerformanceDialogPinned = it->get<bool>();
     }
-    if (!readInteger(value, kColorKey, record.drumsSharedColorHex) ||
-        !readInteger(value, kCCAKey, record.drumsSharedCCA) || !readInteger(value, kCCBKey, record.drumsSharedCCB) ||
-        !readInteger(value, kWidthKey, record.drumsUIMaxWidth))
+    if (!readPreferenceInteger(value, kColorKey, record.drumsSharedColorHex) ||
+        !readPreferenceInteger(value, kCCAKey, record.drumsSharedCCA) || !readPreferenceInteger(value, kCCBKey, record.drumsSharedCCB) ||
+        !readPreferenceInteger(value, kWidthKey, record.drumsUIMaxWidth))
         return std::nullopt;
     record.drumsUIMaxWidth = normalizedUIMaxWidth(record.drumsUIMaxWidth);
     return record;

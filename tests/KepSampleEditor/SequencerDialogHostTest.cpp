@@ -14,14 +14,14 @@
 namespace kep::test {
 namespace {
 using Events = std::vector<std::string>;
-using Kind = StepsDialogRequest::Kind;
+using RequestKind = StepsDialogRequest::Kind;
 
 class DialogHostTest : public SequencerStoreViewTest {
 protected:
   DialogHostTest() : SequencerStoreViewTest({800, 500}) {
     host = place(std::make_unique<StepsDialogHost>(store), {0, 0, 800, 500});
   }
-  StepsDialogRequest request(Kind kind, bool requireText = false) {
+  StepsDialogRequest request(RequestKind kind, bool requireText = false) {
     StepsDialogRequest r = StepsDialogRequest::make(kind, "Rename track", std::string("Track name:"), "Rename", "Cancel");
     r.initialText = "Bass";
     r.promptRequiresNonEmptyInput = requireText;
@@ -42,20 +42,20 @@ protected:
 };
 
 TEST_F(DialogHostTest, AlertShowsOnlyConfirmAndEndsWithoutConfirmingOtherwise) {
-  raise(request(Kind::alert));
+  raise(request(RequestKind::alert));
   ASSERT_NE(dialog(), nullptr);
   EXPECT_EQ(dialog()->cancelButton(), nullptr);
   EXPECT_EQ(dialog()->field(), nullptr);
   clickView(dialog()->header()->closeButton());
   EXPECT_FALSE(store.dialog().has_value());
-  raise(request(Kind::alert));
+  raise(request(RequestKind::alert));
   click({20, 480});  // the backdrop
   EXPECT_FALSE(store.dialog().has_value());
   EXPECT_TRUE(takeEvents().empty());
 }
 
 TEST_F(DialogHostTest, ConfirmationHandsTheInitialTextOnItsButton) {
-  raise(request(Kind::confirm));
+  raise(request(RequestKind::confirm));
   ASSERT_NE(dialog()->cancelButton(), nullptr);
   clickView(dialog()->confirmButton());
   EXPECT_EQ(takeEvents(), (Events{"confirm:Bass"}));
@@ -63,7 +63,7 @@ TEST_F(DialogHostTest, ConfirmationHandsTheInitialTextOnItsButton) {
 }
 
 TEST_F(DialogHostTest, PromptRequiringTextKeepsSpacesButRefusesBlankInput) {
-  raise(request(Kind::prompt, true));
+  raise(request(RequestKind::prompt, true));
   StepsPromptField* field = dialog()->field();
   ASSERT_NE(field, nullptr);
   EXPECT_TRUE(field->field()->isFocused());  // focused one turn after it appeared
@@ -84,7 +84,7 @@ TEST_F(DialogHostTest, PromptRequiringTextKeepsSpacesButRefusesBlankInput) {
 }
 
 TEST_F(DialogHostTest, PromptWithoutRequirementConfirmsAnEmptyField) {
-  StepsDialogRequest r = request(Kind::prompt);
+  StepsDialogRequest r = request(RequestKind::prompt);
   r.initialText = "";
   raise(r);
   EXPECT_FALSE(dialog()->field()->clearButton()->isVisible());
@@ -93,7 +93,7 @@ TEST_F(DialogHostTest, PromptWithoutRequirementConfirmsAnEmptyField) {
 }
 
 TEST_F(DialogHostTest, ClearButtonEmptiesAndFocusesTheField) {
-  raise(request(Kind::prompt));
+  raise(request(RequestKind::prompt));
   StepsPromptField* field = dialog()->field();
   window.root().setFocusedView(nullptr);
   clickView(field->clearButton());
@@ -103,7 +103,7 @@ TEST_F(DialogHostTest, ClearButtonEmptiesAndFocusesTheField) {
 }
 
 TEST_F(DialogHostTest, FollowUpRequestFromConfirmIsShownFresh) {
-  StepsDialogRequest first = request(Kind::confirm);
+  StepsDialogRequest first = request(RequestKind::confirm);
   first.onConfirm = [this](const std::string&) {
     StepsDialogRequest next = StepsDialogRequest::alert("Rename track", "Track name cannot be empty.");
     store.dialog.set(next);
@@ -112,7 +112,7 @@ TEST_F(DialogHostTest, FollowUpRequestFromConfirmIsShownFresh) {
   clickView(dialog()->confirmButton());
   ASSERT_TRUE(store.dialog().has_value());
   ASSERT_NE(dialog(), nullptr);
-  EXPECT_EQ(dialog()->request().kind, Kind::alert);
+  EXPECT_EQ(dialog()->request().kind, RequestKind::alert);
 }
 
 TEST_F(DialogHostTest, AccentFollowsTheRequestThenTheActiveTrack) {
@@ -123,7 +123,7 @@ TEST_F(DialogHostTest, AccentFollowsTheRequestThenTheActiveTrack) {
   };
   const uint32_t track = static_cast<uint32_t>(store.preset().tracks[0].accentColorHex);
   for (const Case& c : {Case{true, 0xFF0000, 0xCBCACB}, Case{false, 0xFF0000, 0xFF0000}, Case{false, {}, track}}) {
-    StepsDialogRequest r = request(Kind::confirm);
+    StepsDialogRequest r = request(RequestKind::confirm);
     r.prefersGlobalAccent = c.global;
     r.accentColorHexOverride = c.hex;
     raise(r);
@@ -132,7 +132,7 @@ TEST_F(DialogHostTest, AccentFollowsTheRequestThenTheActiveTrack) {
 }
 
 TEST_F(DialogHostTest, CancelHighlightsWhilePressed) {
-  raise(request(Kind::confirm));
+  raise(request(RequestKind::confirm));
   StepsModalActionButtonLabeled* cancel = dialog()->cancelButton();
   EXPECT_FALSE(cancel->isFilled());
   window.pointerDown(cancel->frameIn(nullptr).center());
@@ -146,19 +146,19 @@ TEST_F(DialogHostTest, CancelHighlightsWhilePressed) {
 
 TEST_F(DialogHostTest, FullWindowPromptsAreLeftToTheWindow) {
   store.setHostedUI(true);
-  raise(request(Kind::prompt));
+  raise(request(RequestKind::prompt));
   EXPECT_EQ(dialog(), nullptr);
-  raise(request(Kind::confirm));
+  raise(request(RequestKind::confirm));
   EXPECT_NE(dialog(), nullptr);
   store.setHostedUI(false);
-  StepsDialogRequest wide = request(Kind::prompt);
+  StepsDialogRequest wide = request(RequestKind::prompt);
   wide.prefersFullscreen = true;
   raise(wide);
   EXPECT_EQ(dialog(), nullptr);
 }
 
 TEST_F(DialogHostTest, FullWindowPromptConfirmsAndCancels) {
-  StepsDialogRequest wide = request(Kind::prompt, true);
+  StepsDialogRequest wide = request(RequestKind::prompt, true);
   wide.prefersFullscreen = true;  // so the section's layer leaves it to the window
   auto* prompt = place(std::make_unique<HostedFullscreenPrompt>(store, wide, 0.84, 78), {0, 0, 800, 500});
   store.dialog.set(prompt->request());

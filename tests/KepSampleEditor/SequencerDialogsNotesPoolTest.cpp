@@ -24,10 +24,10 @@
 namespace kep::test {
 namespace {
 
-ui::View* findShownView(ui::View* view, const std::string& id) {
+ui::View* findShownPoolView(ui::View* view, const std::string& id) {
   if (view->identifier() == id && view->isShown()) return view;
   for (const auto& c : view->children()) {
-    if (auto* found = findShownView(c.get(), id)) return found;
+    if (auto* found = findShownPoolView(c.get(), id)) return found;
   }
   return nullptr;
 }
@@ -71,7 +71,7 @@ protected:
       window.renderAll();
     }
   }
-  ui::View* shown(const std::string& id) { return findShownView(&window.root(), id); }
+  ui::View* shown(const std::string& id) { return findShownPoolView(&window.root(), id); }
   void tap(const std::string& id) {
     ui::View* v = shown(id);
     ASSERT_NE(v, nullptr) << id;

@@ -12,7 +12,7 @@ namespace kep::test {
 namespace {
 using Events = std::vector<std::string>;
 
-constexpr uint32_t kAccent = 0x5394A7;
+constexpr uint32_t kOptionAccent = 0x5394A7;
 
 class ModalOptionTest : public SequencerStoreViewTest {
 protected:
@@ -40,12 +40,12 @@ TEST_F(ModalOptionTest, LooksOfTheStepsScheme) {
       {"plain", make([](auto&) {}), false, 0x1C1C20FF, 0, 0x232323FF, 0x6B6B70FF},
       {"disabled", make([](auto& c) { c.enabled = false; }), false, ui::Color::fromRGB24(0x1C1C20, 0.55).rgba32(), 0,
        0x232323FF, ui::Color::fromRGB24(0x6B6B70, 0.4).rgba32()},
-      {"active", make([](auto& c) { c.active = true; }), true, 0x1C1C20FF, ui::Color::fromRGB24(kAccent, 0.7).rgba32(),
+      {"active", make([](auto& c) { c.active = true; }), true, 0x1C1C20FF, ui::Color::fromRGB24(kOptionAccent, 0.7).rgba32(),
        0x232323FF, 0x000000FF},
       {"own colour", make([&](auto& c) { c.active = true; c.activeColor = red; }), true, 0x1C1C20FF,
        red.opacity(0.7).rgba32(), 0x232323FF, 0x000000FF},
       {"dotted", make([](auto& c) { c.active = true; c.activeUsesDotTexture = true; }), true, 0x1C1C20FF,
-       ui::Color::fromRGB24(kAccent).rgba32(), ui::Color::fromRGB24(kAccent).rgba32(), 0xD0D0D3FF},
+       ui::Color::fromRGB24(kOptionAccent).rgba32(), ui::Color::fromRGB24(kOptionAccent).rgba32(), 0xD0D0D3FF},
       {"disabled active", make([](auto& c) { c.active = true; c.enabled = false; }), false,
        ui::Color::fromRGB24(0x1C1C20, 0.55).rgba32(), 0, 0x232323FF, ui::Color::fromRGB24(0x6B6B70, 0.4).rgba32()},
   };
@@ -70,7 +70,7 @@ TEST_F(ModalOptionTest, ProgressBarsUseTheAccentAndReplaceTheDots) {
   ModalOption* o = option(c);
   EXPECT_TRUE(o->look().showsProgress);
   EXPECT_EQ(o->look().content, ui::Color::black());
-  const ui::Color bar = ui::Color::fromRGB24(0x1C1C20).mixed(ui::Color::fromRGB24(kAccent), 0.7);
+  const ui::Color bar = ui::Color::fromRGB24(0x1C1C20).mixed(ui::Color::fromRGB24(kOptionAccent), 0.7);
   EXPECT_NEAR(window.pixelAt({110, 116}).green, bar.green, 2.0 / 255);
   EXPECT_NEAR(window.pixelAt({110, 116}).blue, bar.blue, 2.0 / 255);
   EXPECT_EQ(rgbAt({200, 116}), 0x1C1C20u);  // beyond the first quarter

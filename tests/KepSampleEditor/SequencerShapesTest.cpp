@@ -14,18 +14,18 @@
 namespace kep::test {
 namespace {
 
-using Kind = ui::Path::Element::Kind;
+using ShapeKind = ui::Path::Element::Kind;
 
 std::vector<ui::Point> endPoints(const ui::Path& path) {
   std::vector<ui::Point> points;
   for (const auto& e : path.elements()) {
-    if (e.kind == Kind::move || e.kind == Kind::line) points.push_back(e.points[0]);
-    if (e.kind == Kind::cubic) points.push_back(e.points[2]);
+    if (e.kind == ShapeKind::move || e.kind == ShapeKind::line) points.push_back(e.points[0]);
+    if (e.kind == ShapeKind::cubic) points.push_back(e.points[2]);
   }
   return points;
 }
 
-int count(const ui::Path& path, Kind kind) {
+int count(const ui::Path& path, ShapeKind kind) {
   int n = 0;
   for (const auto& e : path.elements()) n += e.kind == kind;
   return n;
@@ -50,17 +50,17 @@ TEST(SequencerShapes, RoundedTopCornersOfATab) {
   const ui::Path p = RoundedCorners{8, {UIRectCorner::topLeft(), UIRectCorner::topRight()}}.path({0, 0, 100, 30});
   const std::vector<ui::Point> expected{{8, 0}, {92, 0}, {100, 8}, {100, 30}, {0, 30}, {0, 8}, {8, 0}};
   EXPECT_EQ(endPoints(p), expected);
-  EXPECT_EQ(count(p, Kind::cubic), 2);
-  EXPECT_EQ(count(p, Kind::close), 1);
+  EXPECT_EQ(count(p, ShapeKind::cubic), 2);
+  EXPECT_EQ(count(p, ShapeKind::close), 1);
 }
 
 TEST(SequencerShapes, RoundedCornersWithoutCornersOrWithAHugeRadius) {
   const ui::Path plain = RoundedCorners{8, {}}.path({0, 0, 100, 30});
-  EXPECT_EQ(count(plain, Kind::cubic), 0);
+  EXPECT_EQ(count(plain, ShapeKind::cubic), 0);
   EXPECT_EQ(plain.bounds(), (ui::Rect{0, 0, 100, 30}));
   // The radius stops at half the shorter side: the short sides keep no straight part.
   const ui::Path pill = RoundedCorners{50, UIRectCorner::allCorners()}.path({0, 0, 100, 30});
-  EXPECT_EQ(count(pill, Kind::cubic), 4);
+  EXPECT_EQ(count(pill, ShapeKind::cubic), 4);
   const auto points = endPoints(pill);
   EXPECT_EQ(points[2], (ui::Point{100, 15}));
   EXPECT_EQ(points[3], (ui::Point{100, 15}));
@@ -70,7 +70,7 @@ TEST(SequencerShapes, TabTopBorderStaysOpenAtTheBottom) {
   const ui::Path p = TabTopBorder{8}.path({0, 0, 100, 30});
   const std::vector<ui::Point> expected{{0, 30}, {0, 8}, {8, 0}, {92, 0}, {100, 8}, {100, 30}};
   EXPECT_EQ(endPoints(p), expected);
-  EXPECT_EQ(count(p, Kind::close), 0);
+  EXPECT_EQ(count(p, ShapeKind::close), 0);
 }
 
 TEST(SequencerShapes, DotTextureGrid) {

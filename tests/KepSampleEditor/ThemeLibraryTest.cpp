@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeText(const fs::path& file, std::string_view text) {
+void writeThemeText(const fs::path& file, std::string_view text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << text;
 }
@@ -76,11 +76,11 @@ protected:
     fs::remove_all(root_, ignored);
   }
 
-  void addResource(const std::string& file, std::string_view text) { writeText(resources_ / file, text); }
+  void addResource(const std::string& file, std::string_view text) { writeThemeText(resources_ / file, text); }
 
   fs::path addUserTheme(const std::string& file, std::string_view text) {
     fs::create_directories(themes_);
-    writeText(themes_ / file, text);
+    writeThemeText(themes_ / file, text);
     return themes_ / file;
   }
 
@@ -201,7 +201,7 @@ TEST_F(ThemeLibrary, UserThemesAreReadAgainOnlyWhenFilesChange) {
 
   // Rewrite the content but keep the modification time: the cached themes stay.
   const auto time = fs::last_write_time(file);
-  writeText(file, themeText("#000002"));
+  writeThemeText(file, themeText("#000002"));
   fs::last_write_time(file, time);
   EXPECT_EQ(KepKnobTheme::userThemes()[1].rgba(KepThemeColor::bg), 0x000001FFu);
 
@@ -326,7 +326,7 @@ TEST_F(ThemeLibrary, SaveUserTheme) {
 
 TEST_F(ThemeLibrary, SaveFailsWhenTheFolderCannotBeMade) {
   fs::create_directories(themes_.parent_path());
-  writeText(themes_, "a file where the folder belongs");
+  writeThemeText(themes_, "a file where the folder belongs");
   KepKnobTheme theme = KepKnobTheme::builtInDefault();
   EXPECT_THROW(KepKnobTheme::saveUserTheme("{}", theme, "/in/x.json"), platform::PlatformError);
 }
@@ -360,7 +360,7 @@ TEST_F(ThemeLibrary, DeleteRemovesTheFileTheThemeCameFrom) {
 TEST_F(ThemeLibrary, DeleteTouchesNothingButUserThemeFiles) {
   addUserTheme("Night.json", themeText("#000001"));
   const fs::path outside = root_ / "precious.json";
-  writeText(outside, "{}");
+  writeThemeText(outside, "{}");
 
   KepKnobTheme builtIn = *KepKnobTheme::libraryTheme("Night");
   builtIn.isUserTheme = false;
@@ -418,7 +418,7 @@ TEST(ThemeNames, Signature) {
   std::string pattern = (fs::temp_directory_path() / "kep-signature-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path file = fs::path(pattern) / "Night.json";
-  writeText(file, "{}");
+  writeThemeText(file, "{}");
   // 2001-01-01 plus 1.5 s.
   const auto when = std::chrono::file_clock::from_sys(
       std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(978307201500)));

@@ -12,6 +12,7 @@
 #include "Shared/AppVersion.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/WavCodec.h"
+#include "tests/Shared/LibraryTestSupport.h"
 #include "tests/support/TestPaths.h"
 
 namespace kep {
@@ -19,12 +20,7 @@ namespace {
 
 const std::filesystem::path kDataDir = std::filesystem::path(kep::test::testDataDir()) / "Shared";
 
-std::string readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::readText;
 
 // A small preset touching every kind of value: a sample, "/" in texts, enumerations, a theme.
 SamplePreset goldenPreset() {

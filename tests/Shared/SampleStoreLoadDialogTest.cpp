@@ -33,7 +33,7 @@ LoadDialogFileEntry folder(const std::string& relativePath) {
     return entry;
 }
 
-std::string joined(const std::vector<std::string>& components) {
+std::string joinedKeys(const std::vector<std::string>& components) {
     std::string text;
     for (const auto& c : components) text += (text.empty() ? "" : "/") + c;
     return text;
@@ -64,7 +64,7 @@ protected:
             -> std::optional<std::vector<LoadDialogFileEntry>> {
             const auto f = disk.find(id);
             if (f == disk.end()) return std::nullopt;
-            const auto level = f->second.find(joined(path));
+            const auto level = f->second.find(joinedKeys(path));
             if (level == f->second.end()) return std::nullopt;
             return level->second;
         };

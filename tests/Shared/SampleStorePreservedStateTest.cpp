@@ -11,7 +11,7 @@ namespace {
 
 using testing::SampleStoreTestBase;
 
-std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> preservedBytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Plays the bridge's side of a host restore: clear, load, keep the bytes on failure.
 class SampleStorePreservedStateTest : public SampleStoreTestBase {
@@ -78,17 +78,17 @@ TEST_F(SampleStorePreservedStateTest, NoticeTextFollowsWhyTheDocumentWasKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(restore(bytesOf(c.document)), c.outcome);
+        EXPECT_EQ(restore(preservedBytesOf(c.document)), c.outcome);
         expectNotice(c.message);
         EXPECT_EQ(store.hostedPreservedStateOutcome(), c.outcome);
         // The host receives the restored bytes exactly as they came, at once.
         ASSERT_TRUE(store.hostStateSnapshot());
-        EXPECT_EQ(store.hostStateSnapshot()->bytes(), bytesOf(c.document));
+        EXPECT_EQ(store.hostStateSnapshot()->bytes(), preservedBytesOf(c.document));
     }
 }
 
 TEST_F(SampleStorePreservedStateTest, KeepLeavesTheBytesAndTheNoticeReturnsWithTheNextLoad) {
-    const auto hostDocument = bytesOf(R"({"format_version":2,"kep_steps":{}})");
+    const auto hostDocument = preservedBytesOf(R"({"format_version":2,"kep_steps":{}})");
     restore(hostDocument);
     store.dialog.set(std::nullopt);  // "Keep"
     EXPECT_TRUE(calls.end() == std::find(calls.begin(), calls.end(), "overwriteConfirmed"));
@@ -104,7 +104,7 @@ TEST_F(SampleStorePreservedStateTest, KeepLeavesTheBytesAndTheNoticeReturnsWithT
 }
 
 TEST_F(SampleStorePreservedStateTest, ReplaceHandsTheCurrentDocumentToTheEngine) {
-    restore(bytesOf("not json"));
+    restore(preservedBytesOf("not json"));
     const DialogRequest notice = *store.dialog();
     store.dialog.set(std::nullopt);  // the dialog layer clears the request, then confirms
     calls.clear();
@@ -122,10 +122,10 @@ TEST_F(SampleStorePreservedStateTest, ReplaceHandsTheCurrentDocumentToTheEngine)
 }
 
 TEST_F(SampleStorePreservedStateTest, ASuccessfulRestoreLeavesThePreservedState) {
-    restore(bytesOf("[]"));
+    restore(preservedBytesOf("[]"));
     SamplePreset good = makeDefaultSamplePreset();
     good.presetName = "Good";
-    EXPECT_EQ(restore(bytesOf(encodeSamplePreset(good))), PresetLoadOutcome::success());
+    EXPECT_EQ(restore(preservedBytesOf(encodeSamplePreset(good))), PresetLoadOutcome::success());
     EXPECT_FALSE(store.hostedPreservedStateBlob());
     EXPECT_FALSE(store.dialog());
     const std::vector<uint8_t> snap = store.hostStateSnapshot()->bytes();

@@ -18,7 +18,7 @@ std::vector<NoteChord> oneNoteChords(const std::vector<int64_t>& steps)
     return chords;
 }
 
-Lane lane(std::vector<int64_t> steps, int64_t lastStep = 16)
+Lane modelLane(std::vector<int64_t> steps, int64_t lastStep = 16)
 {
     Lane result;
     result.steps = std::move(steps);
@@ -99,7 +99,7 @@ TEST(SequencerModel, EnumerationsUseTheirJsonTexts)
 
 TEST(SequencerModel, ChordAtStepFallsBackToTheStepValue)
 {
-    Lane notes = lane({3, 5, 7});
+    Lane notes = modelLane({3, 5, 7});
     EXPECT_EQ(notes.chordAtStep(1), (NoteChord{5}));
     notes.noteStepChords = std::vector<NoteChord>{{3, 7}, {}, {7}};
     EXPECT_EQ(notes.chordAtStep(0), (NoteChord{3, 7}));
@@ -137,14 +137,14 @@ TEST(SequencerModel, SetChordAtStepNormalisesEveryChord)
 
 TEST(SequencerModel, RotateChordsFollowsTheRotatedSteps)
 {
-    Lane notes = lane({1, 2, 3, 4});
+    Lane notes = modelLane({1, 2, 3, 4});
     notes.noteStepChords = std::vector<NoteChord>{{1, 10}, {2}, {3, 30}, {4}};
 
     Lane unchanged = notes;
     unchanged.rotateChords(true, 1);
     unchanged.rotateChords(true, 0);
     EXPECT_EQ(unchanged, notes);
-    Lane withoutChords = lane({1, 2, 3});
+    Lane withoutChords = modelLane({1, 2, 3});
     withoutChords.rotateChords(true, 3);
     EXPECT_FALSE(withoutChords.noteStepChords);
 
@@ -180,7 +180,7 @@ TEST(SequencerModel, DuplicateChordsCopiesOnlyWhatFits)
 
 TEST(SequencerModel, StepAccessStaysInsideTheLane)
 {
-    Lane gate = lane({1, 0, 1}, 16);
+    Lane gate = modelLane({1, 0, 1}, 16);
     EXPECT_EQ(gate.playedStepCount(), 3u); // lastStep beyond the steps held
     gate.lastStep = 2;
     EXPECT_EQ(gate.playedStepCount(), 2u);
@@ -287,7 +287,7 @@ TEST(SequencerModel, SceneHasActiveStepsOnlyBelowTheGatesLastStep)
     EXPECT_FALSE(preset.sceneHasActiveSteps(8));
 
     // A gate lane shorter than its last step is read only as far as it goes.
-    preset.tracks[0].patterns[0].lanes[LaneKind::gate] = lane({0, 1}, 64);
+    preset.tracks[0].patterns[0].lanes[LaneKind::gate] = modelLane({0, 1}, 64);
     preset.chordPresets[0].patterns[0] = 1;
     EXPECT_TRUE(preset.sceneHasActiveSteps(0));
 }

@@ -18,7 +18,7 @@ using Status = SequencerFileSaveResult::Status;
 constexpr auto kPresets = SequencerFileKind::presets;
 constexpr auto kChords = SequencerFileKind::chordProgressions;
 
-std::string text(const std::optional<std::vector<uint8_t>>& bytes)
+std::string presetFileText(const std::optional<std::vector<uint8_t>>& bytes)
 {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<none>");
 }
@@ -123,18 +123,18 @@ TEST_F(SequencerPresetFilesTest, SaveListLoadOverwriteAndDelete)
     auto saved = files->save(kPresets, "  Lead \n", "one");
     EXPECT_EQ(saved.status, Status::saved);
     EXPECT_EQ(saved.name, "Lead");
-    EXPECT_EQ(text(files->readStoredFile("Lead", kPresets)), "one");
+    EXPECT_EQ(presetFileText(files->readStoredFile("Lead", kPresets)), "one");
 
     saved = files->save(kPresets, "Lead", "two");
     EXPECT_TRUE(saved.succeeded());
-    EXPECT_EQ(text(files->readStoredFile("Lead", kPresets)), "two");
+    EXPECT_EQ(presetFileText(files->readStoredFile("Lead", kPresets)), "two");
 
     EXPECT_TRUE(files->save(kPresets, "a/b.c%", "three").succeeded());
     EXPECT_TRUE(fs::exists(presetsFolder() / "a%2Fb%2Ec%25.json"));
     EXPECT_TRUE(files->save(kPresets, "b", "x").succeeded());
     EXPECT_TRUE(files->save(kPresets, "B", "y").succeeded()); // replaces "b": one name, one file
     EXPECT_EQ(files->storedFileNames(kPresets), (std::vector<std::string>{"B", "Lead", "a/b.c%"}));
-    EXPECT_EQ(text(files->readStoredFile("B", kPresets)), "y");
+    EXPECT_EQ(presetFileText(files->readStoredFile("B", kPresets)), "y");
     EXPECT_FALSE(files->readStoredFile("b", kPresets));
 
     EXPECT_TRUE(files->deleteStoredFile("a/b.c%", kPresets));
@@ -155,7 +155,7 @@ TEST_F(SequencerPresetFilesTest, NamesAreTrimmedCutAndDefaultIsOneSpelling)
     for (const char* spelling : {"default", "DEFAULT", " dEfAuLt "}) {
         const auto result = files->save(kPresets, spelling, spelling);
         EXPECT_EQ(result.name, "Default");
-        EXPECT_EQ(text(files->readStoredFile("Default", kPresets)), spelling);
+        EXPECT_EQ(presetFileText(files->readStoredFile("Default", kPresets)), spelling);
     }
     EXPECT_EQ(files->save(kChords, "default", "x").name, "default");
 
@@ -195,7 +195,7 @@ TEST_F(SequencerPresetFilesTest, AtMostAHundredNamesButOverwritingIsAllowed)
     const auto overwrite = files->save(kPresets, "PRESET 7", "new");
     EXPECT_EQ(overwrite.status, Status::saved);
     EXPECT_EQ(overwrite.name, "PRESET 7");
-    EXPECT_EQ(text(files->readStoredFile("PRESET 7", kPresets)), "new");
+    EXPECT_EQ(presetFileText(files->readStoredFile("PRESET 7", kPresets)), "new");
     EXPECT_FALSE(files->readStoredFile("Preset 7", kPresets));
     EXPECT_EQ(files->storedFileNames(kPresets).size(), 100u);
 
@@ -211,7 +211,7 @@ TEST_F(SequencerPresetFilesTest, AFailedWriteIsReportedAndKeepsTheOtherSpelling)
     EXPECT_EQ(result.status, Status::writeFailed);
     EXPECT_FALSE(result.succeeded());
     EXPECT_TRUE(result.error);
-    EXPECT_EQ(text(files->readStoredFile("lead", kPresets)), "old");
+    EXPECT_EQ(presetFileText(files->readStoredFile("lead", kPresets)), "old");
 
     SequencerPresetFiles nowhere(std::nullopt);
     EXPECT_EQ(nowhere.save(kPresets, "Lead", "x").status, Status::noStorage);

@@ -12,7 +12,7 @@
 namespace kep::testing {
 namespace {
 
-std::span<const uint8_t> bytesOf(std::string_view text)
+std::span<const uint8_t> clipboardBytesOf(std::string_view text)
 {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -157,7 +157,7 @@ TEST_F(ClipboardTest, PastedPayloadsAreCompletedAndBounded)
     pasted.patterns[1].lanes[LaneKind::gate].steps = {1, 1};
     const std::string text = R"({"version":1,"track":)" + PresetJson::writeCompact(PresetJson::trackToJson(pasted))
                              + R"(,"scene_patterns":[99,0,5]})";
-    store->pasteTrackClipboardPayload(bytesOf(text), 2);
+    store->pasteTrackClipboardPayload(clipboardBytesOf(text), 2);
     const Track& result = track(2);
     ASSERT_EQ(result.patterns.size(), 8u);
     EXPECT_EQ(result.patterns[7], Pattern::makeDefault());
@@ -175,7 +175,7 @@ TEST_F(ClipboardTest, PastedPayloadsAreCompletedAndBounded)
     pasted.patterns.resize(10, Pattern::makeDefault());
     const std::string ten = R"({"version":0,"track":)" + PresetJson::writeCompact(PresetJson::trackToJson(pasted))
                             + R"(,"scene_patterns":[]})";
-    store->pasteTrackClipboardPayload(bytesOf(ten), 2);
+    store->pasteTrackClipboardPayload(clipboardBytesOf(ten), 2);
     EXPECT_EQ(track(2).patterns.size(), 8u);
 
     // An active scene slot outside 1..8 that the paste leaves alone selects nothing beyond the track.
@@ -183,7 +183,7 @@ TEST_F(ClipboardTest, PastedPayloadsAreCompletedAndBounded)
     document.chordPresets[0].patterns[1] = 12;
     store->preset.set(document);
     store->selectTrackPattern(4, 1);
-    store->pasteTrackClipboardPayload(bytesOf(ten), 1);
+    store->pasteTrackClipboardPayload(clipboardBytesOf(ten), 1);
     EXPECT_EQ(slot(0, 1), 12);
     EXPECT_EQ(selected(1), 0);
 }
@@ -196,7 +196,7 @@ TEST_F(ClipboardTest, PayloadsThatDoNotReadChangeNothing)
     for (const std::string& text : {R"({"version":2,"track":)" + trackJson + R"(,"scene_patterns":[]})",
                                     R"({"version":1,"track":)" + trackJson + "}", std::string("not json"),
                                     std::string(R"({"version":1,"track":{},"scene_patterns":[]})")})
-        store->pasteTrackClipboardPayload(bytesOf(text), 1);
+        store->pasteTrackClipboardPayload(clipboardBytesOf(text), 1);
     store->pasteTrackClipboardPayload(*store->trackClipboardPayload(0), 3);
     EXPECT_EQ(store->preset(), before);
     EXPECT_EQ(steps(), history);

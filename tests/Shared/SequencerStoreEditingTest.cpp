@@ -9,7 +9,7 @@
 namespace kep::testing {
 namespace {
 
-Lane lane(std::vector<int64_t> steps, int64_t lastStep, std::optional<std::vector<NoteChord>> chords = std::nullopt)
+Lane editingLane(std::vector<int64_t> steps, int64_t lastStep, std::optional<std::vector<NoteChord>> chords = std::nullopt)
 {
     Lane result;
     result.steps = std::move(steps);
@@ -22,12 +22,12 @@ Lane lane(std::vector<int64_t> steps, int64_t lastStep, std::optional<std::vecto
 Pattern smallPattern()
 {
     Pattern pattern;
-    pattern.lanes[LaneKind::gate] = lane({1, 0, 1, 0, 0, 0, 0, 1}, 4);
-    pattern.lanes[LaneKind::tie] = lane({0, 0, 0, 0, 0, 0, 0, 0}, 4);
-    pattern.lanes[LaneKind::notes] = lane({12, -12, 5, 0, 3, 0, 0, 9}, 4,
+    pattern.lanes[LaneKind::gate] = editingLane({1, 0, 1, 0, 0, 0, 0, 1}, 4);
+    pattern.lanes[LaneKind::tie] = editingLane({0, 0, 0, 0, 0, 0, 0, 0}, 4);
+    pattern.lanes[LaneKind::notes] = editingLane({12, -12, 5, 0, 3, 0, 0, 9}, 4,
                                           std::vector<NoteChord>{{12}, {-12}, {5, 9}, {0}, {3}, {0}, {0}, {9}});
-    pattern.lanes[LaneKind::octave] = lane({0, 0, 3, 0, 0, 0, 0, 0}, 4);
-    pattern.lanes[LaneKind::velocity] = lane({100, 90, 100, 100, 100, 100, 100, 100}, 6);
+    pattern.lanes[LaneKind::octave] = editingLane({0, 0, 3, 0, 0, 0, 0, 0}, 4);
+    pattern.lanes[LaneKind::velocity] = editingLane({100, 90, 100, 100, 100, 100, 100, 100}, 6);
     return pattern;
 }
 
@@ -72,19 +72,19 @@ TEST_F(EditingTest, EachCommandIsOneUndoStepWithItsExactLanes)
     const std::vector<NoteChord> chords{{12}, {-12}, {5, 9}, {0}, {3}, {0}, {0}, {9}};
     const std::vector<Case> cases{
         {"Paint gate", gesture("Paint gate", [](SequencerStore& s) { s.setStepValue(LaneKind::gate, 1, 1); }),
-         {{LaneKind::gate, lane({1, 1, 1, 0, 0, 0, 0, 1}, 4)}},
+         {{LaneKind::gate, editingLane({1, 1, 1, 0, 0, 0, 0, 1}, 4)}},
          {}},
         {"Edit notes",
          gesture("Edit notes", [](SequencerStore& s) { s.setStepValue(LaneKind::notes, 2, 7); }),
-         {{LaneKind::notes, lane({12, -12, 7, 0, 3, 0, 0, 9}, 4,
+         {{LaneKind::notes, editingLane({12, -12, 7, 0, 3, 0, 0, 9}, 4,
                                  std::vector<NoteChord>{{12}, {-12}, {7, 9}, {0}, {3}, {0}, {0}, {9}})}},
          {}},
         {"Chord", gesture("Chord", [](SequencerStore& s) { s.setChordNote(2, 12, true, true); }),
-         {{LaneKind::notes, lane({12, -12, 5, 0, 3, 0, 0, 9}, 4,
+         {{LaneKind::notes, editingLane({12, -12, 5, 0, 3, 0, 0, 9}, 4,
                                  std::vector<NoteChord>{{12}, {-12}, {5, 9, 12}, {0}, {3}, {0}, {0}, {9}})}},
          {1}},
         {"Move chord note", gesture("Move chord note", [](SequencerStore& s) { s.moveChordNote(2, 5, -3, false); }),
-         {{LaneKind::notes, lane({12, -12, -3, 0, 3, 0, 0, 9}, 4,
+         {{LaneKind::notes, editingLane({12, -12, -3, 0, 3, 0, 0, 9}, 4,
                                  std::vector<NoteChord>{{12}, {-12}, {-3, 9}, {0}, {3}, {0}, {0}, {9}})}},
          {}},
         {"Last step",
@@ -92,63 +92,63 @@ TEST_F(EditingTest, EachCommandIsOneUndoStepWithItsExactLanes)
              s.toggleLastStepMode(LastStepMode::single);
              s.setLastStep(LaneKind::velocity, 2);
          },
-         {{LaneKind::velocity, lane({100, 90, 100, 100, 100, 100, 100, 100}, 3)}},
+         {{LaneKind::velocity, editingLane({100, 90, 100, 100, 100, 100, 100, 100}, 3)}},
          {}},
         {"Last step",
          [](SequencerStore& s) {
              s.toggleLastStepMode(LastStepMode::all);
              s.setLastStep(LaneKind::gate, 0); // only step 0 plays: it is on
          },
-         {{LaneKind::gate, lane({1, 0, 1, 0, 0, 0, 0, 1}, 1)},
-          {LaneKind::tie, lane({0, 0, 0, 0, 0, 0, 0, 0}, 1)},
-          {LaneKind::notes, lane({12, -12, 5, 0, 3, 0, 0, 9}, 1, chords)},
-          {LaneKind::octave, lane({0, 0, 3, 0, 0, 0, 0, 0}, 1)},
-          {LaneKind::velocity, lane({100, 90, 100, 100, 100, 100, 100, 100}, 1)}},
+         {{LaneKind::gate, editingLane({1, 0, 1, 0, 0, 0, 0, 1}, 1)},
+          {LaneKind::tie, editingLane({0, 0, 0, 0, 0, 0, 0, 0}, 1)},
+          {LaneKind::notes, editingLane({12, -12, 5, 0, 3, 0, 0, 9}, 1, chords)},
+          {LaneKind::octave, editingLane({0, 0, 3, 0, 0, 0, 0, 0}, 1)},
+          {LaneKind::velocity, editingLane({100, 90, 100, 100, 100, 100, 100, 100}, 1)}},
          {}},
         {"Reset velocity lane", [](SequencerStore& s) { s.resetLane(LaneKind::velocity); },
-         {{LaneKind::velocity, lane(std::vector<int64_t>(8, 100), 6)}},
+         {{LaneKind::velocity, editingLane(std::vector<int64_t>(8, 100), 6)}},
          {}},
         {"Reset notes lane", [](SequencerStore& s) { s.resetLane(LaneKind::notes); },
-         {{LaneKind::notes, lane(std::vector<int64_t>(8, 0), 4, std::vector<NoteChord>(8, NoteChord{0}))}},
+         {{LaneKind::notes, editingLane(std::vector<int64_t>(8, 0), 4, std::vector<NoteChord>(8, NoteChord{0}))}},
          {1}},
         {"Double length", [](SequencerStore& s) { s.doublePatternLength(); },
-         {{LaneKind::gate, lane({1, 0, 1, 0, 1, 0, 1, 0}, 8)},
-          {LaneKind::tie, lane({0, 0, 0, 0, 0, 0, 0, 0}, 8)},
-          {LaneKind::notes, lane({12, -12, 5, 0, 12, -12, 5, 0}, 8,
+         {{LaneKind::gate, editingLane({1, 0, 1, 0, 1, 0, 1, 0}, 8)},
+          {LaneKind::tie, editingLane({0, 0, 0, 0, 0, 0, 0, 0}, 8)},
+          {LaneKind::notes, editingLane({12, -12, 5, 0, 12, -12, 5, 0}, 8,
                                  std::vector<NoteChord>{{12}, {-12}, {5, 9}, {0}, {12}, {-12}, {5, 9}, {0}})},
-          {LaneKind::octave, lane({0, 0, 3, 0, 0, 0, 3, 0}, 8)},
-          {LaneKind::velocity, lane({100, 90, 100, 100, 100, 100, 100, 90}, 12)}},
+          {LaneKind::octave, editingLane({0, 0, 3, 0, 0, 0, 3, 0}, 8)},
+          {LaneKind::velocity, editingLane({100, 90, 100, 100, 100, 100, 100, 90}, 12)}},
          {1}},
         {"Halve length", [](SequencerStore& s) { s.halvePatternLength(); },
-         {{LaneKind::gate, lane({1, 0, 1, 0, 0, 0, 0, 1}, 2)},
-          {LaneKind::tie, lane({0, 0, 0, 0, 0, 0, 0, 0}, 2)},
-          {LaneKind::notes, lane({12, -12, 5, 0, 3, 0, 0, 9}, 2, chords)},
-          {LaneKind::octave, lane({0, 0, 3, 0, 0, 0, 0, 0}, 2)},
-          {LaneKind::velocity, lane({100, 90, 100, 100, 100, 100, 100, 100}, 3)}},
+         {{LaneKind::gate, editingLane({1, 0, 1, 0, 0, 0, 0, 1}, 2)},
+          {LaneKind::tie, editingLane({0, 0, 0, 0, 0, 0, 0, 0}, 2)},
+          {LaneKind::notes, editingLane({12, -12, 5, 0, 3, 0, 0, 9}, 2, chords)},
+          {LaneKind::octave, editingLane({0, 0, 3, 0, 0, 0, 0, 0}, 2)},
+          {LaneKind::velocity, editingLane({100, 90, 100, 100, 100, 100, 100, 100}, 3)}},
          {1}},
         {"Shift notes up", [](SequencerStore& s) { s.shiftNotes(1); },
-         {{LaneKind::notes, lane({1, -11, 6, 1, 3, 0, 0, 9}, 4,
+         {{LaneKind::notes, editingLane({1, -11, 6, 1, 3, 0, 0, 9}, 4,
                                  std::vector<NoteChord>{{1}, {-11}, {6, 9}, {1}, {3}, {0}, {0}, {9}})},
-          {LaneKind::octave, lane({1, 0, 3, 0, 0, 0, 0, 0}, 4)}},
+          {LaneKind::octave, editingLane({1, 0, 3, 0, 0, 0, 0, 0}, 4)}},
          {1}},
         {"Shift notes down", [](SequencerStore& s) { s.shiftNotes(-1); },
-         {{LaneKind::notes, lane({11, -1, 4, -1, 3, 0, 0, 9}, 4,
+         {{LaneKind::notes, editingLane({11, -1, 4, -1, 3, 0, 0, 9}, 4,
                                  std::vector<NoteChord>{{11}, {-1}, {4, 9}, {-1}, {3}, {0}, {0}, {9}})},
-          {LaneKind::octave, lane({0, -1, 3, 0, 0, 0, 0, 0}, 4)}},
+          {LaneKind::octave, editingLane({0, -1, 3, 0, 0, 0, 0, 0}, 4)}},
          {1}},
         {"Rotate left", [](SequencerStore& s) { s.rotatePattern(true); },
-         {{LaneKind::gate, lane({0, 1, 0, 1, 0, 0, 0, 1}, 4)},
-          {LaneKind::notes, lane({-12, 5, 0, 12, 3, 0, 0, 9}, 4,
+         {{LaneKind::gate, editingLane({0, 1, 0, 1, 0, 0, 0, 1}, 4)},
+          {LaneKind::notes, editingLane({-12, 5, 0, 12, 3, 0, 0, 9}, 4,
                                  std::vector<NoteChord>{{-12}, {5, 9}, {0}, {12}, {3}, {0}, {0}, {9}})},
-          {LaneKind::octave, lane({0, 3, 0, 0, 0, 0, 0, 0}, 4)},
-          {LaneKind::velocity, lane({90, 100, 100, 100, 100, 100, 100, 100}, 6)}},
+          {LaneKind::octave, editingLane({0, 3, 0, 0, 0, 0, 0, 0}, 4)},
+          {LaneKind::velocity, editingLane({90, 100, 100, 100, 100, 100, 100, 100}, 6)}},
          {1}},
         {"Rotate right", [](SequencerStore& s) { s.rotatePattern(false); },
-         {{LaneKind::gate, lane({0, 1, 0, 1, 0, 0, 0, 1}, 4)},
-          {LaneKind::notes, lane({0, 12, -12, 5, 3, 0, 0, 9}, 4,
+         {{LaneKind::gate, editingLane({0, 1, 0, 1, 0, 0, 0, 1}, 4)},
+          {LaneKind::notes, editingLane({0, 12, -12, 5, 3, 0, 0, 9}, 4,
                                  std::vector<NoteChord>{{0}, {12}, {-12}, {5, 9}, {3}, {0}, {0}, {9}})},
-          {LaneKind::octave, lane({0, 0, 0, 3, 0, 0, 0, 0}, 4)},
-          {LaneKind::velocity, lane({100, 100, 90, 100, 100, 100, 100, 100}, 6)}},
+          {LaneKind::octave, editingLane({0, 0, 0, 3, 0, 0, 0, 0}, 4)},
+          {LaneKind::velocity, editingLane({100, 100, 90, 100, 100, 100, 100, 100}, 6)}},
          {1}},
         {"Pattern direction", [](SequencerStore& s) { s.setSelectedPatternDirection(PatternDirection::pingPong); },
          {},

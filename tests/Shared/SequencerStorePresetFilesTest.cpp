@@ -13,8 +13,8 @@ namespace kep::testing {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr auto kPresets = SequencerFileKind::presets;
-constexpr auto kChords = SequencerFileKind::chordProgressions;
+constexpr auto kStorePresets = SequencerFileKind::presets;
+constexpr auto kStoreChords = SequencerFileKind::chordProgressions;
 
 class PresetListTest : public StoreTest {
 protected:
@@ -87,9 +87,9 @@ TEST_F(PresetListTest, ChoosingAPresetLoadsIt)
 {
     Preset bass = documentWithTracks(3);
     bass.swingPercent = 61;
-    write(kPresets, "bass", PresetJson::encode(bass));
-    write(kPresets, "Acid line with a name well beyond thirty characters", PresetJson::encode(documentWithTracks(1)));
-    write(kPresets, "Newer", R"({"version":"v99"})");
+    write(kStorePresets, "bass", PresetJson::encode(bass));
+    write(kStorePresets, "Acid line with a name well beyond thirty characters", PresetJson::encode(documentWithTracks(1)));
+    write(kStorePresets, "Newer", R"({"version":"v99"})");
     store->currentPresetName.set("bass");
     store->beginUndoTransaction("Swing");
     store->setSwingPercent(70);
@@ -122,8 +122,8 @@ TEST_F(PresetListTest, ChoosingAPresetLoadsIt)
 
 TEST_F(PresetListTest, DeletingAnEntryAsksThenReopensTheList)
 {
-    write(kPresets, "One", "{}");
-    write(kPresets, "Two", "{}");
+    write(kStorePresets, "One", "{}");
+    write(kStorePresets, "Two", "{}");
     store->currentPresetName.set("Two");
     store->showPresetListDropdown("TOP");
     remove(1);
@@ -146,7 +146,7 @@ TEST_F(PresetListTest, DeletingAnEntryAsksThenReopensTheList)
     confirmDialog();
     EXPECT_EQ(labels(), (std::vector<std::string>{"No saved presets"}));
 
-    write(kChords, "Pads", "[[60]]");
+    write(kStoreChords, "Pads", "[[60]]");
     store->showChordProgressionListDropdown("POOL");
     EXPECT_TRUE(store->dropdown()->items[0].pressHighlight);
     remove(0);
@@ -159,9 +159,9 @@ TEST_F(PresetListTest, DeletingAnEntryAsksThenReopensTheList)
 
 TEST_F(PresetListTest, ChordProgressionsReplaceTheSceneChords)
 {
-    write(kChords, "Three", "[[64, 60, 60], [200], [-1, 5]]");
-    write(kChords, "Same", ChordProgressionPreset::encode(ChordProgressionPreset::fromPreset(store->preset())));
-    write(kChords, "NoVersion", R"({"chords":[[1]]})");
+    write(kStoreChords, "Three", "[[64, 60, 60], [200], [-1, 5]]");
+    write(kStoreChords, "Same", ChordProgressionPreset::encode(ChordProgressionPreset::fromPreset(store->preset())));
+    write(kStoreChords, "NoVersion", R"({"chords":[[1]]})");
     const size_t steps = store->history().snapshots.size();
     store->pendingAppPlayGlobalNoteRelease = false;
 

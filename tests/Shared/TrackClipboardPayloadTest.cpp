@@ -10,7 +10,7 @@
 namespace kep {
 namespace {
 
-std::span<const uint8_t> bytesOf(std::string_view text)
+std::span<const uint8_t> payloadBytesOf(std::string_view text)
 {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
@@ -56,7 +56,7 @@ TEST(TrackClipboardPayload, ExactJsonOfATrackAndItsSceneColumn)
     EXPECT_FALSE(TrackClipboardPayload::fromDocument(document, -1));
 
     const std::string text = payload->encode();
-    const auto decoded = TrackClipboardPayload::decode(bytesOf(text));
+    const auto decoded = TrackClipboardPayload::decode(payloadBytesOf(text));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->version, 1);
     EXPECT_EQ(decoded->track, smallTrack());
@@ -88,10 +88,10 @@ TEST(TrackClipboardPayload, ReadsOnlyCompletePayloads)
         {"empty", "", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TrackClipboardPayload::decode(bytesOf(c.text)).has_value(), c.read) << c.what;
+        EXPECT_EQ(TrackClipboardPayload::decode(payloadBytesOf(c.text)).has_value(), c.read) << c.what;
 
     const auto slots = TrackClipboardPayload::decode(
-        bytesOf(R"({"version":1,"track":)" + track + R"(,"scene_patterns":[2,null,99]})"));
+        payloadBytesOf(R"({"version":1,"track":)" + track + R"(,"scene_patterns":[2,null,99]})"));
     ASSERT_TRUE(slots);
     EXPECT_EQ(slots->scenePatterns, (ScenePatternSlots{2, std::nullopt, 99})); // read as they stand
 }

@@ -12,11 +12,11 @@ using namespace kep::test;
 namespace {
 
 constexpr double kSamplesPerBeat = 24000.0; // 120 bpm at 48 kHz
-constexpr int32_t kBlock = 256;
+constexpr int32_t kEngineBlock = 256;
 
 // Track A (channel 1) plays fixed note 60 on every sixteenth of scene 1 and 62 on the beats
 // of scene 2; track B (channel 2) drives the level of its slot through control lane A.
-const std::string kDocument = R"({
+const std::string kEngineDocument = R"({
   "version": "v14", "notesPoolInput": "internal_chord", "notesPool": [],
   "scene_launch_resolution": 4,
   "chordPresets": [{"name": "A", "patterns": [1, 1]}, {"name": "B", "patterns": [2, 1]}],
@@ -43,7 +43,7 @@ struct Played {
 
 SequencerConfigBuffer documentBuffer(int scene) {
     SequencerDocument document;
-    EXPECT_EQ(readSequencerDocument(reinterpret_cast<const uint8_t*>(kDocument.data()), kDocument.size(), document),
+    EXPECT_EQ(readSequencerDocument(reinterpret_cast<const uint8_t*>(kEngineDocument.data()), kEngineDocument.size(), document),
               kDocumentRead);
     SequencerConfigOptions options;
     options.useScene = true;
@@ -64,13 +64,13 @@ public:
         std::vector<Played> played;
         while (sample_ < static_cast<int64_t>(beat * kSamplesPerBeat)) {
             harness.setPlaying(true, static_cast<double>(sample_) / kSamplesPerBeat);
-            harness.run(kBlock);
+            harness.run(kEngineBlock);
             for (const EngineEvent& e : harness.engine.events())
                 if (e.origin == 1) played.push_back({sample_ + e.offset, e});
             const float* left = harness.out(0, 0);
-            for (int32_t i = 0; i < kBlock && firstSound < 0; ++i)
+            for (int32_t i = 0; i < kEngineBlock && firstSound < 0; ++i)
                 if (left[i] != 0.0f) firstSound = sample_ + i;
-            sample_ += kBlock;
+            sample_ += kEngineBlock;
         }
         return played;
     }
@@ -135,7 +135,7 @@ TEST(SequencerEngineTest, NotesStartExactlyOnTheirFrameMidBlock) {
 
 TEST(SequencerEngineTest, HostSceneParameterLaunchesTheRestoredScenesOnTheGrid) {
     // A saved project: its blob carries the sequencer document, its state the playing buffer.
-    const std::string blob = R"({"format_version": 1, "use_sequencer": true, "kep_steps": )" + kDocument + "}";
+    const std::string blob = R"({"format_version": 1, "use_sequencer": true, "kep_steps": )" + kEngineDocument + "}";
     SequencedEngine saved;
     const SequencerConfigBuffer buffer = documentBuffer(0);
     saved.harness.engine.sequencer().pushConfigBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
@@ -192,7 +192,7 @@ TEST(SequencerEngineTest, TheStepAtTheTransportStartSoundsAtOnceAndOnce) {
             harness.engine.sampler().loadSlotSample(0, sample.data(), static_cast<int32_t>(sample.size()), 48000.0);
         } else {
             harness.loadSample(0, sample);
-            harness.runFor(4 * kBlock);
+            harness.runFor(4 * kEngineBlock);
         }
         harness.engine.sequencer().pushConfigBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
 
@@ -200,12 +200,12 @@ TEST(SequencerEngineTest, TheStepAtTheTransportStartSoundsAtOnceAndOnce) {
         std::vector<int64_t> ons;
         int64_t firstSound = -1;
         const auto halfBeat = static_cast<int64_t>(0.5 * kSamplesPerBeat);
-        for (int64_t at = 0; at < halfBeat; at += kBlock) {
-            harness.run(kBlock);
+        for (int64_t at = 0; at < halfBeat; at += kEngineBlock) {
+            harness.run(kEngineBlock);
             for (const EngineEvent& e : harness.engine.events())
                 if (e.origin == 1 && e.kind == 0 && at + e.offset < halfBeat) ons.push_back(at + e.offset);
             const float* left = harness.out(0, 0);
-            for (int32_t i = 0; i < kBlock && firstSound < 0; ++i)
+            for (int32_t i = 0; i < kEngineBlock && firstSound < 0; ++i)
                 if (left[i] != 0.0f) firstSound = at + i;
         }
         EXPECT_EQ(ons, c.ons);

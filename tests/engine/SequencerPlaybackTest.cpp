@@ -10,7 +10,7 @@ using namespace kep::test;
 
 namespace {
 
-constexpr uint8_t kOn = 0, kOff = 1, kCc = 2;
+constexpr uint8_t kGateOn = 0, kGateOff = 1, kCc = 2;
 
 std::vector<int64_t> samplesOf(const std::vector<PlayedEvent>& events, uint8_t kind) {
     std::vector<int64_t> out;
@@ -58,8 +58,8 @@ TEST(SequencerPlaybackTest, EveryResolutionStartsAndEndsNotesOnItsGrid) {
             ons.push_back(SequencerHarness::at(i * length));
             offs.push_back(SequencerHarness::at(i * length + length / 2));
         }
-        expectNear(samplesOf(events, kOn), ons, "on, code " + std::to_string(code));
-        expectNear(samplesOf(events, kOff), offs, "off, code " + std::to_string(code));
+        expectNear(samplesOf(events, kGateOn), ons, "on, code " + std::to_string(code));
+        expectNear(samplesOf(events, kGateOff), offs, "off, code " + std::to_string(code));
     }
 }
 
@@ -81,7 +81,7 @@ TEST(SequencerPlaybackTest, SwingDelaysOnlyOffBeatSixteenths) {
         SequencerConfig config = fixedNoteTrack(c.code, 64);
         config.swingPercent = c.swing;
         h.push(config);
-        expectNear(samplesOf(h.playUntil(2.0), kOn), c.ons, "code " + std::to_string(c.code));
+        expectNear(samplesOf(h.playUntil(2.0), kGateOn), c.ons, "code " + std::to_string(c.code));
     }
 }
 
@@ -95,7 +95,7 @@ TEST(SequencerPlaybackTest, PlayDirectionsPickLanePositions) {
     for (const auto& [direction, order] : fixedOrders) {
         SequencerHarness h;
         h.push(countingTrack(16, 4, direction));
-        std::vector<int> keys = keysOf(h.playUntil(order.size() * 0.25 - 0.01), kOn);
+        std::vector<int> keys = keysOf(h.playUntil(order.size() * 0.25 - 0.01), kGateOn);
         keys.resize(std::min(keys.size(), order.size()));
         std::vector<int> expected;
         for (const int p : order) expected.push_back(60 + p);
@@ -107,7 +107,7 @@ TEST(SequencerPlaybackTest, PlayDirectionsPickLanePositions) {
         for (auto& keys : runs) {
             SequencerHarness h;
             h.push(countingTrack(16, 8, direction));
-            keys = keysOf(h.playUntil(8.0 - 0.01), kOn);
+            keys = keysOf(h.playUntil(8.0 - 0.01), kGateOn);
             keys.resize(32);
         }
         ASSERT_EQ(runs[0].size(), 32u);
@@ -159,14 +159,14 @@ TEST(SequencerPlaybackTest, TiedStepSoundsUntilTheNextStepWhichStopsItFirst) {
     h.push(config);
     const auto events = h.playUntil(0.5);
     ASSERT_GE(events.size(), 4u);
-    EXPECT_EQ(events[0].kind, kOn);
+    EXPECT_EQ(events[0].kind, kGateOn);
     EXPECT_EQ(events[0].sample, 0);
     // At 0.25: the tied note stops, then the same note starts again.
-    EXPECT_EQ(events[1].kind, kOff);
+    EXPECT_EQ(events[1].kind, kGateOff);
     EXPECT_EQ(events[1].sample, SequencerHarness::at(0.25));
-    EXPECT_EQ(events[2].kind, kOn);
+    EXPECT_EQ(events[2].kind, kGateOn);
     EXPECT_EQ(events[2].sample, SequencerHarness::at(0.25));
-    EXPECT_EQ(events[3].kind, kOff);
+    EXPECT_EQ(events[3].kind, kGateOff);
     EXPECT_EQ(events[3].sample, SequencerHarness::at(0.375));
 }
 
@@ -178,9 +178,9 @@ TEST(SequencerPlaybackTest, LegatoOverlapsAndSendsPortamentoControllers) {
         config.tracks[0].tie[0] = 2;
         h.push(config);
         const auto events = h.playUntil(0.45);
-        expectNear(samplesOf(events, kOn), beats({0}), "legato on");
-        EXPECT_EQ(samplesOf(events, kOn).size(), 1u);
-        expectNear(samplesOf(events, kOff), beats({0.375}), "legato off");
+        expectNear(samplesOf(events, kGateOn), beats({0}), "legato on");
+        EXPECT_EQ(samplesOf(events, kGateOn).size(), 1u);
+        expectNear(samplesOf(events, kGateOff), beats({0.375}), "legato off");
     }
     {
         // A different note starts; the old one stops 64 samples later.
@@ -190,8 +190,8 @@ TEST(SequencerPlaybackTest, LegatoOverlapsAndSendsPortamentoControllers) {
         setStepNotes(config.tracks[0], 1, {2});
         h.push(config);
         const auto events = h.playUntil(0.45);
-        EXPECT_EQ(keysOf(events, kOn), (std::vector<int>{60, 62}));
-        const auto offs = ofKind(events, kOff);
+        EXPECT_EQ(keysOf(events, kGateOn), (std::vector<int>{60, 62}));
+        const auto offs = ofKind(events, kGateOff);
         ASSERT_GE(offs.size(), 1u);
         EXPECT_EQ(offs[0].key, 60);
         EXPECT_EQ(offs[0].sample, SequencerHarness::at(0.25) + 64);
@@ -237,7 +237,7 @@ TEST(SequencerPlaybackTest, BarConditionsPickBars) {
         config.tracks[0].probability[0] = c.condition;
         config.tracks[0].length[0] = 10;
         h.push(config);
-        const auto ons = samplesOf(h.playUntil(c.until), kOn);
+        const auto ons = samplesOf(h.playUntil(c.until), kGateOn);
         EXPECT_EQ(ons, c.ons) << "condition " << c.condition;
     }
 }
@@ -279,7 +279,7 @@ TEST(SequencerPlaybackTest, NotesComeFromThePoolOrAreFixed) {
         std::copy(c.chord.begin(), c.chord.end(), t.outputChordIntervals.begin());
         h.push(config);
         const auto events = h.playUntil(0.5);
-        std::vector<int> keys = keysOf(events, kOn);
+        std::vector<int> keys = keysOf(events, kGateOn);
         std::sort(keys.begin(), keys.end());
         EXPECT_EQ(keys, c.expected) << c.label;
     }
@@ -289,7 +289,7 @@ TEST(SequencerPlaybackTest, NotesComeFromThePoolOrAreFixed) {
     config.tracks[0].trackOctave = 3;
     config.tracks[0].trackTranspose = 12;
     h.push(config);
-    EXPECT_EQ(keysOf(h.playUntil(0.5), kOn), std::vector<int>{127});
+    EXPECT_EQ(keysOf(h.playUntil(0.5), kGateOn), std::vector<int>{127});
 }
 
 TEST(SequencerPlaybackTest, ControlLanesCarryTheirValueAndSetLaneMasks) {
@@ -325,7 +325,7 @@ TEST(SequencerPlaybackTest, StartingMidBarAnchorsToTheBarAndPlaysTheStepInProgre
         h.push(countingTrack(16, 16));
         h.locate(5.3);
         const auto events = h.playUntil(5.6);
-        const auto ons = ofKind(events, kOn);
+        const auto ons = ofKind(events, kGateOn);
         ASSERT_GE(ons.size(), 2u);
         EXPECT_EQ(ons[0].sample, SequencerHarness::at(5.3));
         EXPECT_EQ(ons[0].key, 60 + 5); // step 5 counted from the anchor at 4.0
@@ -338,7 +338,7 @@ TEST(SequencerPlaybackTest, StartingMidBarAnchorsToTheBarAndPlaysTheStepInProgre
         h.push(countingTrack(16, 16));
         h.context().project_time_quarters = 3.9995;
         h.locate(3.9995);
-        const auto ons = ofKind(h.playUntil(4.3), kOn);
+        const auto ons = ofKind(h.playUntil(4.3), kGateOn);
         ASSERT_GE(ons.size(), 1u);
         EXPECT_NEAR(ons[0].sample, SequencerHarness::at(4.0), 1);
         EXPECT_EQ(ons[0].key, 60);
@@ -353,7 +353,7 @@ TEST(SequencerPlaybackTest, HostLoopsKeepThePhaseAndJumpsReanchor) {
         h.playUntil(3.5);
         h.locate(0.0);
         const auto events = h.playUntil(0.3);
-        const auto ons = ofKind(events, kOn);
+        const auto ons = ofKind(events, kGateOn);
         ASSERT_GE(ons.size(), 2u);
         EXPECT_EQ(ons[0].sample, 0);
         EXPECT_EQ(ons[0].key, 60 + 14);
@@ -370,9 +370,9 @@ TEST(SequencerPlaybackTest, HostLoopsKeepThePhaseAndJumpsReanchor) {
         const auto events = h.block();
         // The tied note is stopped by the next step at beat 0 (16), not by a release first.
         ASSERT_GE(events.size(), 2u);
-        EXPECT_EQ(events[0].kind, kOff);
+        EXPECT_EQ(events[0].kind, kGateOff);
         EXPECT_EQ(events[0].key, 60 + 15);
-        EXPECT_EQ(events[1].kind, kOn);
+        EXPECT_EQ(events[1].kind, kGateOn);
         EXPECT_EQ(events[1].key, 60);
         EXPECT_DOUBLE_EQ(h.sequencer().gridAnchorBeat(), -16.0);
     }
@@ -385,9 +385,9 @@ TEST(SequencerPlaybackTest, HostLoopsKeepThePhaseAndJumpsReanchor) {
         h.locate(20.0);
         const auto events = h.block();
         ASSERT_GE(events.size(), 2u);
-        EXPECT_EQ(events[0].kind, kOff); // released at the jump
+        EXPECT_EQ(events[0].kind, kGateOff); // released at the jump
         EXPECT_EQ(events[0].sample, SequencerHarness::at(20.0));
-        EXPECT_EQ(events[1].kind, kOn);
+        EXPECT_EQ(events[1].kind, kGateOn);
         EXPECT_EQ(events[1].key, 60); // re-anchored at 20
         EXPECT_EQ(h.sequencer().currentStepGlobal(0), 0);
     }
@@ -402,8 +402,8 @@ TEST(SequencerPlaybackTest, SilencedTrackStopsItsHeldNoteAtItsNextStep) {
     config.tracks[0].silenced = 1;
     h.push(config);
     const auto events = h.playUntil(2.5);
-    EXPECT_TRUE(ofKind(events, kOn).empty());
-    const auto offs = ofKind(events, kOff);
+    EXPECT_TRUE(ofKind(events, kGateOn).empty());
+    const auto offs = ofKind(events, kGateOff);
     ASSERT_EQ(offs.size(), 1u);
     EXPECT_EQ(offs[0].sample, SequencerHarness::at(1.0));
 }
@@ -418,7 +418,7 @@ TEST(SequencerPlaybackTest, StoppingReleasesEverythingAtTheStartOfTheBlock) {
     EXPECT_NE(h.sequencer().currentActiveNotesLow(0), 0u);
     EXPECT_EQ(h.sequencer().currentStepGlobal(0), 0);
     const auto events = h.block(false);
-    EXPECT_EQ(keysOf(events, kOff), (std::vector<int>{60, 64, 67}));
+    EXPECT_EQ(keysOf(events, kGateOff), (std::vector<int>{60, 64, 67}));
     for (const PlayedEvent& e : events) EXPECT_EQ(e.sample, h.sample());
     EXPECT_EQ(h.sequencer().currentActiveNotesLow(0), 0u);
     EXPECT_EQ(h.sequencer().currentStepGlobal(0), -1);
@@ -438,7 +438,7 @@ TEST(SequencerPlaybackTest, UnusablePositionsStopPlayback) {
     data.ctx = &h.context();
     h.sequencer().processBlock(data, 512, 48000.0, events, masks);
     EXPECT_FALSE(h.sequencer().isTransportMoving());
-    for (const EngineEvent& e : events) EXPECT_EQ(e.kind, kOff);
+    for (const EngineEvent& e : events) EXPECT_EQ(e.kind, kGateOff);
     // No context at all is the same as a stopped transport.
     data.ctx = nullptr;
     events.clear();
@@ -455,8 +455,8 @@ TEST(SequencerPlaybackTest, ImmediateMidiIsBoundedAndPlayedAtOffsetZero) {
     const auto events = h.block();
     ASSERT_EQ(events.size(), 256u);
     for (const PlayedEvent& e : events) EXPECT_EQ(e.sample, 0);
-    EXPECT_EQ(events[0].kind, kOff); // velocity 0 is a note-off
-    EXPECT_EQ(events[1].kind, kOn);
+    EXPECT_EQ(events[0].kind, kGateOff); // velocity 0 is a note-off
+    EXPECT_EQ(events[1].kind, kGateOn);
     EXPECT_EQ(events[1].channel, 1);
     s.sendImmediateMIDI(0xB2, 7, 99);
     s.sendImmediateMIDI(0xE0, 0, 64); // pitch bend is not passed on
@@ -474,13 +474,13 @@ TEST(SequencerPlaybackTest, OutputOffsetsShiftTracksAndReleaseOnChange) {
     const int32_t offsets[] = {100}; // 0.2 beats at 120 bpm
     EXPECT_EQ(h.sequencer().setTrackMIDIOutOffsetsMs(offsets, 1), 1);
     // The step in progress when playback starts sounds at once, then every step 0.2 beats late.
-    const auto ons = samplesOf(h.playUntil(2.5), kOn);
+    const auto ons = samplesOf(h.playUntil(2.5), kGateOn);
     expectNear(ons, beats({0, 0.2, 1.2, 2.2}), "offset");
     const int32_t none[] = {0, 0};
     h.sequencer().setTrackMIDIOutOffsetsMs(none, 2);
     const auto events = h.block();
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events[0].kind, kOff);
+    EXPECT_EQ(events[0].kind, kGateOff);
     EXPECT_EQ(h.sequencer().trackMIDIOutOffsetMs(1), 0);
 }
 
@@ -495,7 +495,7 @@ TEST(SequencerPlaybackTest, FewerTracksOrANewChannelStopsTheOldNotes) {
     h.playUntil(0.5);
     config.trackCount = 1;
     h.push(config);
-    const auto offs = ofKind(h.block(), kOff);
+    const auto offs = ofKind(h.block(), kGateOff);
     ASSERT_EQ(offs.size(), 2u);
     EXPECT_EQ(offs[0].sample, h.sample() - 512);
 }
@@ -509,12 +509,12 @@ TEST(SequencerPlaybackTest, DisablingStopsAndResets) {
     h.sequencer().setEnabled(false);
     EXPECT_FALSE(h.sequencer().isEnabled());
     const auto events = h.block();
-    EXPECT_EQ(keysOf(events, kOff), std::vector<int>{60});
+    EXPECT_EQ(keysOf(events, kGateOff), std::vector<int>{60});
     EXPECT_TRUE(h.playUntil(3.0).empty());
     EXPECT_EQ(h.sequencer().currentStepGlobal(0), -1);
     h.sequencer().setEnabled(true);
     h.locate(8.0);
-    EXPECT_EQ(samplesOf(h.playUntil(8.1), kOn), beats({8.0}));
+    EXPECT_EQ(samplesOf(h.playUntil(8.1), kGateOn), beats({8.0}));
 }
 
 TEST(SequencerPlaybackTest, ResyncRestartsStepCountingAtTheNextBar) {
@@ -528,7 +528,7 @@ TEST(SequencerPlaybackTest, ResyncRestartsStepCountingAtTheNextBar) {
     EXPECT_FALSE(h.sequencer().isResyncArmed());
     bool found = false;
     for (const PlayedEvent& e : events) {
-        if (e.kind == kOn && e.sample == SequencerHarness::at(12.0)) {
+        if (e.kind == kGateOn && e.sample == SequencerHarness::at(12.0)) {
             EXPECT_EQ(e.key, 60); // without the resync step 12 of the lane would be position 2
             found = true;
         }
@@ -550,7 +550,7 @@ TEST(SequencerPlaybackTest, ResyncRestartsStepCountingAtTheNextBar) {
     EXPECT_FALSE(late.sequencer().isResyncArmed());
     std::vector<int> keysAfter;
     for (const PlayedEvent& e : lateEvents)
-        if (e.kind == kOn && e.sample >= SequencerHarness::at(12.0) && e.sample <= SequencerHarness::at(12.5))
+        if (e.kind == kGateOn && e.sample >= SequencerHarness::at(12.0) && e.sample <= SequencerHarness::at(12.5))
             keysAfter.push_back(e.key);
     EXPECT_EQ(keysAfter, (std::vector<int>{60, 61, 62}));
     // In 6/8 the resync armed at beat 2 lands on 3.
@@ -580,8 +580,8 @@ TEST(SequencerPlaybackTest, NewInstancePlaysTheStarterFigure) {
     const auto events = h.playUntil(4.0);
     // Eighth notes, steps 3 and 6 resting, notes from the pool 48 60 63 67 70 by step number
     // (steps 5 and 7 wrap around the pool).
-    std::vector<int> keys = keysOf(events, kOn);
+    std::vector<int> keys = keysOf(events, kGateOn);
     keys.resize(6);
     EXPECT_EQ(keys, (std::vector<int>{48, 60, 63, 70, 48, 63}));
-    expectNear(samplesOf(events, kOn), beats({0, 0.5, 1.0, 2.0, 2.5, 3.5}), "starter");
+    expectNear(samplesOf(events, kGateOn), beats({0, 0.5, 1.0, 2.0, 2.5, 3.5}), "starter");
 }

@@ -38,7 +38,7 @@ std::string blobOf(const std::vector<uint8_t>& state) {
     return std::string(state.begin() + 12, state.begin() + 12 + length);
 }
 
-std::string startXvfb(std::unique_ptr<ChildProcess>& server, int& displayPipe) {
+std::string startHostXvfb(std::unique_ptr<ChildProcess>& server, int& displayPipe) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     displayPipe = fds[0];
@@ -56,7 +56,7 @@ std::string startXvfb(std::unique_ptr<ChildProcess>& server, int& displayPipe) {
 TEST(SampleEditorHost, EditorRestoresTheStateAndHandsItsDocumentBack) {
     std::unique_ptr<ChildProcess> server;
     int displayPipe = -1;
-    const std::string display = startXvfb(server, displayPipe);
+    const std::string display = startHostXvfb(server, displayPipe);
     if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
 
     TestFolder folder;

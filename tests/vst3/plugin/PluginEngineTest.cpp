@@ -23,10 +23,10 @@ using kep::test::Probe;
 
 namespace {
 
-constexpr FUID kProcessorId{0x9DB38220, 0xFAADC05B, 0xB7D1EDD6, 0xAB580D8A};
-constexpr FUID kControllerId{0xD1E643DA, 0x3EC5999A, 0x201BBA48, 0xF08B6940};
-constexpr int32_t kBlock = 256;
-constexpr double kRate = 48000;
+constexpr FUID kEngineProcessorId{0x9DB38220, 0xFAADC05B, 0xB7D1EDD6, 0xAB580D8A};
+constexpr FUID kEngineControllerId{0xD1E643DA, 0x3EC5999A, 0x201BBA48, 0xF08B6940};
+constexpr int32_t kEngineBlock = 256;
+constexpr double kEngineRate = 48000;
 
 class PluginEngineTest : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ protected:
     const KepVst3EngineHooks& hooks() const { return probe_->hooks(); }
 
     static void playBlocks(PluginInstance& plugin, int count) {
-        for (int i = 0; i < count; ++i) ASSERT_EQ(plugin.processBlock(kBlock), kResultOk);
+        for (int i = 0; i < count; ++i) ASSERT_EQ(plugin.processBlock(kEngineBlock), kResultOk);
     }
 
     std::unique_ptr<PluginModule> module_;
@@ -68,10 +68,10 @@ struct DirectPair {
         host = IPtr<HostApplication>::adopt(new HostApplication("test"));
         handler = IPtr<HostComponentHandler>::adopt(new HostComponentHandler);
         void* obj = nullptr;
-        module.factory()->createInstance(kProcessorId.data(), IComponent::iid.data(), &obj);
+        module.factory()->createInstance(kEngineProcessorId.data(), IComponent::iid.data(), &obj);
         processor = IPtr<IComponent>::adopt(static_cast<IComponent*>(obj));
         obj = nullptr;
-        module.factory()->createInstance(kControllerId.data(), IEditController::iid.data(), &obj);
+        module.factory()->createInstance(kEngineControllerId.data(), IEditController::iid.data(), &obj);
         controller = IPtr<IEditController>::adopt(static_cast<IEditController*>(obj));
         processor->initialize(host->unknown());
         controller->initialize(host->unknown());
@@ -147,7 +147,7 @@ TEST_F(PluginEngineTest, ASampleLoadedThroughTheHooksSoundsOnItsSlotsOutputBus) 
         const KepVst3EngineHooks h = hooks();
         // The host transport runs: keep the default pattern's first step out of the silence check.
         h.setEnabled(h.engine, false);
-        plugin->startProcessing(kRate, kBlock, kRealtime);
+        plugin->startProcessing(kEngineRate, kEngineBlock, kRealtime);
 
         std::array<SlotSettings, kSlotCount> slots = test::defaultSlots();
         SlotSettings& settings = slots[static_cast<size_t>(c.slot)];
@@ -157,16 +157,16 @@ TEST_F(PluginEngineTest, ASampleLoadedThroughTheHooksSoundsOnItsSlotsOutputBus) 
         const std::vector<int32_t> config = test::engineConfig(slots);
         h.applyConfig(h.engine, config.data(), static_cast<int32_t>(config.size()));
         const std::vector<int32_t> sample = test::sampleBits(std::vector<float>(48000, 0.5f));
-        h.loadSlotSample(h.engine, c.slot, sample.data(), static_cast<int32_t>(sample.size()), kRate);
+        h.loadSlotSample(h.engine, c.slot, sample.data(), static_cast<int32_t>(sample.size()), kEngineRate);
         playBlocks(*plugin, 2);
-        for (int32_t bus = 0; bus < 6; ++bus) EXPECT_EQ(test::peak(plugin->processData(), bus, 0, kBlock), 0.0f);
+        for (int32_t bus = 0; bus < 6; ++bus) EXPECT_EQ(test::peak(plugin->processData(), bus, 0, kEngineBlock), 0.0f);
 
         // Slot n listens on MIDI channel n + 1 at key 60 + n.
         plugin->processData().inputEvents().addNoteOn(10, static_cast<int16>(c.slot), static_cast<int16>(60 + c.slot), 1.0f);
-        ASSERT_EQ(plugin->processBlock(kBlock), kResultOk);
+        ASSERT_EQ(plugin->processBlock(kEngineBlock), kResultOk);
         for (int32_t bus = 0; bus < 6; ++bus) {
-            const float left = test::peak(plugin->processData(), bus, 0, kBlock);
-            const float right = test::peak(plugin->processData(), bus, 1, kBlock);
+            const float left = test::peak(plugin->processData(), bus, 0, kEngineBlock);
+            const float right = test::peak(plugin->processData(), bus, 1, kEngineBlock);
             if (bus == c.output) {
                 EXPECT_GT(left, 0.05f) << "bus " << bus;
                 EXPECT_GT(right, 0.05f) << "bus " << bus;
@@ -199,31 +199,31 @@ TEST_F(PluginEngineTest, HostSceneAutomationLaunchesTheRestoredScenes) {
     EXPECT_EQ(std::string(blob.begin(), blob.end()), test::combinedBlob());
 
     // 120 bpm at 48 kHz: 24000 frames per beat; the host plays from beat 0.
-    plugin->startProcessing(kRate, kBlock, kRealtime);
-    playBlocks(*plugin, 24000 * 11 / 10 / kBlock);
+    plugin->startProcessing(kEngineRate, kEngineBlock, kRealtime);
+    playBlocks(*plugin, 24000 * 11 / 10 / kEngineBlock);
     EXPECT_EQ(h.isTransportMoving(h.engine), 1);
     EXPECT_EQ(h.currentActiveNotesLow(h.engine, 0) & ~(uint64_t{1} << 60), 0u) << "scene 1 plays key 60 only";
     EXPECT_EQ(h.popSceneLaunchNotice(h.engine, nullptr), -1);
 
     // The host automates "Scene" to scene 2 (normalised 1/7).
     plugin->processData().inputChanges().addPoint(200000, 0, 1.0 / 7.0);
-    ASSERT_EQ(plugin->processBlock(kBlock), kResultOk);
+    ASSERT_EQ(plugin->processBlock(kEngineBlock), kResultOk);
     double beat = 0;
     EXPECT_EQ(h.popSceneLaunchNotice(h.engine, &beat), 1);
     EXPECT_EQ(beat, 2.0) << "the document launches scenes on the next beat";
     // Past beat 2 the launched scene plays its own note.
-    playBlocks(*plugin, 24000 / kBlock);
+    playBlocks(*plugin, 24000 / kEngineBlock);
     EXPECT_NE(h.currentActiveNotesLow(h.engine, 0) & (uint64_t{1} << 62), 0u);
     // Setting the scene the host already chose launches nothing.
     plugin->processData().inputChanges().addPoint(200000, 0, 1.0 / 7.0);
-    ASSERT_EQ(plugin->processBlock(kBlock), kResultOk);
+    ASSERT_EQ(plugin->processBlock(kEngineBlock), kResultOk);
     EXPECT_EQ(h.popSceneLaunchNotice(h.engine, nullptr), -1);
 }
 
 TEST_F(PluginEngineTest, HiddenMidiParametersArriveAsControllersAndPitchBend) {
     auto plugin = instance();
     const KepVst3EngineHooks h = hooks();
-    plugin->startProcessing(kRate, kBlock, kRealtime);
+    plugin->startProcessing(kEngineRate, kEngineBlock, kRealtime);
     playBlocks(*plugin, 1);
     EXPECT_EQ(h.lastCCSeen(h.engine), 0);
 
@@ -235,7 +235,7 @@ TEST_F(PluginEngineTest, HiddenMidiParametersArriveAsControllersAndPitchBend) {
         SCOPED_TRACE(testing::Message() << "channel " << c.channel << " controller " << c.controller);
         const int32_t before = h.lastCCSeen(h.engine);
         plugin->processData().inputChanges().addPoint(static_cast<ParamID>(1000 + 130 * c.channel + c.controller), 5, 1.0);
-        ASSERT_EQ(plugin->processBlock(kBlock), kResultOk);
+        ASSERT_EQ(plugin->processBlock(kEngineBlock), kResultOk);
         const int32_t after = h.lastCCSeen(h.engine);
         if (c.seen) {
             EXPECT_NE(after, before);

@@ -18,18 +18,18 @@ using namespace kep::vst3;
 
 namespace {
 
-constexpr int32_t kBlock = 256;
+constexpr int32_t kAllocationBlock = 256;
 
 // One host block: notes on every slot's channel, slot automation with several points, the scene
 // selector, controllers and pitch bend through the hidden parameters.
 void fillBlock(HostProcessData& data, int block) {
     for (int16 slot = 0; slot < 6; ++slot) {
         const auto key = static_cast<int16>(60 + slot + (block % 3) * 12);
-        if ((block + slot) % 4 == 0) data.inputEvents().addNoteOn((slot * 37) % kBlock, slot, key, 0.8f);
-        if ((block + slot) % 4 == 2) data.inputEvents().addNoteOff((slot * 53) % kBlock, slot, key);
+        if ((block + slot) % 4 == 0) data.inputEvents().addNoteOn((slot * 37) % kAllocationBlock, slot, key, 0.8f);
+        if ((block + slot) % 4 == 2) data.inputEvents().addNoteOff((slot * 53) % kAllocationBlock, slot, key);
         const double phase = ((block * 7 + slot * 11) % 100) / 100.0;
         data.inputChanges().addPoint(100000 + 32 * slot + 5, 0, phase);          // LPF
-        data.inputChanges().addPoint(100000 + 32 * slot + 5, kBlock / 2, 1 - phase);
+        data.inputChanges().addPoint(100000 + 32 * slot + 5, kAllocationBlock / 2, 1 - phase);
         data.inputChanges().addPoint(100000 + 32 * slot + 13, 17, phase);        // PAN
         data.inputChanges().addPoint(100000 + 32 * slot + 0, 3, phase);          // COARSE
         data.inputChanges().addPoint(1000 + 130 * slot + 74, 40, phase);         // a controller
@@ -83,11 +83,11 @@ TEST(ProcessAllocationTest, ProcessAllocatesNothingInSteadyState) {
         kep::test::allocationCountingArmed = false;
         ASSERT_GT(countedAllocations.load(), 0) << "the plug-in module does not use the counted allocation functions";
 
-        plugin.startProcessing(48000.0, kBlock, kRealtime);
+        plugin.startProcessing(48000.0, kAllocationBlock, kRealtime);
         HostProcessData& data = plugin.processData();
         for (int block = 0; block < 400; ++block) {
             fillBlock(data, block);
-            ASSERT_EQ(plugin.processBlock(kBlock), kResultOk);
+            ASSERT_EQ(plugin.processBlock(kAllocationBlock), kResultOk);
         }
 
         countedAllocations = 0;
@@ -96,10 +96,10 @@ TEST(ProcessAllocationTest, ProcessAllocatesNothingInSteadyState) {
         for (int block = 400; block < 2400; ++block) {
             fillBlock(data, block);
             kep::test::allocationCountingArmed = true;
-            const tresult result = plugin.processBlock(kBlock);
+            const tresult result = plugin.processBlock(kAllocationBlock);
             kep::test::allocationCountingArmed = false;
             ASSERT_EQ(result, kResultOk);
-            sounded = sounded || test::peak(data, block % 6, 0, kBlock) > 0;
+            sounded = sounded || test::peak(data, block % 6, 0, kAllocationBlock) > 0;
         }
         EXPECT_EQ(countedAllocations.load(), 0);
         EXPECT_EQ(countedFrees.load(), 0);

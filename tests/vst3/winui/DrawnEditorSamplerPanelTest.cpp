@@ -19,13 +19,13 @@
 namespace kep::vst3::winui {
 namespace {
 
-struct OpenEditor {
+struct OpenSamplerPanelEditor {
     test::ScopedStorageHome home;
     platform::ManualRunLoop loop;
     IPtr<KepSampleEditorViewWin> view{IPtr<KepSampleEditorViewWin>::adopt(new KepSampleEditorViewWin(nullptr, nullptr))};
     HeadlessEditorWindow* window = nullptr;
 
-    OpenEditor() {
+    OpenSamplerPanelEditor() {
         view->setWindowFactory([this](void*, int w, int h, double zoom) {
             auto made = std::make_unique<HeadlessEditorWindow>(loop, w, h, zoom);
             window = made.get();
@@ -33,11 +33,11 @@ struct OpenEditor {
         });
         view->open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID");
     }
-    ~OpenEditor() { view->close(); }
+    ~OpenSamplerPanelEditor() { view->close(); }
 };
 
 TEST(DrawnEditorSamplerPanel, SlotColumnsAndKnobsSitWhereTheLayoutPutsThem) {
-    OpenEditor editor;
+    OpenSamplerPanelEditor editor;
     KepSampleEditorViewWin& v = *editor.view;
     ASSERT_NE(v.slotPads[0], nullptr);
     EXPECT_NEAR(v.slotPads[0]->getViewSize().left, 185.34, 1e-9);
@@ -70,7 +70,7 @@ TEST(DrawnEditorSamplerPanel, KnobFieldsAndDefaults) {
     EXPECT_EQ(knobSlotField(slot, 14), nullptr);
     EXPECT_EQ(knobSlotField(slot, -1), nullptr);
 
-    OpenEditor editor;
+    OpenSamplerPanelEditor editor;
     KepSampleEditorViewWin& v = *editor.view;
     struct Case {
         int row;
@@ -86,7 +86,7 @@ TEST(DrawnEditorSamplerPanel, KnobFieldsAndDefaults) {
 }
 
 TEST(DrawnEditorSamplerPanel, PaintingMutesWritesThePressedStateOnce) {
-    OpenEditor editor;
+    OpenSamplerPanelEditor editor;
     KepSampleEditorViewWin& v = *editor.view;
     auto centre = [&](int slot) { return v.slotMuteChips[slot]->getViewSize().getCenter(); };
     v.PaintMute(centre(1), true);

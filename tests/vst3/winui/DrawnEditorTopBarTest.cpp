@@ -17,13 +17,13 @@
 namespace kep::vst3::winui {
 namespace {
 
-struct OpenEditor {
+struct OpenTopBarEditor {
     test::ScopedStorageHome home;
     platform::ManualRunLoop loop;
     IPtr<KepSampleEditorViewWin> view{IPtr<KepSampleEditorViewWin>::adopt(new KepSampleEditorViewWin(nullptr, nullptr))};
     HeadlessEditorWindow* window = nullptr;
 
-    OpenEditor() {
+    OpenTopBarEditor() {
         view->setWindowFactory([this](void*, int w, int h, double zoom) {
             auto made = std::make_unique<HeadlessEditorWindow>(loop, w, h, zoom);
             window = made.get();
@@ -31,11 +31,11 @@ struct OpenEditor {
         });
         view->open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID");
     }
-    ~OpenEditor() { view->close(); }
+    ~OpenTopBarEditor() { view->close(); }
 };
 
 TEST(DrawnEditorTopBar, ChipsCarryTheirTagsAndStartStates) {
-    OpenEditor editor;
+    OpenTopBarEditor editor;
     struct Case {
         TopBarChip* chip;
         int32_t tag;
@@ -62,7 +62,7 @@ TEST(DrawnEditorTopBar, ChipsCarryTheirTagsAndStartStates) {
 }
 
 TEST(DrawnEditorTopBar, SettingsMenuChecksTheNearestZoomAndTheInstalledTheme) {
-    OpenEditor editor;
+    OpenTopBarEditor editor;
     struct Case {
         double zoom;
         int level;
@@ -92,7 +92,7 @@ TEST(DrawnEditorTopBar, SettingsMenuChecksTheNearestZoomAndTheInstalledTheme) {
 }
 
 TEST(DrawnEditorTopBar, UndoAndRedoStepThroughTheHistory) {
-    OpenEditor editor;
+    OpenTopBarEditor editor;
     KepSampleEditorViewWin& v = *editor.view;
     double now = 1000;
     v.model.nowMs = [&] { return now; };

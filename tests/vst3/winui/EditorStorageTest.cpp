@@ -14,9 +14,9 @@ namespace kep::vst3::winui {
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kDataDir = fs::path(kep::test::testDataDir()) / "vst3" / "winui";
+const fs::path kStorageDataDir = fs::path(kep::test::testDataDir()) / "vst3" / "winui";
 
-std::string readText(const fs::path& path) {
+std::string readStorageText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -61,7 +61,7 @@ TEST(EditorStorage, AtomicWriteCreatesFoldersAndReplacesTheTarget) {
     const fs::path target = home.home() / "a" / "b" / "file.json";
     EXPECT_TRUE(writeFileAtomically(target, std::string_view("first")));
     EXPECT_TRUE(writeFileAtomically(target, std::string_view("second")));
-    EXPECT_EQ(readText(target), "second");
+    EXPECT_EQ(readStorageText(target), "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator{}), 1);
     EXPECT_FALSE(writeFileAtomically(fs::path{}, std::string_view("x")));
     EXPECT_FALSE(writeFileAtomically(fs::path("bare.json"), std::string_view("x")));
@@ -79,13 +79,13 @@ TEST(EditorStorage, FailedWriteKeepsTheOldFile) {
     const fs::path file = home.home() / "plain";
     ASSERT_TRUE(writeFileAtomically(file, std::string_view("old")));
     EXPECT_FALSE(writeFileAtomically(file / "child.json", std::string_view("x")));
-    EXPECT_EQ(readText(file), "old");
+    EXPECT_EQ(readStorageText(file), "old");
 }
 
 TEST(EditorPreferences, DefaultsFileIsTheGolden) {
     test::ScopedStorageHome home;
     ASSERT_TRUE(savePreferences(EditorPreferences{}));
-    EXPECT_EQ(readText(preferencesFilePath()) + "\n", readText(kDataDir / "preferences_default.json"));
+    EXPECT_EQ(readStorageText(preferencesFilePath()) + "\n", readStorageText(kStorageDataDir / "preferences_default.json"));
     EXPECT_EQ(loadPreferences(), EditorPreferences{});
 }
 
@@ -136,7 +136,7 @@ TEST(EditorPreferences, SavedValuesLoadBack) {
 TEST(MidiMappingsFile, DefaultsFileIsTheGolden) {
     test::ScopedStorageHome home;
     ASSERT_TRUE(saveMidiMappings(MidiMappings{}));
-    EXPECT_EQ(readText(midiMappingsFilePath()) + "\n", readText(kDataDir / "midi_mappings_default.json"));
+    EXPECT_EQ(readStorageText(midiMappingsFilePath()) + "\n", readStorageText(kStorageDataDir / "midi_mappings_default.json"));
 }
 
 TEST(MidiMappingsFile, ReadsOnlyControllerNumbers) {

@@ -26,14 +26,14 @@
 namespace kep::vst3::winui {
 namespace {
 
-struct LiveEngine {
+struct ViewLiveEngine {
     Engine engine;
     KepVst3EngineHooks hooks;
-    LiveEngine() {
+    ViewLiveEngine() {
         EngineRegistry::shared().add(&engine);
         hooks = buildEngineHooks(&engine);
     }
-    ~LiveEngine() { EngineRegistry::shared().remove(&engine); }
+    ~ViewLiveEngine() { EngineRegistry::shared().remove(&engine); }
 
     std::string blob() const {
         const std::vector<uint8_t> bytes = const_cast<Engine&>(engine).processorState().presetBlob();
@@ -115,7 +115,7 @@ TEST(DrawnEditorSize, InitialSizeFromTheEngineAndThePreferences) {
         EXPECT_EQ(sizeOf(editor.view->getRect()), std::make_pair(1126, 829));
         EXPECT_DOUBLE_EQ(editor.view->zoom, 1.1);
     }
-    LiveEngine live;
+    ViewLiveEngine live;
     live.engine.setEditorSize(512, 300);
     Editor small(&live.engine);
     EXPECT_DOUBLE_EQ(small.view->zoom, 0.85);
@@ -167,7 +167,7 @@ TEST(DrawnEditorSize, ContentScaleWithoutAFrameRescalesTheRectangle) {
 
 TEST(DrawnEditorLifecycle, OpensWithTheEnginesPresetAndPushesItBackOnClose) {
     test::ScopedStorageHome home;
-    LiveEngine live;
+    ViewLiveEngine live;
     {
         EditorModel source(&live.hooks);
         source.ResetDocument();
@@ -200,7 +200,7 @@ TEST(DrawnEditorLifecycle, OpensWithTheEnginesPresetAndPushesItBackOnClose) {
     std::vector<uint8_t> state;
     live.engine.processorState().write(state);
     {
-        LiveEngine other;
+        ViewLiveEngine other;
         ASSERT_TRUE(other.engine.processorState().read(state.data(), static_cast<int64_t>(state.size())));
         EXPECT_NE(other.blob().find("\"Edited\""), std::string::npos);
     }
@@ -221,7 +221,7 @@ TEST(DrawnEditorLifecycle, OpensWithTheEnginesPresetAndPushesItBackOnClose) {
 
 TEST(DrawnEditorLifecycle, AnEngineWithoutABlobGivesTheResetDocumentAndStopsTheSequencer) {
     test::ScopedStorageHome home;
-    LiveEngine live;
+    ViewLiveEngine live;
     live.hooks.setEnabled(live.hooks.engine, true);
     Editor editor(&live.engine);
     ASSERT_TRUE(editor.open());
@@ -244,7 +244,7 @@ TEST(DrawnEditorLifecycle, WithoutAnEngineNothingIsSent) {
 
 TEST(DrawnEditorLifecycle, AWindowThatCannotOpenLeavesTheEditorClosed) {
     test::ScopedStorageHome home;
-    LiveEngine live;
+    ViewLiveEngine live;
     Editor editor(&live.engine);
     editor.view->setWindowFactory([](void*, int, int, double) { return std::unique_ptr<EditorWindow>(); });
     {
@@ -263,7 +263,7 @@ TEST(DrawnEditorLifecycle, AWindowThatCannotOpenLeavesTheEditorClosed) {
 
 TEST(DrawnEditorLifecycle, HostSizesZoomAndResizeRequests) {
     test::ScopedStorageHome home;
-    LiveEngine live;
+    ViewLiveEngine live;
     {
         EditorModel source(&live.hooks);
         source.ResetDocument();

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readText(const fs::path& path) {
+std::string readClipboardText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -79,7 +79,7 @@ TEST_F(ClipboardFixture, CopyWritesCompactSortedFileWithTheTrack) {
     model.CopySlotToClipboard();
     ASSERT_TRUE(alerts.empty());
     ASSERT_EQ(labels.back(), (std::pair<std::string, std::string>{"COPY SLOT", "2"}));
-    const std::string text = readText(slotClipboardPath());
+    const std::string text = readClipboardText(slotClipboardPath());
     EXPECT_EQ(text.rfind("{\"format_version\":1,\"slot\":{", 0), 0u) << text.substr(0, 40);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     const nlohmann::json file = *platform::json::parse(text);
@@ -93,7 +93,7 @@ TEST_F(ClipboardFixture, CopyWritesCompactSortedFileWithTheTrack) {
 TEST_F(ClipboardFixture, CopyWithoutSequencerWritesNoTrack) {
     model.sequencerPresent = false;
     model.CopySlotToClipboard();
-    EXPECT_FALSE(platform::json::parse(readText(slotClipboardPath()))->contains("steps_track"));
+    EXPECT_FALSE(platform::json::parse(readClipboardText(slotClipboardPath()))->contains("steps_track"));
 }
 
 TEST_F(ClipboardFixture, PasteKeepsTheTargetsRoutingAndGivesANewId) {
@@ -236,7 +236,7 @@ TEST_F(ClipboardFixture, SlotCopiedBySamplerSidePastesHere) {
 TEST_F(ClipboardFixture, SlotCopiedHereReadsOnTheSamplerSide) {
     fillSlot(0);
     model.CopySlotToClipboard();
-    const nlohmann::json file = *platform::json::parse(readText(slotClipboardPath()));
+    const nlohmann::json file = *platform::json::parse(readClipboardText(slotClipboardPath()));
     const SampleSlot read = sampleSlotFromJson(file["slot"]);
     const EditorSlot& ours = model.document.slots[0];
     EXPECT_EQ(read.sampleID, ours.sample_id);

@@ -9,11 +9,10 @@ namespace kep::vst3::winui {
 
 namespace {
 
-ui::Color bytes(int r, int g, int b, int a) { return ui::Color::fromBytes(r, g, b, a / 255.0); }
 
-const ui::Color kRowText = bytes(184, 190, 200, 230);
-const ui::Color kRowTextLit = bytes(33, 30, 20, 245);
-const ui::Color kSeparator = bytes(104, 112, 122, 36);
+const ui::Color kRowText = colorBytes(184, 190, 200, 230);
+const ui::Color kRowTextLit = colorBytes(33, 30, 20, 245);
+const ui::Color kSeparator = colorBytes(104, 112, 122, 36);
 
 void cross(DrawContext& context, CPoint c, double reach, const ui::Color& colour) {
     context.drawLine({c.x - reach, c.y - reach}, {c.x + reach, c.y + reach}, colour, 1.2);
@@ -67,37 +66,37 @@ double BrowserGeometry::ScrollToShow(const CRect& list, size_t count, double scr
 }
 
 void DrawBrowserBackdrop(DrawContext& context, const CRect& view, const CRect& panel) {
-    context.fillRect(view, bytes(0, 0, 0, 204));
-    context.fillRoundRect(panel, 4, bytes(20, 21, 24, 255));
-    StrokeRoundRectInset(context, panel, bytes(124, 132, 144, 102), 4, 1);
+    context.fillRect(view, colorBytes(0, 0, 0, 204));
+    context.fillRoundRect(panel, 4, colorBytes(20, 21, 24, 255));
+    StrokeRoundRectInset(context, panel, colorBytes(124, 132, 144, 102), 4, 1);
 }
 
 void DrawBrowserTitle(DrawContext& context, const CRect& rect, const std::string& title) {
     context.setFont(segoeBoldFont(10.6));
-    context.setFontColor(bytes(219, 223, 230, 217));
+    context.setFontColor(colorBytes(219, 223, 230, 217));
     DrawTrackedText(context, title, rect, kLeftText, 1.3);
 }
 
 void DrawBrowserCloseButton(DrawContext& context, const CRect& rect, bool pressedInside) {
-    context.fillRoundRect(rect, 3, pressedInside ? kBrowserAccent : bytes(29, 31, 39, 255));
+    context.fillRoundRect(rect, 3, pressedInside ? kBrowserAccent : colorBytes(29, 31, 39, 255));
     context.setFont(segoeSemiboldFont(11.2));
-    context.setFontColor(pressedInside ? bytes(16, 16, 18, 255) : bytes(127, 133, 146, 255));
+    context.setFontColor(pressedInside ? colorBytes(16, 16, 18, 255) : colorBytes(127, 133, 146, 255));
     context.drawString("X  close", rect, kCenterText);
 }
 
 void DrawBrowserHeader(DrawContext& context, const CRect& header, const char* name) {
-    context.fillRect(header, bytes(10, 12, 15, 128));
+    context.fillRect(header, colorBytes(10, 12, 15, 128));
     context.setFont(segoeBoldFont(11));
-    context.setFontColor(bytes(199, 205, 214, 235));
+    context.setFontColor(colorBytes(199, 205, 214, 235));
     DrawTrackedText(context, name, {header.left + 10, header.top, header.right, header.bottom}, kLeftText, 1.0);
     const double y = header.bottom - 0.5;
-    context.drawLine({header.left, y}, {header.right, y}, bytes(118, 126, 136, 56), 1);
+    context.drawLine({header.left, y}, {header.right, y}, colorBytes(118, 126, 136, 56), 1);
 }
 
 void DrawBrowserSmallButton(DrawContext& context, const CRect& rect, const char* label, bool pressedInside) {
-    context.fillRoundRect(rect, 2, pressedInside ? kBrowserAccent : bytes(26, 29, 37, 255));
+    context.fillRoundRect(rect, 2, pressedInside ? kBrowserAccent : colorBytes(26, 29, 37, 255));
     context.setFont(segoeBoldFont(10.2));
-    context.setFontColor(pressedInside ? bytes(16, 16, 18, 255) : bytes(127, 133, 146, 255));
+    context.setFontColor(pressedInside ? colorBytes(16, 16, 18, 255) : colorBytes(127, 133, 146, 255));
     DrawTrackedTextCentered(context, label, rect, 0.9);
 }
 
@@ -108,7 +107,7 @@ void DrawBrowserList(DrawContext& context, const BrowserGeometry& g, const CRect
     context.clipRect(list);
     if (style.fileList && rows.empty() && style.emptyText) {
         context.setFont(segoeFont(13.2));
-        context.setFontColor(bytes(133, 142, 153, 224));
+        context.setFontColor(colorBytes(133, 142, 153, 224));
         context.drawString(style.emptyText, {list.left + 10, list.top, list.right, list.top + 36}, kLeftText);
     }
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -142,18 +141,18 @@ void DrawBrowserList(DrawContext& context, const BrowserGeometry& g, const CRect
                            kLeftText);
         auto drawDetail = [&] {
             context.setFont(segoeFont(11.2));
-            context.setFontColor(lit ? bytes(33, 30, 20, 179) : bytes(133, 142, 153, 224));
+            context.setFontColor(lit ? colorBytes(33, 30, 20, 179) : colorBytes(133, 142, 153, 224));
             context.drawString(row.detail, {list.right - 72, R.top, list.right - 10, R.bottom}, kRightText);
         };
         if (style.fileList) {
             if (row.deletable && (!row.isFolder || style.crossOnDeletableFolders)) {
                 cross(context, BrowserGeometry::FileCross(list, R).getCenter(), style.fileCrossReach,
-                      bytes(196, 124, 124, 242));
+                      colorBytes(196, 124, 124, 242));
             }
             if (style.detailOnEveryRow ? !row.detail.empty() : !row.isFolder) drawDetail();
         } else {
             if (row.deletable) {
-                const ui::Color c = style.folderCrossInTextColour || !lit ? text : bytes(33, 30, 20, 200);
+                const ui::Color c = style.folderCrossInTextColour || !lit ? text : colorBytes(33, 30, 20, 200);
                 cross(context, g.FolderCross(R).getCenter(), 4, c);
             }
             if (style.detailOnEveryRow && !row.detail.empty()) drawDetail();
@@ -164,7 +163,7 @@ void DrawBrowserList(DrawContext& context, const BrowserGeometry& g, const CRect
 }
 
 void DrawBrowserBackRow(DrawContext& context, const CRect& row, bool canGoUp) {
-    const ui::Color c = canGoUp ? kRowText : bytes(184, 190, 200, 89);
+    const ui::Color c = canGoUp ? kRowText : colorBytes(184, 190, 200, 89);
     context.setFont(segoeSemiboldFont(13));
     context.setFontColor(c);
     context.drawString("\xE2\x86\x90", {row.left + 10, row.top, row.right, row.bottom}, kLeftText);

@@ -8,7 +8,7 @@
 namespace kep::vst3::winui {
 
 namespace {
-constexpr double kRow = 29, kSeparator = 3, kGap = 1, kMargin = 3, kCell = 62, kEdge = 16;
+constexpr double kRow = 29, kSeparatorHeight = 3, kGap = 1, kMargin = 3, kCell = 62, kEdge = 16;
 }
 
 DropdownList::DropdownList(const CRect& size, const ui::Color& accent_, double scale_)
@@ -24,7 +24,7 @@ void DropdownList::SetAccent(const ui::Color& colour) {
 double DropdownList::PanelHeight(const std::vector<Item>& list) const {
     const double s = scale;
     double h = 2 * kMargin * s;
-    for (const Item& item : list) h += (item.separator ? kSeparator : kRow) * s;
+    for (const Item& item : list) h += (item.separator ? kSeparatorHeight : kRow) * s;
     if (!list.empty()) h += static_cast<double>(list.size() - 1) * kGap * s;
     return h;
 }
@@ -130,8 +130,8 @@ CRect DropdownList::RowRect(const CRect& panel, const std::vector<Item>& list, i
         return CRect::fromSize(x, y, kCell * s, kRow * s);
     }
     double y = panel.top + kMargin * s;
-    for (int k = 0; k < i; ++k) y += ((list[static_cast<size_t>(k)].separator ? kSeparator : kRow) + kGap) * s;
-    const double h = (list[static_cast<size_t>(i)].separator ? kSeparator : kRow) * s;
+    for (int k = 0; k < i; ++k) y += ((list[static_cast<size_t>(k)].separator ? kSeparatorHeight : kRow) + kGap) * s;
+    const double h = (list[static_cast<size_t>(i)].separator ? kSeparatorHeight : kRow) * s;
     return {panel.left + kMargin * s, y, panel.right - kMargin * s, y + h};
 }
 

@@ -9,7 +9,6 @@
 namespace kep::vst3::winui {
 
 namespace {
-ui::Color bytes(int r, int g, int b, int a) { return ui::Color::fromBytes(r, g, b, a / 255.0); }
 }
 
 LoadSampleDialog::LoadSampleDialog(const CRect& size) : Widget(size) { setVisible(false); }
@@ -139,25 +138,25 @@ void LoadSampleDialog::paint(DrawContext& context) {
     DrawBrowserBackdrop(context, getViewSize(), P);
     DrawBrowserTitle(context, l.title, "LOAD SAMPLE " + std::to_string(slotIndex + 1));
     if (auditionEnabled) {
-        context.fillRoundRect(l.meter, 2, bytes(14, 16, 19, 255));
+        context.fillRoundRect(l.meter, 2, colorBytes(14, 16, 19, 255));
         const double f = std::clamp(monitorLevel / 100.0, 0.0, 1.0);
         if (f > 0) {
             context.fillRoundRect(CRect::fromSize(l.meter.left, l.meter.top, std::max(2.0, f * l.meter.getWidth()),
                                                   l.meter.getHeight()),
                                   2, kBrowserAccent);
         }
-        StrokeRoundRectInset(context, l.meter, bytes(99, 109, 120, 89), 2, 1);
+        StrokeRoundRectInset(context, l.meter, colorBytes(99, 109, 120, 89), 2, 1);
         context.setFont(segoeSemiboldFont(8.6));
-        context.setFontColor(bytes(51, 52, 54, 255));
+        context.setFontColor(colorBytes(51, 52, 54, 255));
         DrawTrackedTextCentered(context, LevelText(monitorLevel), l.meter, 0.2);
     }
     DrawBrowserCloseButton(context, l.g.close, pressedIs(kClose));
-    StrokeRoundRectInset(context, l.g.contentFrame, bytes(138, 143, 152, 26), 4, 1);
+    StrokeRoundRectInset(context, l.g.contentFrame, colorBytes(138, 143, 152, 26), 4, 1);
     DrawBrowserHeader(context, l.g.foldersHeader, "FOLDERS");
     DrawBrowserHeader(context, l.g.filesHeader, "FILES");
     if (!pathText.empty()) {
         context.setFont(segoeSemiboldFont(10));
-        context.setFontColor(bytes(96, 117, 148, 191));
+        context.setFontColor(colorBytes(96, 117, 148, 191));
         context.drawString(pathText, {l.g.filesHeader.left + 56, l.g.filesHeader.top, l.g.filesHeader.right - 111,
                                       l.g.filesHeader.bottom},
                            kLeftText);
@@ -165,16 +164,16 @@ void LoadSampleDialog::paint(DrawContext& context) {
     DrawBrowserSmallButton(context, l.g.newButton, "ADD", pressedIs(kAdd));
 
     const bool channelLit = pressedIs(kChannel);
-    context.fillRoundRect(l.channel, 2, channelLit ? kBrowserAccent : bytes(26, 29, 37, 255));
-    StrokeRoundRectInset(context, l.channel, bytes(99, 109, 120, 140), 2, 1);
+    context.fillRoundRect(l.channel, 2, channelLit ? kBrowserAccent : colorBytes(26, 29, 37, 255));
+    StrokeRoundRectInset(context, l.channel, colorBytes(99, 109, 120, 140), 2, 1);
     context.setFont(segoeSemiboldFont(10.2));
-    context.setFontColor(channelLit ? bytes(16, 16, 18, 255) : bytes(194, 200, 209, 235));
+    context.setFontColor(channelLit ? colorBytes(16, 16, 18, 255) : colorBytes(194, 200, 209, 235));
     context.drawString(channelText, l.channel, kCenterText);
 
     const bool auditionLit = auditionEnabled || pressedIs(kAudition);
-    context.fillRoundRect(l.audition, 2, auditionLit ? kBrowserAccent : bytes(26, 29, 37, 255));
-    StrokeRoundRectInset(context, l.audition, bytes(99, 109, 120, 140), 2, 1);
-    const ui::Color icon = auditionLit ? bytes(16, 16, 18, 255) : bytes(127, 133, 146, 255);
+    context.fillRoundRect(l.audition, 2, auditionLit ? kBrowserAccent : colorBytes(26, 29, 37, 255));
+    StrokeRoundRectInset(context, l.audition, colorBytes(99, 109, 120, 140), 2, 1);
+    const ui::Color icon = auditionLit ? colorBytes(16, 16, 18, 255) : colorBytes(127, 133, 146, 255);
     const CPoint c = l.audition.getCenter();
     context.fillRect({c.x - 6, c.y - 3, c.x - 2, c.y + 3}, icon);
     ui::Path cone;
@@ -187,7 +186,7 @@ void LoadSampleDialog::paint(DrawContext& context) {
         context.strokePath(wave, icon, 1.2);
     }
 
-    context.drawLine({l.g.colSplit, P.top + 52}, {l.g.colSplit, P.bottom - 8}, bytes(118, 126, 136, 51), 1);
+    context.drawLine({l.g.colSplit, P.top + 52}, {l.g.colSplit, P.bottom - 8}, colorBytes(118, 126, 136, 51), 1);
     BrowserListStyle folders;
     folders.shortFolderText = true;
     folders.folderCrossInTextColour = true;

@@ -8,7 +8,6 @@
 namespace kep::vst3::winui {
 
 namespace {
-ui::Color bytes(int r, int g, int b, int a) { return ui::Color::fromBytes(r, g, b, a / 255.0); }
 }
 
 PresetBrowser::PresetBrowser(const CRect& size) : Widget(size) { setVisible(false); }
@@ -118,30 +117,30 @@ void PresetBrowser::paint(DrawContext& context) {
     DrawBrowserTitle(context, {P.left + 18, P.top + 8, P.right - 18, P.top + 44},
                      IsSaveMode() ? "SAVE PRESET AS" : "LOAD PRESET");
     if (IsSaveMode()) {
-        context.fillRoundRect(l.nameField, 4, bytes(18, 21, 27, 255));
-        StrokeRoundRectInset(context, l.nameField, bytes(99, 109, 120, 140), 4, 1);
+        context.fillRoundRect(l.nameField, 4, colorBytes(18, 21, 27, 255));
+        StrokeRoundRectInset(context, l.nameField, colorBytes(99, 109, 120, 140), 4, 1);
         context.setFont(segoeSemiboldFont(10.6));
-        context.setFontColor(bytes(127, 133, 146, 255));
+        context.setFontColor(colorBytes(127, 133, 146, 255));
         DrawTrackedText(context, "Default", l.defaultLink, kLeftText, 0.9);
         ui::Color face = pressedIs(kSave) ? kBrowserAccent : kBrowserAccent.withAlpha(217 / 255.0);
-        if (overwriteArmed) face = bytes(255, 59, 48, 217);
+        if (overwriteArmed) face = colorBytes(255, 59, 48, 217);
         context.fillRoundRect(l.saveButton, 3, face);
-        StrokeRoundRectInset(context, l.saveButton, bytes(138, 143, 152, 26), 3, 1);
+        StrokeRoundRectInset(context, l.saveButton, colorBytes(138, 143, 152, 26), 3, 1);
         context.setFont(segoeSemiboldFont(11.2));
-        context.setFontColor(bytes(0, 0, 0, 255));
+        context.setFontColor(colorBytes(0, 0, 0, 255));
         context.drawString(overwriteArmed ? "overwrite ?" : "Save", l.saveButton, kCenterText);
     }
     DrawBrowserCloseButton(context, l.g.close, pressedIs(kClose));
-    StrokeRoundRectInset(context, l.g.contentFrame, bytes(138, 143, 152, 26), 4, 1);
+    StrokeRoundRectInset(context, l.g.contentFrame, colorBytes(138, 143, 152, 26), 4, 1);
     DrawBrowserHeader(context, l.g.foldersHeader, "FOLDERS");
     DrawBrowserHeader(context, l.g.filesHeader, "FILES");
     if (!pathText.empty()) {
         context.setFont(segoeSemiboldFont(10));
-        context.setFontColor(bytes(96, 117, 148, 191));
+        context.setFontColor(colorBytes(96, 117, 148, 191));
         context.drawString(pathText, l.pathText, kLeftText);
     }
     DrawBrowserSmallButton(context, l.g.newButton, "NEW", pressedIs(kNewFolder));
-    context.drawLine({l.g.colSplit, P.top + 52}, {l.g.colSplit, P.bottom - 8}, bytes(118, 126, 136, 51), 1);
+    context.drawLine({l.g.colSplit, P.top + 52}, {l.g.colSplit, P.bottom - 8}, colorBytes(118, 126, 136, 51), 1);
 
     BrowserListStyle folders;
     DrawBrowserList(context, l.g, l.g.folderList, folderRows, folderScroll, folders,

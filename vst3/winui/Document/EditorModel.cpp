@@ -38,14 +38,14 @@ SequencerConfigOptions clearedPlayOptions() {
     return options;
 }
 
-std::string slotDisplayName(const EditorSlot& slot) {
+std::string slotTitleName(const EditorSlot& slot) {
     if (!slot.display_file_name.empty()) return slot.display_file_name;
     if (!slot.source_file_name.empty()) return slot.source_file_name;
     return std::filesystem::path(slot.sample_path).filename().string();
 }
 
 template <class F, class... Args>
-void call(const std::function<F>& callback, Args&&... args) {
+void callIfSet(const std::function<F>& callback, Args&&... args) {
     if (callback) callback(std::forward<Args>(args)...);
 }
 
@@ -134,7 +134,7 @@ void EditorModel::sendEngineConfig() {
 
 void EditorModel::SamplerParamsChanged() {
     sendEngineConfig();
-    call(delegate.reportParameterEdits, false);
+    callIfSet(delegate.reportParameterEdits, false);
     CommitUndoSnapshot();
 }
 
@@ -373,11 +373,11 @@ void EditorModel::UpdateUndoRedoButtons() {
     const bool redoDim = !undo.canRedo();
     if (undoDimmed_ != undoDim) {
         undoDimmed_ = undoDim;
-        call(delegate.setUndoButtonDimmed, undoDim);
+        callIfSet(delegate.setUndoButtonDimmed, undoDim);
     }
     if (redoDimmed_ != redoDim) {
         redoDimmed_ = redoDim;
-        call(delegate.setRedoButtonDimmed, redoDim);
+        callIfSet(delegate.setRedoButtonDimmed, redoDim);
     }
 }
 
@@ -406,20 +406,20 @@ void EditorModel::RestoreUndoSnapshot(const UndoSnapshot& snapshot) {
     rawSequencerJson = snapshot.rawSequencerJson;
     playOptions = snapshot.playOptions;
     sequencerPresent = snapshot.sequencerPresent;
-    call(delegate.invalidatePresetSizeText);
+    callIfSet(delegate.invalidatePresetSizeText);
 
     if (audioChanged) PushAllSlotAudio();
     sendEngineConfig();
-    call(delegate.reportParameterEdits, false);
+    callIfSet(delegate.reportParameterEdits, false);
     sendInputCaptureConfig();
     if (sequencerPresent) {
         RebuildSequencerConfig();
         sendSequencerConfig();
     }
-    call(delegate.syncTopBar);
-    call(delegate.syncSamplerPanel);
-    call(delegate.syncSequencerPanel);
-    call(delegate.syncPlayhead);
+    callIfSet(delegate.syncTopBar);
+    callIfSet(delegate.syncSamplerPanel);
+    callIfSet(delegate.syncSequencerPanel);
+    callIfSet(delegate.syncPlayhead);
     UpdateUndoRedoButtons();
     if (delegate.waveformDialogShown && delegate.waveformDialogShown()) {
         ReloadWaveformDialogAudio();
@@ -442,9 +442,9 @@ void EditorModel::CopySlotToClipboard() {
     const std::string text = writeSlotClipboardText(document.slots[k], track, scenes);
     const std::filesystem::path path = slotClipboardPath();
     if (!path.empty() && writeFileAtomically(path, text)) {
-        call(delegate.showLastChanged, "COPY SLOT", std::to_string(k + 1));
+        callIfSet(delegate.showLastChanged, "COPY SLOT", std::to_string(k + 1));
     } else {
-        call(delegate.showAlert, "Copy slot", "Could not write the slot to the clipboard.");
+        callIfSet(delegate.showAlert, "Copy slot", "Could not write the slot to the clipboard.");
     }
 }
 
@@ -453,11 +453,11 @@ void EditorModel::PasteSlotFromClipboard() {
     SlotClipboardContent content;
     if (text) content = parseSlotClipboardText(*text);
     if (content.status == SlotClipboardContent::Status::empty) {
-        call(delegate.showAlert, "Paste slot", "The slot clipboard is empty.");
+        callIfSet(delegate.showAlert, "Paste slot", "The slot clipboard is empty.");
         return;
     }
     if (content.status == SlotClipboardContent::Status::newerVersion) {
-        call(delegate.showAlert, "Paste slot", "This slot was copied by a newer version of Kep Sample.");
+        callIfSet(delegate.showAlert, "Paste slot", "This slot was copied by a newer version of Kep Sample.");
         return;
     }
     const int k = CurrentSlotIndexClamped();
@@ -470,16 +470,16 @@ void EditorModel::PasteSlotFromClipboard() {
     pasted.sample_id = makeRandomSampleId();
     target = std::move(pasted);
 
-    call(delegate.invalidatePresetSizeText);
+    callIfSet(delegate.invalidatePresetSizeText);
     waveformAudioKey.clear();
     PushSlotAudio(k);
     sendEngineConfig();
-    call(delegate.reportParameterEdits, false);
+    callIfSet(delegate.reportParameterEdits, false);
     CommitUndoSnapshot();
     if (content.track) ApplyPastedTrack(content.track->track, content.track->scenePatterns, k);
-    call(delegate.syncSamplerPanel);
+    callIfSet(delegate.syncSamplerPanel);
     RefreshWaveformDialog();
-    call(delegate.showLastChanged, "PASTE SLOT", std::to_string(k + 1));
+    callIfSet(delegate.showLastChanged, "PASTE SLOT", std::to_string(k + 1));
 }
 
 std::vector<ScenePatternEntry> EditorModel::ScenePatternsForTrack(int track) const {
@@ -524,7 +524,7 @@ void EditorModel::ApplyPastedTrack(const SequencerTrack& pastedTrack, const std:
     RebuildSequencerConfig();
     sendSequencerConfig();
     CommitUndoSnapshot();
-    call(delegate.syncSequencerPanel);
+    callIfSet(delegate.syncSequencerPanel);
 }
 
 // ---- Waveform dialog ---------------------------------------------------------------------------
@@ -545,7 +545,7 @@ WaveformDialogState EditorModel::WaveformState() const {
         state.length = 0;
     }
     state.title = "SAMPLE " + std::to_string(k + 1);
-    if (const std::string name = slotDisplayName(slot); !name.empty()) state.title += " : " + name;
+    if (const std::string name = slotTitleName(slot); !name.empty()) state.title += " : " + name;
     state.gainDb = slot.sample_gain_db;
     state.dataSize = slot.sample_data.size();
     state.canUndo = undo.canUndo();
@@ -569,13 +569,13 @@ void EditorModel::ReloadWaveformDialogAudio() {
         samples = wavSamplesToFloat(wav->samples);
         rate = wav->sampleRate;
     }
-    call(delegate.setWaveformAudio, std::move(samples), rate);
+    callIfSet(delegate.setWaveformAudio, std::move(samples), rate);
 }
 
 void EditorModel::RefreshWaveformDialog() {
     if (!delegate.waveformDialogShown || !delegate.waveformDialogShown()) return;
-    call(delegate.refreshWaveformDialog, WaveformState());
-    call(delegate.layoutWaveformNameField);
+    callIfSet(delegate.refreshWaveformDialog, WaveformState());
+    callIfSet(delegate.layoutWaveformNameField);
 }
 
 } // namespace kep::vst3::winui

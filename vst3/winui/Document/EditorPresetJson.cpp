@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 2> kVoiceModes = {"poly", "mono"};
 constexpr std::array<std::string_view, 6> kOutputs = {"master", "out_1", "out_2", "out_3", "out_4", "out_5"};
 
 template <size_t N>
-std::string_view textOf(const std::array<std::string_view, N>& texts, int32_t value) {
+std::string_view presetTextOf(const std::array<std::string_view, N>& texts, int32_t value) {
     return value >= 0 && static_cast<size_t>(value) < N ? texts[value] : texts[0];
 }
 
@@ -36,19 +36,13 @@ void readMapped(const json& object, std::string_view key, int32_t& field, int32_
     if (it != object.end() && it->is_string()) field = fromText(it->get_ref<const std::string&>());
 }
 
-std::string lowercasedAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 } // namespace
 
-std::string_view loopModeText(int32_t value) { return textOf(kLoopModes, value); }
-std::string_view lfoTargetText(int32_t value) { return textOf(kLfoTargets, value); }
+std::string_view loopModeText(int32_t value) { return presetTextOf(kLoopModes, value); }
+std::string_view lfoTargetText(int32_t value) { return presetTextOf(kLfoTargets, value); }
 std::string_view lfoPhaseModeText(int32_t value) { return value == 0 ? "trig" : "free"; }
-std::string_view voiceModeText(int32_t value) { return textOf(kVoiceModes, value); }
-std::string_view outputText(int32_t value) { return textOf(kOutputs, value); }
+std::string_view voiceModeText(int32_t value) { return presetTextOf(kVoiceModes, value); }
+std::string_view outputText(int32_t value) { return presetTextOf(kOutputs, value); }
 int32_t loopModeFromText(std::string_view text) { return numberOf(kLoopModes, text); }
 int32_t lfoTargetFromText(std::string_view text) { return numberOf(kLfoTargets, text); }
 int32_t lfoPhaseModeFromText(std::string_view text) { return text == "trig" ? 0 : 1; }
@@ -118,7 +112,7 @@ int readEditorDocument(std::string_view bytes, EditorDocument& document, std::st
     if (!root || !root->is_object()) return kEditorDocumentNotAnObject;
     if (const auto it = root->find("version"); it != root->end() && it->is_string()) {
         const std::string& version = it->get_ref<const std::string&>();
-        const std::string lowered = lowercasedAscii(version);
+        const std::string lowered = platform::asciiLowercased(version);
         if (!lowered.empty() && lowered != "v1") {
             errorText = version;
             return kEditorDocumentUnsupportedVersion;

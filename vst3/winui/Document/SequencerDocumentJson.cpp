@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, kSequencerLaneKinds> kLaneNames = {
 constexpr std::array<int32_t, 6> kTrackColours = {0x5394A7, 0xA45B5E, 0x6EA49B, 0xAEA892, 0x887A96, 0xCBCACB};
 
 template <size_t N>
-std::string_view textOf(const std::array<std::string_view, N>& texts, int32_t value) {
+std::string_view sequencerTextOf(const std::array<std::string_view, N>& texts, int32_t value) {
     return value >= 0 && static_cast<size_t>(value) < N ? texts[value] : texts[0];
 }
 
@@ -105,7 +105,7 @@ json writePatternJson(const SequencerPattern& pattern) {
         lanes.push_back(writeLaneJson(pattern.lanes[k]));
     }
     o["lanes"] = std::move(lanes);
-    o["direction"] = textOf(kDirections, pattern.direction);
+    o["direction"] = sequencerTextOf(kDirections, pattern.direction);
     o["resolution"] = patternResolutionForWriting(pattern.resolution);
     return o;
 }
@@ -131,9 +131,9 @@ json writeTrackJson(const SequencerTrack& t) {
     o["ccB"] = t.ccB;
     o["midiOutOffsetMs"] = std::clamp(t.midiOutOffsetMs, -200, 200);
     o["outputChord"] = integers(t.outputChord);
-    o["control_a_target"] = textOf(kControlTargets, t.controlTargetA);
-    o["control_b_target"] = textOf(kControlTargets, t.controlTargetB);
-    o["fillEmpty"] = textOf(kFillModes, t.fillMode);
+    o["control_a_target"] = sequencerTextOf(kControlTargets, t.controlTargetA);
+    o["control_b_target"] = sequencerTextOf(kControlTargets, t.controlTargetB);
+    o["fillEmpty"] = sequencerTextOf(kFillModes, t.fillMode);
     json patterns = json::array();
     for (const SequencerPattern& pattern : t.patterns) patterns.push_back(writePatternJson(pattern));
     o["patterns"] = std::move(patterns);

@@ -92,6 +92,11 @@ class AboutDialog;
 struct TextEditLook;
 } // namespace winui
 
+// The settings menu's zoom levels, in percent.
+inline constexpr int kEditorZoomLevels[] = {100, 125, 150, 175, 200};
+// The control tag of the prompt's text field.
+inline constexpr int32_t kEditorPromptFieldTag = 5011;
+
 class KepSampleEditorViewWin : public CPluginView, public winui::ControlListener, public winui::EditorDialogs {
 public:
     // Makes the window the frame is shown in: parent is the host's window, the size in device

@@ -14,7 +14,6 @@ namespace kep::vst3 {
 using namespace winui;
 
 namespace {
-constexpr int32_t kPromptFieldTag = 5011;
 } // namespace
 
 void KepSampleEditorViewWin::BuildModalDialog() {
@@ -22,7 +21,7 @@ void KepSampleEditorViewWin::BuildModalDialog() {
     modalDialog = frame_->add(std::make_unique<ModalDialog>(CRect(0, 0, kContentWidth, kContentHeightWithSequencer)));
     fullFrameDialogs.push_back(modalDialog);
     // Added after the dialog, so it lies above it.
-    promptField = frame_->add(std::make_unique<TextEdit>(CRect(0, 0, 1, 1), this, kPromptFieldTag));
+    promptField = frame_->add(std::make_unique<TextEdit>(CRect(0, 0, 1, 1), this, kEditorPromptFieldTag));
     promptField->setVisible(false);
     promptField->setMouseEnabled(false);
 }

@@ -22,7 +22,6 @@ using namespace winui;
 
 namespace {
 
-constexpr int32_t kPromptFieldTag = 5011;
 
 const char* onOff(bool on) { return on ? "ON" : "OFF"; }
 
@@ -323,7 +322,7 @@ void KepSampleEditorViewWin::valueChanged(Control* control) {
                 DispatchDialogTag(tag, pressed);
         }
         return;
-    case kPromptFieldTag:
+    case kEditorPromptFieldTag:
         if (control == promptField && modalDialog != nullptr) {
             modalDialog->text = promptField->getText();
             if (promptRequiresText) {

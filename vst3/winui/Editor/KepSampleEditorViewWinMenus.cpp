@@ -21,7 +21,6 @@ using namespace winui;
 
 namespace {
 
-constexpr int kZoomLevels[] = {100, 125, 150, 175, 200};
 
 enum EditorMenuAction : int32_t {
     kSeparatorRow = 0,
@@ -112,9 +111,9 @@ void KepSampleEditorViewWin::OnMenuChoice(int row) {
         if (row >= 0 && static_cast<size_t>(row) < menuActions.size()) RunEditorMenuAction(menuActions[static_cast<size_t>(row)]);
         return;
     case kZoomMenuPurpose: {
-        constexpr int levels = static_cast<int>(std::size(kZoomLevels));
+        constexpr int levels = static_cast<int>(std::size(kEditorZoomLevels));
         if (row >= 0 && row < levels) {
-            SetZoomLevel(kZoomLevels[row] / 100.0);
+            SetZoomLevel(kEditorZoomLevels[row] / 100.0);
         } else if (row > levels && row - levels - 1 < static_cast<int>(settingsMenuThemes.size())) {
             themes.SelectTheme(settingsMenuThemes[static_cast<size_t>(row - levels - 1)]);
         }

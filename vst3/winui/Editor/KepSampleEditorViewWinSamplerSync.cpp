@@ -25,17 +25,13 @@
 #include "vst3/winui/Widgets/SegDisplay.h"
 #include "vst3/winui/Widgets/TextLabel.h"
 #include "vst3/winui/Widgets/TopBarChip.h"
+#include "vst3/winui/Widgets/WidgetDrawing.h"
 
 namespace kep::vst3 {
 
 using namespace winui;
 
 namespace {
-
-ui::Color scaledAlpha(ui::Color color, double factor) {
-    color.alpha = std::min(255.0, std::round(color.alpha * 255.0 * factor)) / 255.0;
-    return color;
-}
 
 // Writes a plain property and redraws the view only when it changed.
 template <typename View, typename Value>
@@ -112,7 +108,7 @@ void KepSampleEditorViewWin::SyncSamplerPanel() {
     setChipLabel(outputChip, routed ? "OUT " + std::to_string(slot.output) : std::string("MASTER"));
     if (slot.output != 0) {
         setChipTextColour(outputChip, p.color(PaletteKey::chipLit));
-        setChipBorderColour(outputChip, scaledAlpha(p.color(PaletteKey::chipLit), 0.6));
+        setChipBorderColour(outputChip, winui::scaledAlpha(p.color(PaletteKey::chipLit), 0.6));
     } else {
         setChipTextColour(outputChip, p.color(PaletteKey::chipText));
         setChipBorderColour(outputChip, p.color(PaletteKey::chipBorder));
@@ -124,7 +120,7 @@ void KepSampleEditorViewWin::SyncSamplerPanel() {
     setChipLabel(lfoPhaseChip, slot.lfo_phase_mode == 1 ? "FREE" : "RETRIG");
     setChipLabel(lfoTargetChip, slot.lfo_target == 1 ? "LPF" : slot.lfo_target == 2 ? "LOOP" : "PITCH");
     const bool loopLfoIdle = slot.lfo_target == 2 && slot.lfo_phase_mode == 0;
-    setChipTextColour(lfoTargetChip, scaledAlpha(p.color(PaletteKey::chipText), loopLfoIdle ? 0.35 : 1.0));
+    setChipTextColour(lfoTargetChip, winui::scaledAlpha(p.color(PaletteKey::chipText), loopLfoIdle ? 0.35 : 1.0));
 
     setControlValue(midiChannelDisplay, slot.channel);
     setControlValue(rootKeyDisplay, std::clamp(slot.root_key, 1, 99));

@@ -33,7 +33,7 @@ CRect gridCell(int column, double top, double bottom) {
     return {kGridLeft + kGridColumn * column + 1, top, kGridLeft + kGridColumn * (column + 1) - 1, bottom};
 }
 
-ui::Color scaledAlpha(ui::Color color, double factor) {
+ui::Color unroundedScaledAlpha(ui::Color color, double factor) {
     color.alpha = std::min(1.0, color.alpha * factor);
     return color;
 }
@@ -78,7 +78,7 @@ ChipStyle laneStyle(const ThemePalette& p) {
     s.litFillColor = p.color(PaletteKey::panelBg);
     s.litBorderColor = ui::Color::fromRGBA32(0x666666FF);
     s.litTextColor = p.color(PaletteKey::stepsText);
-    s.progressColor = scaledAlpha(ui::Color::fromRGBA32(0xBCB6A3FF), 0.7);
+    s.progressColor = unroundedScaledAlpha(ui::Color::fromRGBA32(0xBCB6A3FF), 0.7);
     s.align = kLeftText;
     s.textInset = 6.4;
     s.chevron = false;

@@ -12,19 +12,13 @@
 #include "vst3/winui/Widgets/Chip.h"
 #include "vst3/winui/Widgets/SwingKnob.h"
 #include "vst3/winui/Widgets/ToggleLane.h"
+#include "vst3/winui/Widgets/WidgetDrawing.h"
 
 namespace kep::vst3 {
 
 using namespace winui;
 
 namespace {
-
-ui::Color scaledAlpha(ui::Color color, double factor) {
-    // Alpha in whole steps of 1/255, as the theme stores it.
-    const double a = std::min(255.0, std::round(color.alpha * 255.0 * factor));
-    color.alpha = a / 255.0;
-    return color;
-}
 
 void setChipValue(Chip* chip, bool lit) {
     if (chip == nullptr) return;
@@ -182,8 +176,8 @@ void KepSampleEditorViewWin::SyncSequencerPanel() {
             const int32_t target = CurrentControlTarget(chipKind);
             chip->SetSecondaryText(controlTargetName(target));
             const double f = target != 0 ? 1.0 : 0.85;
-            chip->style.secondaryColor = scaledAlpha(p.color(PaletteKey::stepsMuted), f * 0.55);
-            chip->style.litSecondaryColor = scaledAlpha(p.color(PaletteKey::stepsText), f * 0.65);
+            chip->style.secondaryColor = winui::scaledAlpha(p.color(PaletteKey::stepsMuted), f * 0.55);
+            chip->style.litSecondaryColor = winui::scaledAlpha(p.color(PaletteKey::stepsText), f * 0.65);
         }
         chip->invalid();
     }
@@ -248,8 +242,8 @@ void KepSampleEditorViewWin::SyncBeatCounter() {
     }
     const ThemePalette& p = themes.palette();
     chip->SetSecondaryText(text);
-    const ui::Color muted = scaledAlpha(p.color(PaletteKey::stepsMuted), 0.85);
-    const ui::Color lit = scaledAlpha(p.color(PaletteKey::stepsText), 0.85);
+    const ui::Color muted = winui::scaledAlpha(p.color(PaletteKey::stepsMuted), 0.85);
+    const ui::Color lit = winui::scaledAlpha(p.color(PaletteKey::stepsText), 0.85);
     if (chip->style.secondaryColor != muted || chip->style.litSecondaryColor != lit) {
         chip->style.secondaryColor = muted;
         chip->style.litSecondaryColor = lit;

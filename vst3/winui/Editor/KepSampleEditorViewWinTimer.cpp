@@ -26,17 +26,13 @@
 #include "vst3/winui/Widgets/TextLabel.h"
 #include "vst3/winui/Widgets/ToggleLane.h"
 #include "vst3/winui/Widgets/TopBarChip.h"
+#include "vst3/winui/Widgets/WidgetDrawing.h"
 
 namespace kep::vst3 {
 
 using namespace winui;
 
 namespace {
-
-ui::Color scaledAlpha(ui::Color color, double factor) {
-    color.alpha = std::min(255.0, std::round(color.alpha * 255.0 * factor)) / 255.0;
-    return color;
-}
 
 bool shownOnScreen(const Widget* view) { return view != nullptr && view->isVisible() && view->opacity() > 0; }
 
@@ -196,7 +192,7 @@ void KepSampleEditorViewWin::SyncTopBar() {
             sequencerChip->on = model.useSequencer;
             sequencerChip->invalid();
         }
-        const ui::Color text = scaledAlpha(themes.palette().color(PaletteKey::topbarButtonText), model.useSequencer ? 1.0 : 0.6);
+        const ui::Color text = winui::scaledAlpha(themes.palette().color(PaletteKey::topbarButtonText), model.useSequencer ? 1.0 : 0.6);
         if (sequencerChip->textColor != text) {
             sequencerChip->textColor = text;
             sequencerChip->invalid();
@@ -476,7 +472,7 @@ void KepSampleEditorViewWin::SyncPlayhead() {
     int playingPage = -1;
     const int32_t gateLength = config.laneLengths[kLengthGate];
     if (step >= 0 && gateLength >= 1) playingPage = std::min(computeStepIndex(step, gateLength, config.direction, track) / 16, 3);
-    const ui::Color mark = scaledAlpha(themes.palette().color(PaletteKey::stepsText), 0.2);
+    const ui::Color mark = winui::scaledAlpha(themes.palette().color(PaletteKey::stepsText), 0.2);
     const ui::Color none = ui::Color::fromRGBA32(0xFFFFFF00);
     for (int page = 0; page < 4; ++page) {
         Chip* chip = pageChips[static_cast<size_t>(page)];

@@ -31,7 +31,6 @@ using namespace winui;
 
 namespace {
 
-constexpr int kZoomLevels[] = {100, 125, 150, 175, 200};
 const CRect kLogoHotspot{17, 5, 112, 45};
 
 } // namespace
@@ -100,9 +99,9 @@ void KepSampleEditorViewWin::BuildTopBar() {
 }
 
 int KepSampleEditorViewWin::NearestZoomLevel() const {
-    int best = kZoomLevels[0];
-    double bestDistance = std::abs(kZoomLevels[0] / 100.0 - zoom);
-    for (int level : kZoomLevels) {
+    int best = kEditorZoomLevels[0];
+    double bestDistance = std::abs(kEditorZoomLevels[0] / 100.0 - zoom);
+    for (int level : kEditorZoomLevels) {
         const double distance = std::abs(level / 100.0 - zoom);
         // On equal distance the lower level, met first, stays.
         if (distance < bestDistance - 1e-12) {
@@ -120,7 +119,7 @@ void KepSampleEditorViewWin::ShowSettingsMenu() {
     const ui::Color colour = ui::Color::fromRGBA32(0x1C1C20FF);
 
     std::vector<DropdownList::Item> items;
-    for (int level : kZoomLevels) {
+    for (int level : kEditorZoomLevels) {
         DropdownList::Item item;
         item.label = std::to_string(level) + "%";
         item.checked = level == checkedLevel;

@@ -55,7 +55,7 @@ int32_t scaled(int32_t value, double scale) {
                                                        static_cast<double>(std::numeric_limits<int32_t>::max()))));
 }
 
-std::string slotDisplayName(const EditorSlot& slot) {
+std::string waveformSlotName(const EditorSlot& slot) {
     if (!slot.display_file_name.empty()) return slot.display_file_name;
     if (!slot.source_file_name.empty()) return displayNameFromPath(slot.source_file_name);
     if (!slot.sample_path.empty()) return displayNameFromPath(slot.sample_path);
@@ -100,7 +100,7 @@ void KepSampleEditorViewWin::LayoutWaveformNameField() {
     if (field == nullptr) return;
     if (waveformDialog != nullptr && waveformDialog->IsShown()) {
         if (!field->isEditing()) {
-            const std::string name = slotDisplayName(model.CurrentSlot());
+            const std::string name = waveformSlotName(model.CurrentSlot());
             if (field->getText() != name) field->setText(name);
         }
         const CRect place = waveformDialog->ComputeLayout().nameBox;

@@ -20,13 +20,6 @@ bool keptAsIs(unsigned char c) {
            kept.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 } // namespace
@@ -54,8 +47,8 @@ std::string unescapeFileName(std::string_view stored) {
     out.reserve(stored.size());
     for (size_t i = 0; i < stored.size(); ++i) {
         if (stored[i] == '%' && i + 2 < stored.size()) {
-            const int high = hexValue(stored[i + 1]);
-            const int low = hexValue(stored[i + 2]);
+            const int high = platform::hexDigitValue(stored[i + 1]);
+            const int low = platform::hexDigitValue(stored[i + 2]);
             if (high >= 0 && low >= 0) {
                 out.push_back(static_cast<char>(high * 16 + low));
                 i += 2;

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 template <typename F, typename... Args>
-void call(const F& f, Args&&... args) {
+void callHost(const F& f, Args&&... args) {
     if (f) f(std::forward<Args>(args)...);
 }
 
@@ -47,7 +47,7 @@ PresetLibrary::~PresetLibrary() = default;
 
 double PresetLibrary::now() const { return model_.nowMs ? model_.nowMs() : 0.0; }
 
-void PresetLibrary::layoutNameField() { call(host_.layoutPresetNameField); }
+void PresetLibrary::layoutNameField() { callHost(host_.layoutPresetNameField); }
 
 fs::path PresetLibrary::CurrentPresetFolderPath() const {
     const fs::path home = userPresetsFolder();
@@ -184,12 +184,12 @@ bool PresetLibrary::LoadPresetFile(const fs::path& file) {
         if (readEditorDocument(*samplerText, read, error) == kEditorDocumentRead) {
             model_.document = std::move(read);
             samplerLoaded = true;
-            call(model_.delegate.invalidatePresetSizeText);
+            callHost(model_.delegate.invalidatePresetSizeText);
             model_.PushAllSlotAudio();
             model_.PushEngineConfig();
-            call(model_.delegate.reportParameterEdits, false);
+            callHost(model_.delegate.reportParameterEdits, false);
             model_.PushInputCaptureConfig();
-            call(model_.delegate.syncSamplerPanel);
+            callHost(model_.delegate.syncSamplerPanel);
         }
     }
     bool sequencerFound = false;
@@ -200,19 +200,19 @@ bool PresetLibrary::LoadPresetFile(const fs::path& file) {
         if (model_.sequencerPresent) {
             model_.RebuildSequencerConfig();
             model_.PushSequencerConfig();
-            call(model_.delegate.syncSequencerPanel);
+            callHost(model_.delegate.syncSequencerPanel);
         }
     }
     if (const auto useSequencer = readUseSequencer(text)) {
         model_.useSequencer = *useSequencer;
         model_.SetSequencerEnabled(*useSequencer);
-        call(host_.applySequencerVisibility);
+        callHost(host_.applySequencerVisibility);
     }
     --model_.undo.suppression;
     if (!samplerLoaded && !sequencerFound) return false;
 
     model_.document.preset_name = unescapeFileName(file.stem().string());
-    call(model_.delegate.syncTopBar);
+    callHost(model_.delegate.syncTopBar);
     // A loaded preset is a step of its own, never merged into the edit before it.
     model_.undo.clearLastCommitTime();
     model_.CommitUndoSnapshot();
@@ -240,7 +240,7 @@ void PresetLibrary::SavePresetToLibrary() {
     if (match != presetListing.end() && match->path != file) removeFileQuietly(match->path);
     presetOverwriteAsked = false;
     model_.document.preset_name = name;
-    call(model_.delegate.syncTopBar);
+    callHost(model_.delegate.syncTopBar);
     ClosePresetBrowser();
 }
 

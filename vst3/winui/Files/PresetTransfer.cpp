@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/Utf8.h"
 #include "Shared/Library/PresetStorage.h"
 #include "engine/ProcessorState.h"
 #include "engine/SequencerDocument.h"
@@ -31,10 +32,6 @@ bool existsOrCreated(const fs::path& folder) {
     if (fs::is_directory(folder, error)) return true;
     fs::create_directories(folder, error);
     return fs::is_directory(folder, error);
-}
-
-std::string_view asText(const std::vector<uint8_t>& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // A WAV name for slot k that fits a file name with its suffix and extension.
@@ -184,7 +181,7 @@ int32_t PresetTransfer::exportSlotSamples(const fs::path& source, const fs::path
     for (const fs::path& file : listPresetFiles(source)) {
         const auto bytes = readWholeFile(file, kMaxPresetFileBytes);
         if (!bytes) continue;
-        const auto samplerText = extractSamplerJson(asText(*bytes));
+        const auto samplerText = extractSamplerJson(platform::asText(*bytes));
         if (!samplerText) continue;
         EditorDocument document;
         std::string readError;
@@ -253,10 +250,10 @@ bool PresetTransfer::ImportPresetFile(const fs::path& source, const std::string&
         if (verbose) error = invalid;
         return false;
     }
-    const auto version = readPresetFormatVersion(asText(*bytes));
+    const auto version = readPresetFormatVersion(platform::asText(*bytes));
     bool newer = version && *version > 1;
     if (!newer) {
-        if (const auto samplerText = extractSamplerJson(asText(*bytes))) {
+        if (const auto samplerText = extractSamplerJson(platform::asText(*bytes))) {
             EditorDocument document;
             std::string readError;
             const int read = readEditorDocument(*samplerText, document, readError);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 template <typename F, typename... Args>
-void call(const F& f, Args&&... args) {
+void callSlotHost(const F& f, Args&&... args) {
     if (f) f(std::forward<Args>(args)...);
 }
 
@@ -71,19 +71,19 @@ void SlotAudio::StoreFinishedRecording(int k, std::span<const int16_t> samples, 
     slot.sample_loop_offset_smpl = 0;
     slot.sample_gain_db = 0;
 
-    call(model_.delegate.invalidatePresetSizeText);
+    callSlotHost(model_.delegate.invalidatePresetSizeText);
     model_.waveformAudioKey.clear();
     // The recording is a step of its own, never merged into the edit before it.
     model_.undo.clearLastCommitTime();
     model_.PushEngineConfig();
-    call(model_.delegate.reportParameterEdits, false);
+    callSlotHost(model_.delegate.reportParameterEdits, false);
     model_.CommitUndoSnapshot();
-    call(model_.delegate.syncSamplerPanel);
+    callSlotHost(model_.delegate.syncSamplerPanel);
     if (k == model_.CurrentSlotIndexClamped()) {
         model_.ReloadWaveformDialogAudio();
         model_.RefreshWaveformDialog();
     }
-    call(model_.delegate.showLastChanged, "REC SLOT " + std::to_string(k + 1), displayNameFromPath(name));
+    callSlotHost(model_.delegate.showLastChanged, "REC SLOT " + std::to_string(k + 1), displayNameFromPath(name));
     if (reachedLimit && dialogs_ != nullptr) {
         dialogs_->ShowAlert("Recording stopped", "Slots are limited to 30 seconds each.");
     }
@@ -112,12 +112,12 @@ std::optional<SlotAudio::ImportOutcome> SlotAudio::ImportSampleFile(const fs::pa
     slot.source_file_name = fileName;
     slot.display_file_name = displayNameFromPath(fileName);
 
-    call(model_.delegate.invalidatePresetSizeText);
+    callSlotHost(model_.delegate.invalidatePresetSizeText);
     model_.PushSlotAudio(model_.CurrentSlotIndexClamped());
     model_.PushEngineConfig();
-    call(model_.delegate.reportParameterEdits, false);
+    callSlotHost(model_.delegate.reportParameterEdits, false);
     model_.CommitUndoSnapshot();
-    call(model_.delegate.syncSamplerPanel);
+    callSlotHost(model_.delegate.syncSamplerPanel);
     return ImportOutcome{fileName, imported->truncated};
 }
 
@@ -149,7 +149,7 @@ void SlotAudio::StopAudition() {
     auditionRunning = false;
     if (model_.hooks.auditionStop != nullptr) model_.hooks.auditionStop(model_.hooks.engine);
     auditionHoldUntilMs = now() + kAuditionHoldMs;
-    call(host_.clearWaveformPlayCursor);
+    callSlotHost(host_.clearWaveformPlayCursor);
     model_.RefreshWaveformDialog();
 }
 

@@ -16,15 +16,8 @@ namespace {
 
 using nlohmann::json;
 
-bool isCSpace(unsigned char c) {
+bool isThemeSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The hexadecimal digits of "#..." with every white space removed, when they number `digits`.
@@ -34,12 +27,12 @@ std::optional<uint32_t> hexColour(const json& value, size_t digits) {
     std::string kept;
     kept.reserve(text.size());
     for (char c : text) {
-        if (!isCSpace(static_cast<unsigned char>(c))) kept.push_back(c);
+        if (!isThemeSpace(static_cast<unsigned char>(c))) kept.push_back(c);
     }
     if (kept.size() != digits + 1 || kept.front() != '#') return std::nullopt;
     uint32_t number = 0;
     for (size_t i = 1; i < kept.size(); ++i) {
-        const int digit = hexValue(kept[i]);
+        const int digit = platform::hexDigitValue(kept[i]);
         if (digit < 0) return std::nullopt;
         number = number * 16 + static_cast<uint32_t>(digit);
     }
@@ -188,8 +181,8 @@ std::string sanitizeThemeFileName(std::string_view text) {
     }
     size_t first = 0;
     size_t last = kept.size();
-    while (first < last && isCSpace(static_cast<unsigned char>(kept[first]))) ++first;
-    while (last > first && isCSpace(static_cast<unsigned char>(kept[last - 1]))) --last;
+    while (first < last && isThemeSpace(static_cast<unsigned char>(kept[first]))) ++first;
+    while (last > first && isThemeSpace(static_cast<unsigned char>(kept[last - 1]))) --last;
     while (first < last && kept[first] == '.') ++first;
     const std::string_view core(kept.data() + first, last - first);
     if (core.empty()) return "theme";

@@ -9,10 +9,10 @@
 namespace kep::vst3::winui {
 
 namespace {
-constexpr double kRadians = std::numbers::pi / 180.0;
+constexpr double kKnobRadiansPerDegree = std::numbers::pi / 180.0;
 
 CPoint onCircle(CPoint c, double radius, double degreesFromUp) {
-    const double a = degreesFromUp * kRadians;
+    const double a = degreesFromUp * kKnobRadiansPerDegree;
     return {c.x + radius * std::sin(a), c.y - radius * std::cos(a)};
 }
 } // namespace
@@ -66,7 +66,7 @@ void Knob::paint(DrawContext& context) {
         const double m = std::clamp(static_cast<double>(getValue()) + modulation, min, max);
         const double q = AngleOf(m);
         ui::Path arc;
-        arc.arc(c, 18.72, (std::min(p, q) - 90) * kRadians, (std::max(p, q) - 90) * kRadians, true);
+        arc.arc(c, 18.72, (std::min(p, q) - 90) * kKnobRadiansPerDegree, (std::max(p, q) - 90) * kKnobRadiansPerDegree, true);
         context.strokePath(arc, paletteColor(PaletteKey::knobModulation), 1.6, ui::LineCap::round);
     }
     if (dimmed) context.setGlobalAlpha(1.0);

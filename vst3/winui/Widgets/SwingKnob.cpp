@@ -9,7 +9,7 @@
 namespace kep::vst3::winui {
 
 namespace {
-constexpr double kRadians = std::numbers::pi / 180.0;
+constexpr double kSwingRadiansPerDegree = std::numbers::pi / 180.0;
 }
 
 SwingKnob::SwingKnob(const CRect& size, ControlListener* listener, int32_t tag, double sizeUnit_)
@@ -33,13 +33,13 @@ void SwingKnob::paint(DrawContext& context) {
     const double radius = (d - w) / 2;
     auto arc = [&](double from, double to, const ui::Color& colour) {
         ui::Path path;
-        path.arc(c, radius, (from - 90) * kRadians, (to - 90) * kRadians, true);
+        path.arc(c, radius, (from - 90) * kSwingRadiansPerDegree, (to - 90) * kSwingRadiansPerDegree, true);
         context.strokePath(path, colour, w, ui::LineCap::round);
     };
     const ui::Color accent = paletteColor(PaletteKey::sceneActiveBg);
     arc(-135, 135, paletteColor(PaletteKey::buttonBg));
     if (f > 0) arc(-135, 270 * f - 135, accent);
-    const double a = (270 * f - 135) * kRadians;
+    const double a = (270 * f - 135) * kSwingRadiansPerDegree;
     auto at = [&](double rr) { return CPoint{c.x + rr * std::sin(a), c.y - rr * std::cos(a)}; };
     context.drawLine(at(0.24 * d - 4.5 * u), at(0.24 * d + 4.5 * u), accent, 2 * u);
     if (swing != 50) {

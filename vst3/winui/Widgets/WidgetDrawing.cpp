@@ -40,6 +40,11 @@ ui::Color alphaTimes(const ui::Color& color, double f) {
     return color.withAlpha(std::max(0.0, a) / 255.0);
 }
 
+ui::Color scaledAlpha(ui::Color color, double factor) {
+    color.alpha = std::min(255.0, std::round(color.alpha * 255.0 * factor)) / 255.0;
+    return color;
+}
+
 ui::Color rgbTimes(const ui::Color& color, double f) {
     auto scale = [f](double channel) {
         return std::clamp(std::round(colourByte(channel) * f), 0.0, 255.0) / 255.0;

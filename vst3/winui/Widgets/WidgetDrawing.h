@@ -21,10 +21,14 @@ struct ThemePalette;
 
 // #RRGGBBAA.
 constexpr ui::Color rgba(uint32_t value) { return ui::Color::fromRGBA32(value); }
+// A colour from bytes, alpha included (0-255).
+inline ui::Color colorBytes(int r, int g, int b, int a) { return ui::Color::fromBytes(r, g, b, a / 255.0); }
 // The colour's alpha byte times f, at most 255, rounded half away from zero.
 ui::Color alphaTimes(const ui::Color& color, double f);
 // Red, green and blue bytes times f, rounded and held to 0..255; alpha unchanged.
 ui::Color rgbTimes(const ui::Color& color, double f);
+// Alpha times factor, in whole steps of 1/255 as the theme stores it.
+ui::Color scaledAlpha(ui::Color color, double factor);
 
 // The widgets' type faces.
 ui::Font segoeFont(double size);           // "Segoe UI"

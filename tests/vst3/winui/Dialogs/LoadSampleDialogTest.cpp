@@ -11,11 +11,11 @@ namespace kep::vst3::winui {
 namespace {
 
 using test::Surface;
-using Row = LoadSampleDialog::Row;
-using Part = LoadSampleDialog::Part;
+using LoadRow = LoadSampleDialog::Row;
+using LoadPart = LoadSampleDialog::Part;
 
-struct Fixture {
-    Fixture() {
+struct LoadFixture {
+    LoadFixture() {
         dialog = s.add(std::make_unique<LoadSampleDialog>(CRect{0, 0, 1024, 754}));
         dialog->onMonitorLevel = [this](int level) {
             levels.push_back(level);
@@ -33,8 +33,8 @@ struct Fixture {
     }
     LoadSampleDialog::Layout layout() const { return dialog->ComputeLayout(); }
     void fill(int files) {
-        std::vector<Row> fo = {{"Recordings", "", true, false}, {"Samples", "", true, true}};
-        std::vector<Row> fi = {{"Kicks", "", true, false}};
+        std::vector<LoadRow> fo = {{"Recordings", "", true, false}, {"Samples", "", true, true}};
+        std::vector<LoadRow> fi = {{"Kicks", "", true, false}};
         for (int i = 0; i < files; ++i) fi.push_back({"take " + std::to_string(i) + ".wav", "64 KB", false, true});
         dialog->SetRows(std::move(fo), std::move(fi), 0, "take 1.wav", "Kicks", true);
     }
@@ -52,7 +52,7 @@ TEST(LoadSampleDialog, LevelTexts) {
 }
 
 TEST(LoadSampleDialog, MeterDragAsksForLevelsOnlyWhileAuditioning) {
-    Fixture f;
+    LoadFixture f;
     const CPoint meter = f.layout().meter.getCenter();
     f.s.press(meter);  // not auditioning: an ordinary press on nothing
     f.s.move({meter.x + 75, meter.y});
@@ -69,7 +69,7 @@ TEST(LoadSampleDialog, MeterDragAsksForLevelsOnlyWhileAuditioning) {
 }
 
 TEST(LoadSampleDialog, TwoQuickClicksOnTheMeterResetTo71) {
-    Fixture f;
+    LoadFixture f;
     f.dialog->auditionEnabled = true;
     f.dialog->monitorLevel = 30;
     const CPoint meter = f.layout().meter.getCenter();
@@ -87,7 +87,7 @@ TEST(LoadSampleDialog, TwoQuickClicksOnTheMeterResetTo71) {
 }
 
 TEST(LoadSampleDialog, WheelOverTheMeterCarriesFractions) {
-    Fixture f;
+    LoadFixture f;
     f.dialog->auditionEnabled = true;
     f.dialog->monitorLevel = 50;
     const CPoint meter = f.layout().meter.getCenter();
@@ -107,7 +107,7 @@ TEST(LoadSampleDialog, WheelOverTheMeterCarriesFractions) {
 }
 
 TEST(LoadSampleDialog, ButtonsRowsAndTheBackRow) {
-    Fixture f;
+    LoadFixture f;
     f.fill(3);
     const auto l = f.layout();
     f.s.click(l.channel.getCenter());
@@ -122,11 +122,11 @@ TEST(LoadSampleDialog, ButtonsRowsAndTheBackRow) {
     auto fo = f.dialog->folderRows;
     auto fi = f.dialog->fileRows;
     f.dialog->SetRows(std::move(fo), std::move(fi), 0, "", "", false);
-    EXPECT_EQ(f.dialog->HitTest(l.g.backRow.getCenter()), Part{});
+    EXPECT_EQ(f.dialog->HitTest(l.g.backRow.getCenter()), LoadPart{});
 }
 
 TEST(LoadSampleDialog, ClosesByItsButtonOrAClickOutside) {
-    Fixture f;
+    LoadFixture f;
     f.s.click(f.layout().g.close.getCenter());
     EXPECT_FALSE(f.dialog->open);
     f.dialog->Open(0);
@@ -136,7 +136,7 @@ TEST(LoadSampleDialog, ClosesByItsButtonOrAClickOutside) {
 }
 
 TEST(LoadSampleDialog, DrawsTitleEmptyTextAndTheLitAuditionButton) {
-    Fixture f;
+    LoadFixture f;
     f.s.render("load-sample-empty");
     const auto l = f.layout();
     EXPECT_GT(f.s.countOtherPixels({l.fileList.left + 10, l.fileList.top, l.fileList.left + 100, l.fileList.top + 36},
@@ -154,7 +154,7 @@ TEST(LoadSampleDialog, DrawsTitleEmptyTextAndTheLitAuditionButton) {
 }
 
 TEST(LoadSampleDialog, AsTheSampleLibrarysViewItTakesItsRowsAndSettings) {
-    Fixture f;
+    LoadFixture f;
     LoadSampleDialogView& view = *f.dialog;
     view.SetRows({{"Recordings", "", true, false}}, {{"a.wav", "2 KB", false, true}, {"b.wav", "3 KB", false, false}}, 0,
                  "b.wav", "", false);

@@ -36,8 +36,8 @@ TEST(WrapDialogText, BreaksAtSpacesWithin46Bytes) {
     }
 }
 
-struct Fixture {
-    Fixture() {
+struct ModalFixture {
+    ModalFixture() {
         dialog = s.add(std::make_unique<ModalDialog>(CRect{0, 0, 1024, 754}));
         dialog->onAccept = [this](std::string t) { accepted.push_back(t); };
         dialog->onDismiss = [this] { ++dismissed; };
@@ -49,7 +49,7 @@ struct Fixture {
 };
 
 TEST(ModalDialog, StartsHiddenAndLetsEventsThrough) {
-    Fixture f;
+    ModalFixture f;
     EXPECT_FALSE(f.dialog->isVisible());
     MouseEvent e;
     e.left = true;
@@ -71,7 +71,7 @@ TEST(ModalDialog, BoxSizes) {
                                            {ModalDialog::Prompt, "Folder name:", 180},
                                            {ModalDialog::Confirm, "Two\nlines", 152}}) {
         SCOPED_TRACE(c.message);
-        Fixture f;
+        ModalFixture f;
         f.dialog->Configure(c.kind, "Title", c.message, "OK", "Cancel");
         const auto l = f.dialog->ComputeLayout();
         EXPECT_EQ(l.box.getWidth(), 360);
@@ -89,7 +89,7 @@ TEST(ModalDialog, BoxSizes) {
 }
 
 TEST(ModalDialog, OkAcceptsWithTheTextAndHides) {
-    Fixture f;
+    ModalFixture f;
     f.dialog->Configure(ModalDialog::Prompt, "New folder", "Folder name:", "Create", "Cancel");
     f.dialog->text = "Drums";
     f.s.click(f.dialog->ComputeLayout().ok.getCenter());
@@ -102,7 +102,7 @@ TEST(ModalDialog, OkAcceptsWithTheTextAndHides) {
 TEST(ModalDialog, CloseCancelAndOutsideDismiss) {
     for (int where = 0; where < 3; ++where) {
         SCOPED_TRACE(where);
-        Fixture f;
+        ModalFixture f;
         f.dialog->Configure(ModalDialog::Confirm, "Delete preset", "Delete \"A\" ?", "Delete", "Cancel");
         const auto l = f.dialog->ComputeLayout();
         const CPoint p = where == 0 ? l.close.getCenter() : where == 1 ? l.cancel.getCenter() : CPoint{10, 10};
@@ -114,10 +114,10 @@ TEST(ModalDialog, CloseCancelAndOutsideDismiss) {
 }
 
 TEST(ModalDialog, AlertHasNoCancelButton) {
-    Fixture f;
+    ModalFixture f;
     f.dialog->Configure(ModalDialog::Alert, "Import", "Done.", "OK", "Cancel");
     // Where a confirmation's cancel button would be, nothing is pressed.
-    Fixture g;
+    ModalFixture g;
     g.dialog->Configure(ModalDialog::Confirm, "Import", "Done.", "OK", "Cancel");
     f.s.press(g.dialog->ComputeLayout().cancel.getCenter());
     EXPECT_EQ(f.dialog->pressed, 0);
@@ -128,7 +128,7 @@ TEST(ModalDialog, AlertHasNoCancelButton) {
 }
 
 TEST(ModalDialog, ReleaseActsOnlyOverThePressedButton) {
-    Fixture f;
+    ModalFixture f;
     f.dialog->Configure(ModalDialog::Confirm, "T", "M", "OK", "Cancel");
     const auto l = f.dialog->ComputeLayout();
     f.s.press(l.cancel.getCenter());
@@ -146,7 +146,7 @@ TEST(ModalDialog, ReleaseActsOnlyOverThePressedButton) {
 }
 
 TEST(ModalDialog, DisabledOkBlocksAcceptance) {
-    Fixture f;
+    ModalFixture f;
     f.dialog->okEnabled = false;
     f.dialog->Configure(ModalDialog::Prompt, "New folder", "Folder name:", "Create", "Cancel");
     const auto l = f.dialog->ComputeLayout();
@@ -162,14 +162,14 @@ TEST(ModalDialog, DisabledOkBlocksAcceptance) {
 }
 
 TEST(ModalDialog, SwallowsTheWheelWhileShown) {
-    Fixture f;
+    ModalFixture f;
     f.dialog->Configure(ModalDialog::Alert, "T", "M", "OK", "Cancel");
     EXPECT_TRUE(f.s.wheel({10, 10}, 1));
     EXPECT_TRUE(f.s.wheel({500, 370}, -1));
 }
 
 TEST(ModalDialog, DrawsTitleMessageAndHighlightedOk) {
-    Fixture f;
+    ModalFixture f;
     f.dialog->Configure(ModalDialog::Confirm, "Delete theme", "Delete theme \"Night\" ?", "Delete", "Cancel");
     f.s.render("modal-confirm");
     const auto l = f.dialog->ComputeLayout();

@@ -22,8 +22,8 @@ std::vector<Row> files(int n, bool deletable = true) {
 
 std::vector<Row> folders() { return {{"Home", "", true, false}, {"Drums", "", true, true}, {"Keys", "", true, true}}; }
 
-struct Fixture {
-    explicit Fixture(ui::Size size = {1024, 754}) : s(size) {
+struct BrowserFixture {
+    explicit BrowserFixture(ui::Size size = {1024, 754}) : s(size) {
         browser = s.add(std::make_unique<PresetBrowser>(CRect{0, 0, size.width, size.height}));
         browser->onSelectFolder = [this](int i) { calls.push_back("folder " + std::to_string(i)); };
         browser->onActivateEntry = [this](int i) { calls.push_back("entry " + std::to_string(i)); };
@@ -51,18 +51,18 @@ struct Fixture {
 };
 
 TEST(PresetBrowser, GeometryAtBothHeights) {
-    Fixture tall;
+    BrowserFixture tall;
     auto l = tall.layout();
     test::ExpectRectNear(l.g.panel, {102.4, 94.25, 921.6, 659.75});
     EXPECT_EQ(l.g.colSplit, 431);
-    Fixture low({1024, 335});
+    BrowserFixture low({1024, 335});
     l = low.layout();
     EXPECT_NEAR(l.g.panel.getHeight(), 301.5, 1e-9);
     EXPECT_NEAR(l.g.panel.top, 16.75, 1e-9);
 }
 
 TEST(PresetBrowser, OpenTakesTheRowsAndStartsAtTheTop) {
-    Fixture f;
+    BrowserFixture f;
     auto fo = folders();
     auto fi = files(2);
     f.browser->fileScroll = 50;
@@ -77,7 +77,7 @@ TEST(PresetBrowser, OpenTakesTheRowsAndStartsAtTheTop) {
 }
 
 TEST(PresetBrowser, HitTestFindsEveryPart) {
-    Fixture f;
+    BrowserFixture f;
     f.open(1);
     f.browser->SetLocation(true, true, "Drums/Kits");
     const auto l = f.layout();
@@ -114,7 +114,7 @@ TEST(PresetBrowser, HitTestFindsEveryPart) {
 }
 
 TEST(PresetBrowser, PartsActOnReleaseOverTheSamePart) {
-    Fixture f;
+    BrowserFixture f;
     f.open(0);
     f.s.press(f.fileRow(0));
     f.s.move(f.fileRow(1));
@@ -131,7 +131,7 @@ TEST(PresetBrowser, PartsActOnReleaseOverTheSamePart) {
 }
 
 TEST(PresetBrowser, NameFieldClickLeavesNothingPressed) {
-    Fixture f;
+    BrowserFixture f;
     f.open(1);
     f.s.press(f.layout().nameField.getCenter());
     EXPECT_EQ(f.browser->pressedPart, Part{});
@@ -140,7 +140,7 @@ TEST(PresetBrowser, NameFieldClickLeavesNothingPressed) {
 }
 
 TEST(PresetBrowser, OutsideClickClosesAndClearsTheOverwriteQuestion) {
-    Fixture f;
+    BrowserFixture f;
     f.open(1);
     f.browser->overwriteArmed = true;
     f.s.click({5, 5});
@@ -151,7 +151,7 @@ TEST(PresetBrowser, OutsideClickClosesAndClearsTheOverwriteQuestion) {
 }
 
 TEST(PresetBrowser, AnyPartButSaveClearsTheOverwriteQuestion) {
-    Fixture f;
+    BrowserFixture f;
     f.open(1);
     f.browser->overwriteArmed = true;
     f.s.click(f.layout().saveButton.getCenter());
@@ -165,12 +165,12 @@ TEST(PresetBrowser, AnyPartButSaveClearsTheOverwriteQuestion) {
 }
 
 TEST(PresetBrowser, WheelScrollsWithinItsLimits) {
-    Fixture few;
+    BrowserFixture few;
     few.open(0, 3);
     EXPECT_FALSE(few.s.wheel(few.fileRow(0), -1) && few.browser->fileScroll != 0);
     EXPECT_EQ(few.browser->fileScroll, 0);
 
-    Fixture many;
+    BrowserFixture many;
     many.open(0, 20);
     const CPoint inFiles = many.fileRow(0);
     for (int i = 0; i < 30; ++i) EXPECT_TRUE(many.s.wheel(inFiles, -1));
@@ -182,7 +182,7 @@ TEST(PresetBrowser, WheelScrollsWithinItsLimits) {
 }
 
 TEST(PresetBrowser, DrawsTitleRowsAndEmptyText) {
-    Fixture f;
+    BrowserFixture f;
     f.open(1, 0);
     f.s.render("preset-browser-empty");
     const auto l = f.layout();
@@ -203,7 +203,7 @@ TEST(PresetBrowser, DrawsTitleRowsAndEmptyText) {
 }
 
 TEST(PresetBrowser, AsTheLibrarysViewItScrollsToARowAndShowsTheOverwriteQuestion) {
-    Fixture f;
+    BrowserFixture f;
     f.open(1, 40);
     PresetBrowserView& view = *f.browser;
     EXPECT_TRUE(view.IsShown());

@@ -20,8 +20,8 @@ std::vector<float> sine(int frames) {
     return out;
 }
 
-struct Fixture {
-    explicit Fixture(int total = 32000) {
+struct WaveformFixture {
+    explicit WaveformFixture(int total = 32000) {
         dialog = s.add(std::make_unique<WaveformDialog>(CRect{0, 0, 1024, 754}));
         dialog->onStartMarker = [this](int f) { calls.push_back("start " + std::to_string(f)); };
         dialog->onEndMarker = [this](int f) { calls.push_back("end " + std::to_string(f)); };
@@ -49,7 +49,7 @@ struct Fixture {
 };
 
 TEST(WaveformDialog, LayoutAtBothHeights) {
-    Fixture f;
+    WaveformFixture f;
     test::ExpectRectNear(f.layout().panel, {102.4, 226.25, 921.6, 527.75});
     Surface low({1024, 335});
     auto* d = low.add(std::make_unique<WaveformDialog>(CRect{0, 0, 1024, 335}));
@@ -79,7 +79,7 @@ TEST(WaveformDialog, VisibleWindowAndZoomLimits) {
 }
 
 TEST(WaveformDialog, SetSelectionResetsTheViewOnlyWhenTheTotalChanges) {
-    Fixture f;
+    WaveformFixture f;
     f.dialog->zoom = 8;
     f.dialog->SetSelection(32000, 100, 200);
     EXPECT_EQ(f.dialog->zoom, 8);
@@ -89,7 +89,7 @@ TEST(WaveformDialog, SetSelectionResetsTheViewOnlyWhenTheTotalChanges) {
 }
 
 TEST(WaveformDialog, MarkerHitTest) {
-    Fixture f;
+    WaveformFixture f;
     const CRect area = f.layout().waveform;
     EXPECT_EQ(f.dialog->MarkerAt(area.right), WaveformDialog::kEndMarker);
     EXPECT_EQ(f.dialog->MarkerAt(area.left + 5), WaveformDialog::kStartMarker);
@@ -104,7 +104,7 @@ TEST(WaveformDialog, MarkerHitTest) {
 }
 
 TEST(WaveformDialog, DraggingAMarkerReportsFramesFromThePointer) {
-    Fixture f;
+    WaveformFixture f;
     const CRect area = f.layout().waveform;
     f.s.press({area.right - 2, area.top + 5});  // grabs the end marker 2 units left of it
     f.s.move({area.getCenter().x - 2, area.top + 5});
@@ -117,7 +117,7 @@ TEST(WaveformDialog, DraggingAMarkerReportsFramesFromThePointer) {
 }
 
 TEST(WaveformDialog, PanZoomsBeyondADeadZoneAndDoubleClickResets) {
-    Fixture f;
+    WaveformFixture f;
     const CRect area = f.layout().waveform;
     const CPoint at{area.getCenter().x, area.top + 60};
     f.s.press(at);
@@ -140,7 +140,7 @@ TEST(WaveformDialog, PanZoomsBeyondADeadZoneAndDoubleClickResets) {
 }
 
 TEST(WaveformDialog, WheelZoomsAroundThePointerAndIsAlwaysConsumed) {
-    Fixture f;
+    WaveformFixture f;
     const CRect area = f.layout().waveform;
     const CPoint at{area.left + area.getWidth() / 4, area.top + 60};
     EXPECT_TRUE(f.s.wheel(at, 6));  // 2^(6 × 40 / 240) = 2
@@ -153,7 +153,7 @@ TEST(WaveformDialog, WheelZoomsAroundThePointerAndIsAlwaysConsumed) {
 }
 
 TEST(WaveformDialog, GainBoxDragAndDoubleClick) {
-    Fixture f;
+    WaveformFixture f;
     const CPoint box = f.layout().gainBox.getCenter();
     f.s.press(box);
     f.s.move({box.x, box.y - 30});
@@ -169,7 +169,7 @@ TEST(WaveformDialog, GainBoxDragAndDoubleClick) {
 }
 
 TEST(WaveformDialog, MonitorBarOnlyWhileShown) {
-    Fixture f;
+    WaveformFixture f;
     const CPoint bar = f.layout().monitorBar.getCenter();
     EXPECT_TRUE(f.s.wheel(bar, 1));
     EXPECT_TRUE(f.calls.empty());
@@ -185,7 +185,7 @@ TEST(WaveformDialog, MonitorBarOnlyWhileShown) {
 }
 
 TEST(WaveformDialog, RateButtonsBelowTheSampleRateOnly) {
-    Fixture f;
+    WaveformFixture f;
     f.dialog->SetAudio(sine(100), 8000);
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(f.dialog->RateEnabled(k));
     f.s.click(f.layout().rates[3].getCenter());
@@ -199,7 +199,7 @@ TEST(WaveformDialog, RateButtonsBelowTheSampleRateOnly) {
 }
 
 TEST(WaveformDialog, ButtonsActOnlyWhenReleasedOverThem) {
-    Fixture f;
+    WaveformFixture f;
     const CRect trim = f.layout().trim;
     f.s.press(trim.getCenter());
     f.s.move({trim.left - 20, trim.top});
@@ -214,7 +214,7 @@ TEST(WaveformDialog, ButtonsActOnlyWhenReleasedOverThem) {
 }
 
 TEST(WaveformDialog, PlayIsHeldAndClosingEndsIt) {
-    Fixture f;
+    WaveformFixture f;
     const CPoint play = f.layout().play.getCenter();
     f.s.press(play);
     f.s.release(play);
@@ -225,7 +225,7 @@ TEST(WaveformDialog, PlayIsHeldAndClosingEndsIt) {
 }
 
 TEST(WaveformDialog, OutsideClickAndCloseButtonClose) {
-    Fixture f;
+    WaveformFixture f;
     f.s.click({5, 5});
     EXPECT_FALSE(f.dialog->open);
     f.dialog->Open();
@@ -235,7 +235,7 @@ TEST(WaveformDialog, OutsideClickAndCloseButtonClose) {
 }
 
 TEST(WaveformDialog, PlayheadSettersRedrawOnlyOnChange) {
-    Fixture f;
+    WaveformFixture f;
     f.s.render();
     f.dialog->SetPlayhead(100);
     EXPECT_TRUE(f.s.needsRender());
@@ -250,7 +250,7 @@ TEST(WaveformDialog, PlayheadSettersRedrawOnlyOnChange) {
 }
 
 TEST(WaveformDialog, DrawsWaveformShadingMarkersAndTexts) {
-    Fixture f;
+    WaveformFixture f;
     f.dialog->SetTitle("SAMPLE 1 : KICK");
     f.dialog->SetSelection(32000, 8000, 24000);
     f.dialog->SetUndoInfo(true, false, "undo/redo 64 KB", 1);
@@ -278,7 +278,7 @@ TEST(WaveformDialog, DrawsWaveformShadingMarkersAndTexts) {
 }
 
 TEST(WaveformDialog, AsTheExportsViewItShowsHidesAndClearsThePlayCursor) {
-    Fixture f;
+    WaveformFixture f;
     WaveformDialogView& view = *f.dialog;
     f.dialog->SetPlayhead(500);
     view.ClearPlayCursor();

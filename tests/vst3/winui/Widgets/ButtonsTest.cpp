@@ -18,7 +18,7 @@ namespace {
 using test::Report;
 using test::Surface;
 
-const ThemePalette& P() { return defaultThemePalette(); }
+using test::P;
 
 ChipStyle testStyle() {
     ChipStyle s;

@@ -15,7 +15,7 @@ namespace {
 using test::Surface;
 using Changes = std::vector<std::pair<int, int>>;
 
-const ThemePalette& P() { return defaultThemePalette(); }
+using test::P;
 
 // The end marker is a 1-unit line on a whole coordinate, so it shares two pixels with the grid.
 bool reddish(const ui::Color& c) { return c.red - c.green > 0.1; }

@@ -23,7 +23,7 @@ namespace {
 
 using test::Surface;
 
-const ThemePalette& P() { return defaultThemePalette(); }
+using test::P;
 
 ui::Image solidImage(int w, int h, uint32_t argb) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

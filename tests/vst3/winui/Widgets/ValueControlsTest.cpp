@@ -17,7 +17,7 @@ namespace {
 using test::Report;
 using test::Surface;
 
-const ThemePalette& P() { return defaultThemePalette(); }
+using test::P;
 
 std::unique_ptr<Knob> makeKnob(test::RecordingListener* listener, int min, int max) {
     return std::make_unique<Knob>(CRect{100, 100, 142, 160}, listener, 6008, rgba(0x8DCFD8FF), rgba(0x101012FF), min,

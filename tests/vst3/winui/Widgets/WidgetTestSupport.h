@@ -13,11 +13,15 @@
 #include "platform/ManualRunLoop.h"
 #include "ui/FontLibrary.h"
 #include "ui/HeadlessWindow.h"
+#include "vst3/winui/Theme/ThemePalette.h"
 #include "vst3/winui/Widgets/Control.h"
 #include "vst3/winui/Widgets/Widget.h"
 #include "tests/support/TestPaths.h"
 
 namespace kep::vst3::winui::test {
+
+// The palette the widgets draw with unless a test gives another.
+inline const ThemePalette& P() { return defaultThemePalette(); }
 
 struct Report {
     int32_t tag;
