@@ -151,11 +151,14 @@ TEST(ThemeBackgroundImage, DecodesJPEGWhateverTheLabel) {
 }
 
 TEST(ThemeBackgroundImage, LargestSizeIsAccepted) {
-  const auto result = decode(makePNG(8192, 8192), "image/png");
-  ASSERT_TRUE(result.image);
-  EXPECT_EQ(result.image->pixelWidth(), 8192);
-  EXPECT_EQ(result.image->pixelHeight(), 8192);
-  EXPECT_EQ(pixelAt(*result.image, 8191, 8191), (std::array<int, 4>{255, 0x80, 0x80, 0x80}));
+  // The limit is per side, so a long thin picture reaches it without decoding 256 MiB.
+  for (const auto& [width, height] : {std::pair{8192, 2}, std::pair{2, 8192}}) {
+    const auto result = decode(makePNG(width, height), "image/png");
+    ASSERT_TRUE(result.image);
+    EXPECT_EQ(result.image->pixelWidth(), width);
+    EXPECT_EQ(result.image->pixelHeight(), height);
+    EXPECT_EQ(pixelAt(*result.image, width - 1, height - 1), (std::array<int, 4>{255, 0x80, 0x80, 0x80}));
+  }
 }
 
 TEST(ThemeBackgroundImage, SizesOutsideTheLimitAreRefused) {
