@@ -1,5 +1,7 @@
 #include "tools/EditorWindow.h"
 
+#include <xcb/damage.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -8,7 +10,7 @@
 namespace kep {
 
 namespace {
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+xcb_atom_t internEditorAtom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
@@ -27,15 +29,25 @@ EditorWindow::EditorWindow(platform::RunLoop& loop, const std::string& title, in
     }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     window_ = xcb_generate_id(connection_);
-    const uint32_t values[2] = {screen->white_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE};
+    // No background: the server never paints the window, so all drawing in it is the view's.
+    const uint32_t values[2] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, static_cast<uint16_t>(width),
                       static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+                      XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         static_cast<uint32_t>(title.size()), title.data());
-    protocolsAtom_ = internAtom(connection_, "WM_PROTOCOLS");
-    deleteAtom_ = internAtom(connection_, "WM_DELETE_WINDOW");
+    protocolsAtom_ = internEditorAtom(connection_, "WM_PROTOCOLS");
+    deleteAtom_ = internEditorAtom(connection_, "WM_DELETE_WINDOW");
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, protocolsAtom_, XCB_ATOM_ATOM, 32, 1, &deleteAtom_);
+    // Drawing into the window or the view's windows inside it marks it damaged.
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+    if (damage != nullptr && damage->present) {
+        std::free(xcb_damage_query_version_reply(
+            connection_, xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
+        damageEvent_ = static_cast<uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
+        damage_ = xcb_generate_id(connection_);
+        xcb_damage_create(connection_, damage_, window_, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    }
     xcb_map_window(connection_, window_);
     xcb_flush(connection_);
     open_ = true;
@@ -45,6 +57,7 @@ EditorWindow::EditorWindow(platform::RunLoop& loop, const std::string& title, in
 EditorWindow::~EditorWindow() {
     watch_.cancel();
     if (connection_ != nullptr) {
+        if (damage_ != 0 && !drawn_ && !destroyed_) xcb_damage_destroy(connection_, damage_);
         if (!destroyed_) xcb_destroy_window(connection_, window_);
         xcb_flush(connection_);
         xcb_disconnect(connection_);
@@ -60,15 +73,55 @@ void EditorWindow::resize(int width, int height) {
     height_ = height;
 }
 
+void EditorWindow::requestClose() {
+    if (!open_ || destroyed_) return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    message.type = protocolsAtom_;
+    message.data.data32[0] = deleteAtom_;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    // An empty event mask sends it to the window's creator: this host, as a window manager would.
+    xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+}
+
 void EditorWindow::closed() {
     if (!open_) return;
     open_ = false;
     if (onClose_) onClose_();
 }
 
+void EditorWindow::checkFirstDrawn() {
+    if (drawn_ || !mapped_ || !exposed_ || !damaged_) return;
+    drawn_ = true;
+    // One drawing is all we wait for; later ones need no report.
+    xcb_damage_destroy(connection_, damage_);
+    xcb_flush(connection_);
+    if (onFirstDrawn_) onFirstDrawn_();
+}
+
 void EditorWindow::handleEvents() {
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        switch (event->response_type & 0x7F) {
+        const uint8_t type = event->response_type & 0x7F;
+        if (damage_ != 0 && type == damageEvent_) {
+            damaged_ = true;
+            checkFirstDrawn();
+        }
+        switch (type) {
+        case XCB_MAP_NOTIFY:
+            if (reinterpret_cast<xcb_map_notify_event_t*>(event)->window == window_) {
+                mapped_ = true;
+                checkFirstDrawn();
+            }
+            break;
+        case XCB_EXPOSE:
+            if (reinterpret_cast<xcb_expose_event_t*>(event)->window == window_) {
+                exposed_ = true;
+                checkFirstDrawn();
+            }
+            break;
         case XCB_CONFIGURE_NOTIFY: {
             const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
             if (configure->window == window_ && (configure->width != width_ || configure->height != height_)) {

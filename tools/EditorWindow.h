@@ -1,6 +1,7 @@
 #pragma once
 // A plain top-level X11 window for a plug-in view, served from a run loop: it follows the window
-// manager's resizes and closes when asked to (or when the window is destroyed).
+// manager's resizes, closes when asked to (or when the window is destroyed), and tells when the
+// view inside has first drawn.
 
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@ public:
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
+    xcb_connection_t* connection() const { return connection_; }
     xcb_window_t window() const { return window_; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -27,21 +29,40 @@ public:
 
     void setOnResize(std::function<void(int, int)> callback) { onResize_ = std::move(callback); }
     void setOnClose(std::function<void()> callback) { onClose_ = std::move(callback); }
+    // Called once the window is mapped and exposed and something has drawn into it. The window
+    // paints no background of its own, so that drawing is the view's.
+    void setOnFirstDrawn(std::function<void()> callback) { onFirstDrawn_ = std::move(callback); }
+    bool hasDrawn() const { return drawn_; }
+    // False when the server lacks the DAMAGE extension that tells about drawing.
+    bool canTellDrawing() const { return damage_ != 0; }
+    // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW through
+    // the server); the close callback follows from the event loop.
+    void requestClose();
+    // Reads events that replies awaited on this connection left queued (the descriptor no longer
+    // announces them).
+    void handleEvents();
 
 private:
-    void handleEvents();
     void closed();
+    void checkFirstDrawn();
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = 0;
     xcb_atom_t protocolsAtom_ = 0;
     xcb_atom_t deleteAtom_ = 0;
+    uint8_t damageEvent_ = 0;
+    uint32_t damage_ = 0;
     int width_;
     int height_;
     bool open_ = false;
     bool destroyed_ = false;
+    bool mapped_ = false;
+    bool exposed_ = false;
+    bool damaged_ = false;
+    bool drawn_ = false;
     std::function<void(int, int)> onResize_;
     std::function<void()> onClose_;
+    std::function<void()> onFirstDrawn_;
     platform::RunLoopHandle watch_;
 };
 

@@ -11,11 +11,13 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/PollRunLoop.h"
+#include "tools/EditorScorePlayer.h"
 #include "tools/EditorWindow.h"
 #include "tools/HostError.h"
 #include "tools/HostPlugFrame.h"
 #include "tools/PluginInstance.h"
 #include "tools/PluginModule.h"
+#include "tools/PointerInjector.h"
 #include "tools/Score.h"
 #include "tools/WavFile.h"
 #include "vst3/support/HostRunLoop.h"
@@ -32,7 +34,25 @@ constexpr const char* kUsage =
     "       kep-host render BUNDLE --score FILE --out FILE.wav [--rate HZ] [--block FRAMES] [--bus all|N[,N...]]\n"
     "                       [--state-in FILE] [--state-out FILE]\n"
     "       kep-host state BUNDLE [--state-in FILE] [--state-out FILE] [--write-limit BYTES]\n"
-    "       kep-host edit BUNDLE [--rate HZ] [--block FRAMES] [--state-in FILE] [--state-out FILE]\n";
+    "       kep-host edit BUNDLE [--rate HZ] [--block FRAMES] [--state-in FILE] [--state-out FILE] [--score FILE]\n"
+    "\n"
+    "A score has one entry per line, times in seconds (\"#\" starts a comment):\n"
+    "  length SECONDS                      render (or keep the editor open) at least this long\n"
+    "  tempo BPM                           host tempo\n"
+    "  play                                the host transport runs from the start\n"
+    "  note START DURATION PITCH [VELOCITY [CHANNEL]]\n"
+    "  param TIME ID VALUE                 normalized 0..1\n"
+    "  cc TIME CONTROLLER VALUE [CHANNEL]  0..127, 128 aftertouch, 129 pitch bend; value normalized 0..1\n"
+    "  key TIME CHAR                       a key pressed in the plug-in's view\n"
+    "edit plays these lines against the open window, TIME counted from the window's first drawing, then\n"
+    "closes the window as a user would, 0.5 s after the last line:\n"
+    "  click TIME X Y                      left button pressed and released at window pixel (X, Y)\n"
+    "  drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS\n"
+    "                                      (default 0.2), released\n"
+    "  screenshot TIME FILE                the editor window's pixels written as a PNG file\n";
+
+// How long the editor may take to draw for the first time before a score gives up on it.
+constexpr double kFirstDrawTimeoutSeconds = 30;
 
 constexpr uint64_t kMaxStateFile = 256ull << 20;
 
@@ -216,6 +236,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int rate = static_cast<int>(options.integer("rate", 48000, 8000, 384000));
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
+    if (score.hasUi()) throw HostError("click, drag and screenshot lines need an editor window: use kep-host edit");
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
     std::optional<PluginInstance> instance(std::in_place, *module);
@@ -355,6 +376,13 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     (void)out;
     const int rate = static_cast<int>(options.integer("rate", 48000, 8000, 384000));
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
+    std::optional<Score> score;
+    if (auto scoreFile = options.get("score")) {
+        score = Score::load(*scoreFile);
+        if (!score->notes.empty() || !score->params.empty() || !score->controllers.empty()) {
+            throw HostError("edit plays key, click, drag and screenshot lines; notes, param and cc lines need render");
+        }
+    }
     platform::PollRunLoop loop;
     auto hostLoop = IPtr<HostRunLoop>::adopt(new HostRunLoop(loop));
     auto frame = IPtr<HostPlugFrame>::adopt(new HostPlugFrame(hostLoop.get()));
@@ -364,6 +392,10 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (auto stateIn = options.get("state-in")) instance->setState(readStateFile(*stateIn));
     instance->handler().setObserver([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
     instance->startProcessing(rate, block, kRealtime);
+    if (score) {
+        instance->processData().setTempo(score->tempo);
+        instance->processData().setPlaying(score->playing);
+    }
 
     IPtr<IPlugView> view = instance->createView();
     if (!view) throw HostError("the plug-in offers no editor view");
@@ -388,6 +420,30 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         view->onSize(&rect);
     });
     window->setOnClose([&] { loop.stop(); });
+
+    // A score plays once the view has drawn, then closes the window as its user would.
+    std::optional<PointerInjector> pointer;
+    std::optional<EditorScorePlayer> player;
+    std::string scoreError;
+    platform::RunLoopHandle drawDeadline;
+    if (score) {
+        if (!window->canTellDrawing()) throw HostError("the X server has no DAMAGE extension to tell when the editor drew");
+        pointer.emplace(window->connection(), window->window());
+        player.emplace(loop, *score, *window, *pointer, [&view](char16_t key) { view->onKeyDown(key, 0, 0); });
+        player->setOnDone([&](const std::string& error) {
+            scoreError = error;
+            window->requestClose();
+        });
+        window->setOnFirstDrawn([&] {
+            drawDeadline.cancel();
+            err << "kep-host: editor drawn, playing the score" << std::endl;
+            player->start();
+        });
+        drawDeadline = loop.scheduleOnce(kFirstDrawTimeoutSeconds, [&] {
+            scoreError = "the editor did not draw within " + number(kFirstDrawTimeoutSeconds) + " s";
+            window->requestClose();
+        });
+    }
     view->setFrame(frame->plugFrame());
     const tresult attached =
         view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window->window())), kPlatformTypeX11EmbedWindowID);
@@ -403,8 +459,12 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     });
     loop.run();
     audio.cancel();
+    drawDeadline.cancel();
+    player.reset();
+    pointer.reset();
 
     std::vector<std::string> problems;
+    if (!scoreError.empty()) problems.push_back(scoreError);
     view->removed();
     view->setFrame(nullptr);
     if (const size_t left = hostLoop->clear(); left > 0) {

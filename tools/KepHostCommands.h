@@ -5,7 +5,8 @@
 //   kep-host render BUNDLE --score FILE --out FILE.wav [--rate 48000] [--block 256] [--bus all|N[,N...]]
 //                   [--state-in FILE] [--state-out FILE]
 //   kep-host state BUNDLE [--state-in FILE] [--state-out FILE] [--write-limit BYTES]
-//   kep-host edit BUNDLE [--rate 48000] [--block 256] [--state-in FILE] [--state-out FILE]
+//   kep-host edit BUNDLE [--rate 48000] [--block 256] [--state-in FILE] [--state-out FILE] [--score FILE]
+//                   (the score's view lines play against the open window, which then closes)
 // Reports go to out, progress and errors to err. Returns the process exit code.
 
 #include <ostream>

@@ -15,6 +15,7 @@ namespace kep {
 namespace {
 
 constexpr double kMaxSeconds = 3600;
+constexpr double kScoreMaxPixel = 32767;  // X11's window coordinates
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> result;
@@ -106,6 +107,7 @@ Score Score::parse(std::string_view text) {
             const std::u16string units = vst3::toUtf16(w[2]);
             if (units.size() != 1) throw fail("key must be one character");
             key.key = units[0];
+            key.line = lineNumber;
             score.keys.push_back(key);
         } else if (kind == "cc") {
             expectCount(4, 5);
@@ -121,6 +123,37 @@ Score Score::parse(std::string_view text) {
                 cc.channel = static_cast<int>(channel);
             }
             score.controllers.push_back(cc);
+        } else if (kind == "click" || kind == "drag") {
+            const bool drag = kind == "drag";
+            if (drag) expectCount(6, 7);
+            else expectCount(4, 4);
+            auto pixel = [&](size_t index, const char* what) {
+                const double value = number(index, 0, kScoreMaxPixel, what);
+                if (value != std::floor(value)) throw fail(std::string(what) + " must be a whole number");
+                return static_cast<int>(value);
+            };
+            ScoreUi ui;
+            ui.kind = drag ? ScoreUi::Kind::drag : ScoreUi::Kind::click;
+            ui.time = number(1, 0, kMaxSeconds, "time");
+            ui.x1 = pixel(2, "x");
+            ui.y1 = pixel(3, "y");
+            ui.x2 = ui.x1;
+            ui.y2 = ui.y1;
+            if (drag) {
+                ui.x2 = pixel(4, "x");
+                ui.y2 = pixel(5, "y");
+                if (w.size() > 6) ui.seconds = number(6, 0, 60, "seconds");
+            }
+            ui.line = lineNumber;
+            score.ui.push_back(ui);
+        } else if (kind == "screenshot") {
+            expectCount(3, 3);
+            ScoreUi ui;
+            ui.kind = ScoreUi::Kind::screenshot;
+            ui.time = number(1, 0, kMaxSeconds, "time");
+            ui.file = std::string(w[2]);
+            ui.line = lineNumber;
+            score.ui.push_back(ui);
         } else {
             throw fail("unknown entry \"" + std::string(kind) + "\"");
         }
@@ -130,6 +163,7 @@ Score Score::parse(std::string_view text) {
     std::stable_sort(score.params.begin(), score.params.end(), byTime);
     std::stable_sort(score.keys.begin(), score.keys.end(), byTime);
     std::stable_sort(score.controllers.begin(), score.controllers.end(), byTime);
+    std::stable_sort(score.ui.begin(), score.ui.end(), byTime);
     return score;
 }
 
@@ -148,6 +182,7 @@ double Score::end() const {
     for (const auto& param : params) result = std::max(result, param.time);
     for (const auto& key : keys) result = std::max(result, key.time);
     for (const auto& cc : controllers) result = std::max(result, cc.time);
+    for (const auto& u : ui) result = std::max(result, u.time + (u.kind == ScoreUi::Kind::drag ? u.seconds : 0));
     return result;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What kep-host plays: notes, parameter automation and view keys on a timeline in seconds, read
-// from a small text file, one entry per line ("#" starts a comment):
+// What kep-host plays: notes, parameter automation, view keys and a user's pointer on a timeline in
+// seconds, read from a small text file, one entry per line ("#" starts a comment):
 //   length SECONDS                      render at least this long
 //   tempo BPM                           host tempo in the process context
 //   play                                the host transport runs from the start
@@ -9,8 +9,14 @@
 //   key TIME CHAR                       a key pressed in the plug-in's view
 //   cc TIME CONTROLLER VALUE [CHANNEL]  a MIDI controller (0..127, 128 aftertouch, 129 pitch bend), value
 //                                       normalized 0..1, sent to the parameter the plug-in maps it to
+// Lines for an open editor window (kep-host edit), TIME counted from the window's first drawing:
+//   click TIME X Y                      left button pressed and released at window pixel (X, Y)
+//   drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS
+//                                       (default 0.2), released
+//   screenshot TIME FILE                the editor window's pixels written as a PNG file
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +41,21 @@ struct ScoreParam {
 struct ScoreKey {
     double time = 0;
     char16_t key = 0;
+    int line = 0;  // keeps the file's order among entries of one time
+};
+
+// A click, drag or screenshot in the editor window.
+struct ScoreUi {
+    enum class Kind { click, drag, screenshot };
+    Kind kind = Kind::click;
+    double time = 0;
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    double seconds = 0.2;  // a drag's motion
+    std::string file;      // a screenshot's PNG
+    int line = 0;
 };
 
 struct ScoreController {
@@ -52,12 +73,14 @@ struct Score {
     std::vector<ScoreParam> params;
     std::vector<ScoreKey> keys;
     std::vector<ScoreController> controllers;
+    std::vector<ScoreUi> ui;
 
     // Throws HostError naming the line at fault.
     static Score parse(std::string_view text);
     static Score load(const std::filesystem::path& file);
-    // Seconds until the last note ends or the length, whichever is later.
+    // Seconds until the last entry ends or the length, whichever is later.
     double end() const;
+    bool hasUi() const { return !ui.empty(); }
 };
 
 } // namespace kep

@@ -1,9 +1,10 @@
 // kep-host edit under a virtual X server: the test instrument's view is embedded in the host's
 // window, a click in it becomes an edit that reaches the processor, and closing the window ends
-// the host cleanly.
+// the host cleanly; a score clicks, takes a screenshot and closes the window by itself.
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <poll.h>
 
 #include <cstring>
@@ -71,5 +72,53 @@ TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
     double level = 0;
     std::memcpy(&level, state.data() + 8, 8);
     EXPECT_EQ(level, 0.25) << "the edit reached the processor";
+    close(displayPipe);
+}
+
+TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
+    ChildProcess* server = nullptr;
+    int displayPipe = -1;
+    const std::string display = startXvfb(server, displayPipe);
+    std::unique_ptr<ChildProcess> serverOwner(server);
+    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+
+    TestFolder folder;
+    const std::string stateOut = folder.file("edited.state");
+    const std::string png = folder.file("view.png");
+    // Times count from the view's first drawing; the key comes between click and screenshot.
+    const std::string score =
+        folder.write("ui.score", "click 0.1 80 100\nkey 0.2 +\nscreenshot 0.4 " + png + "\n");
+    ChildProcess host({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score, "--state-out",
+                       stateOut},
+                      {"DISPLAY=:" + display});
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    EXPECT_NE(host.transcript().find("editor drawn, playing the score"), std::string::npos) << host.transcript();
+    EXPECT_NE(host.transcript().find("perform edit 1 = 0.250000"), std::string::npos) << host.transcript();
+    EXPECT_NE(host.transcript().find("clean shutdown"), std::string::npos) << host.transcript();
+
+    std::ifstream in(stateOut, std::ios::binary);
+    const std::vector<uint8_t> state((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(state.size(), 5020u);
+    double level = 0;
+    std::memcpy(&level, state.data() + 8, 8);
+    EXPECT_NEAR(level, 0.35, 1e-9) << "the click, then the key";
+
+    // The view draws its level as a green bar from the left: 0.35 of 320 pixels.
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+    EXPECT_EQ(cairo_image_surface_get_width(image), 320);
+    EXPECT_EQ(cairo_image_surface_get_height(image), 200);
+    auto pixel = [&](int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+        uint32_t value = 0;
+        std::memcpy(&value, row + x * 4, 4);
+        return value & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(10, 100), 0x3FA34Du);
+    EXPECT_EQ(pixel(110, 190), 0x3FA34Du);
+    EXPECT_EQ(pixel(113, 100), 0x000000u);
+    EXPECT_EQ(pixel(300, 10), 0x000000u);
+    cairo_surface_destroy(image);
     close(displayPipe);
 }

@@ -284,12 +284,27 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"chord 0 1 60", "score line 1: unknown entry \"chord\""},
              Case{"note 0 1 60.5", "score line 1: pitch must be a whole number"},
              Case{"cc 0 130 0.5", "score line 1: controller is out of range"},
+             Case{"click 0 -1 5", "score line 1: x is out of range"},
+             Case{"note 0 1 60\nclick 0 10 5.5", "score line 2: y must be a whole number"},
+             Case{"drag 0 1 2 3", "score line 1: wrong number of values for \"drag\""},
+             Case{"drag 0 1 2 3 4 -1", "score line 1: seconds is out of range"},
+             Case{"screenshot 1", "score line 1: wrong number of values for \"screenshot\""},
+             // A window's lines need a window: render has none.
+             Case{"click 0.5 10 10", "click, drag and screenshot lines need an editor window"},
          }) {
         const std::string score = folder.write("bad.score", c.text);
         const HostRun run = host({"render", kSynth, "--score", score, "--out", folder.file("x.wav")});
         EXPECT_EQ(run.code, 1) << c.text;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.text << ": " << run.err;
     }
+}
+
+TEST(KepHost, EditRefusesLinesItCannotPlay) {
+    TestFolder folder;
+    const std::string score = folder.write("notes.score", "click 0 1 1\nnote 0 1 60\n");
+    const HostRun run = host({"edit", kSynth, "--score", score});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("notes, param and cc lines need render"), std::string::npos) << run.err;
 }
 
 TEST(KepHost, TheToolRunsAsACommand) {

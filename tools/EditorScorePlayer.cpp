@@ -1,0 +1,112 @@
+#include "tools/EditorScorePlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/EditorWindow.h"
+#include "tools/HostError.h"
+#include "tools/PointerInjector.h"
+#include "tools/WindowScreenshot.h"
+
+namespace kep {
+
+EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window,
+                                     PointerInjector& pointer, std::function<void(char16_t)> pressKey)
+    : loop_(loop), window_(window), pointer_(pointer) {
+    for (const ScoreKey& key : score.keys) {
+        const char16_t k = key.key;
+        add(key.time, key.line, [pressKey, k] { pressKey(k); });
+    }
+    for (const ScoreUi& ui : score.ui) {
+        switch (ui.kind) {
+        case ScoreUi::Kind::click:
+            add(ui.time, ui.line, [this, ui] {
+                pointerAt(ui.x1, ui.y1);
+                pointer_.press();
+                pointer_.release();
+            });
+            break;
+        case ScoreUi::Kind::drag: {
+            add(ui.time, ui.line, [this, ui] {
+                pointerAt(ui.x1, ui.y1);
+                pointer_.press();
+            });
+            // Motion in even steps, so the view sees a hand's movement rather than a jump.
+            const int steps = std::max(1, static_cast<int>(std::ceil(ui.seconds / kDragStepSeconds)));
+            for (int i = 1; i <= steps; ++i) {
+                const double f = static_cast<double>(i) / steps;
+                const int x = static_cast<int>(std::lround(ui.x1 + (ui.x2 - ui.x1) * f));
+                const int y = static_cast<int>(std::lround(ui.y1 + (ui.y2 - ui.y1) * f));
+                add(ui.time + ui.seconds * f, ui.line, [this, x, y, last = i == steps] {
+                    pointerAt(x, y);
+                    if (last) pointer_.release();
+                });
+            }
+            break;
+        }
+        case ScoreUi::Kind::screenshot:
+            add(ui.time, ui.line, [this, ui] {
+                // Events that replies left queued go first, so a resize is known before reading.
+                window_.handleEvents();
+                writeWindowScreenshot(window_.connection(), window_.window(), ui.file);
+            });
+            break;
+        }
+    }
+    std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) {
+        if (a.time != b.time) return a.time < b.time;
+        if (a.line != b.line) return a.line < b.line;
+        return a.order < b.order;
+    });
+    for (const Step& step : steps_) end_ = std::max(end_, step.time);
+    end_ = std::max(end_, score.length);
+}
+
+void EditorScorePlayer::add(double time, int line, std::function<void()> act) {
+    steps_.push_back({time, line, static_cast<int>(steps_.size()), std::move(act)});
+}
+
+void EditorScorePlayer::pointerAt(int x, int y) {
+    if (x >= window_.width() || y >= window_.height()) {
+        throw HostError("(" + std::to_string(x) + ", " + std::to_string(y) +
+                        ") lies outside the editor window (" + std::to_string(window_.width()) + "x" +
+                        std::to_string(window_.height()) + ")");
+    }
+    pointer_.moveTo(x, y);
+}
+
+void EditorScorePlayer::start() {
+    startedAt_ = loop_.now();
+    next_ = 0;
+    runDue();
+}
+
+void EditorScorePlayer::runDue() {
+    if (done_) return;
+    const double elapsed = loop_.now() - startedAt_;
+    while (next_ < steps_.size() && steps_[next_].time <= elapsed + 1e-4) {
+        const Step& step = steps_[next_++];
+        try {
+            step.act();
+        } catch (const HostError& e) {
+            finish("score line " + std::to_string(step.line) + ": " + e.what());
+            return;
+        }
+    }
+    // Anything the steps' replies left queued (a resize, a close) is seen before the next step.
+    window_.handleEvents();
+    if (next_ < steps_.size()) {
+        timer_ = loop_.scheduleOnce(std::max(0.0, steps_[next_].time - elapsed), [this] { runDue(); });
+    } else {
+        timer_ = loop_.scheduleOnce(std::max(0.0, end_ - elapsed) + kSettleSeconds, [this] { finish({}); });
+    }
+}
+
+void EditorScorePlayer::finish(const std::string& error) {
+    if (done_) return;
+    done_ = true;
+    timer_.cancel();
+    if (onDone_) onDone_(error);
+}
+
+} // namespace kep
