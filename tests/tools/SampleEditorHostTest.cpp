@@ -1,9 +1,13 @@
 // The instrument's own editor in kep-host under a virtual X server: it opens on a restored state,
-// and when it closes the document it hands back is what the host saves, read again intact.
+// and when it closes the document it hands back is what the host saves, read again intact. A score
+// clicks in the window as a user would; the click's edit reaches the saved state.
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <poll.h>
+
+#include <set>
 
 #include <cstdint>
 #include <fstream>
@@ -53,33 +57,52 @@ std::string startHostXvfb(std::unique_ptr<ChildProcess>& server, int& displayPip
     return number;
 }
 
-TEST(SampleEditorHost, EditorRestoresTheStateAndHandsItsDocumentBack) {
-    std::unique_ptr<ChildProcess> server;
-    int displayPipe = -1;
-    const std::string display = startHostXvfb(server, displayPipe);
-    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+// Xvfb on a display of its own, the demo project as the restored state, and an empty library and
+// settings, so the editor opens as it would for a new user.
+class SampleEditorHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display_ = startHostXvfb(server_, displayPipe_);
+        if (display_.empty()) GTEST_SKIP() << "Xvfb did not start";
+        demo_ = kep::demo::makeDemoState(kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
+        stateIn_ = folder_.file("demo.state");
+        std::ofstream(stateIn_, std::ios::binary)
+            .write(reinterpret_cast<const char*>(demo_.data()), static_cast<std::streamsize>(demo_.size()));
+        env_ = {"DISPLAY=:" + display_, "XDG_DATA_HOME=" + folder_.file("data"),
+                "XDG_CONFIG_HOME=" + folder_.file("config")};
+    }
+    void TearDown() override {
+        if (displayPipe_ >= 0) close(displayPipe_);
+    }
+    std::vector<std::string> edit(const std::string& stateOut, const std::vector<std::string>& more = {}) const {
+        std::vector<std::string> args{kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--state-in", stateIn_,
+                                      "--state-out", stateOut};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
 
-    TestFolder folder;
-    const std::string stateIn = folder.file("demo.state");
-    const std::vector<uint8_t> demo =
-        kep::demo::makeDemoState(kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
-    std::ofstream(stateIn, std::ios::binary).write(reinterpret_cast<const char*>(demo.data()),
-                                                   static_cast<std::streamsize>(demo.size()));
-    const std::string stateOut = folder.file("edited.state");
-    const std::vector<std::string> env{"DISPLAY=:" + display, "XDG_DATA_HOME=" + folder.file("data"),
-                                       "XDG_CONFIG_HOME=" + folder.file("config")};
+    std::unique_ptr<ChildProcess> server_;
+    int displayPipe_ = -1;
+    std::string display_;
+    TestFolder folder_;
+    std::vector<uint8_t> demo_;
+    std::string stateIn_;
+    std::vector<std::string> env_;
+};
 
-    ChildProcess host({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--state-in", stateIn, "--state-out", stateOut}, env);
+TEST_F(SampleEditorHost, EditorRestoresTheStateAndHandsItsDocumentBack) {
+    const std::string stateOut = folder_.file("edited.state");
+    ChildProcess host(edit(stateOut), env_);
     ASSERT_TRUE(host.started());
     ASSERT_TRUE(host.waitForLine("editor open in window")) << host.transcript();
     const size_t at = host.transcript().find("window 0x");
     const std::string window = host.transcript().substr(at + 7, host.transcript().find(',', at) - at - 7);
-    ChildProcess closer({"xdotool", "windowclose", window}, {env});
+    ChildProcess closer({"xdotool", "windowclose", window}, {env_});
     EXPECT_EQ(closer.finish(), 0) << closer.transcript();
     EXPECT_EQ(host.finish(), 0) << host.transcript();
     EXPECT_NE(host.transcript().find("clean shutdown"), std::string::npos) << host.transcript();
 
-    const std::string before = blobOf(demo);
+    const std::string before = blobOf(demo_);
     const std::string after = blobOf(readAll(stateOut));
     ASSERT_EQ(kep::classifyPresetDocument(after), kep::PresetDocumentKind::combined) << after.substr(0, 200);
     EXPECT_EQ(kep::readFormatVersion(after), 1);
@@ -89,7 +112,40 @@ TEST(SampleEditorHost, EditorRestoresTheStateAndHandsItsDocumentBack) {
     const auto edited = kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", after));
     EXPECT_EQ(edited.slots, kit.slots);
     EXPECT_TRUE(kep::extractPresetMember("kep_steps", after));
-    close(displayPipe);
+}
+
+TEST_F(SampleEditorHost, AScoreClicksAsAUserAndTheEditReachesTheSavedState) {
+    const std::string stateOut = folder_.file("edited.state");
+    const std::string png = folder_.file("window.png");
+    // OK on the tips a new user sees first, then slot 1's MUTE button in the MIDI group.
+    const std::string score = folder_.write("mute.score", "click 0.3 987 274\nclick 0.7 129 287\nscreenshot 1.2 " + png + "\n");
+    ChildProcess host(edit(stateOut, {"--score", score}), env_);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    // MUTE of slot 1 is a host parameter: the host hears the edit.
+    EXPECT_NE(host.transcript().find("perform edit 100010 = 1.000000"), std::string::npos) << host.transcript();
+
+    const auto kit = kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blobOf(demo_)));
+    const auto edited = kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blobOf(readAll(stateOut))));
+    ASSERT_EQ(edited.slots.size(), kit.slots.size());
+    EXPECT_TRUE(edited.slots[0].mute);
+    auto unmuted = edited.slots;
+    unmuted[0].mute = false;
+    EXPECT_EQ(unmuted, kit.slots) << "nothing else changed";
+
+    // The screenshot is the whole window, drawn: many colours, not one background.
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+    EXPECT_EQ(cairo_image_surface_get_width(image), 1100);
+    EXPECT_GE(cairo_image_surface_get_height(image), 360);
+    std::set<uint32_t> colours;
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < cairo_image_surface_get_height(image); y += 7) {
+        const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) + y * stride);
+        for (int x = 0; x < cairo_image_surface_get_width(image); x += 7) colours.insert(row[x] & 0xFFFFFF);
+    }
+    EXPECT_GT(colours.size(), 100u);
+    cairo_surface_destroy(image);
 }
 
 } // namespace

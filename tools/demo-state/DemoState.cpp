@@ -10,6 +10,7 @@
 #include "engine/SequencerConfig.h"
 #include "engine/SequencerDocument.h"
 #include "Shared/SampleStore/PresetDocument.h"
+#include "Shared/Sequencer/PresetParser.h"
 
 namespace kep::demo {
 
@@ -18,10 +19,10 @@ namespace {
 std::string track(const std::string& name, int channel, const std::string& gates) {
     return R"({"name": ")" + name + R"(", "octave": 0, "transpose": 0, "outputChord": [], "midiOutputChannel": )" +
            std::to_string(channel) + R"(, "ccA": 74, "ccB": 75, "fillEmpty": "circular", "patterns": [
-       {"resolution": 16, "lanes": {"gate": {"lastStep": 16, "steps": )" + gates + R"(},
-                                    "length": {"lastStep": 1, "steps": [50]},
-                                    "velocity": {"lastStep": 1, "steps": [100]},
-                                    "notes": {"lastStep": 1, "steps": [0]}}}]})";
+       {"resolution": 16, "lanes": ["gate", {"lastStep": 16, "steps": )" + gates + R"(},
+                                    "length", {"lastStep": 1, "steps": [50]},
+                                    "velocity", {"lastStep": 1, "steps": [100]},
+                                    "notes", {"lastStep": 1, "steps": [0]}]}]})";
 }
 
 } // namespace
@@ -52,6 +53,12 @@ std::vector<uint8_t> makeDemoState(const std::filesystem::path& presetFile) {
     SequencerDocument document;
     if (readSequencerDocument(reinterpret_cast<const uint8_t*>(steps.data()), steps.size(), document) != kDocumentRead) {
         throw std::runtime_error("the demo pattern does not read");
+    }
+    // The editor must read the project too, or it keeps it as a state it cannot show.
+    try {
+        (void)PresetParser::parse(std::string_view(steps));
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("the editor does not read the demo pattern: ") + e.what());
     }
     SequencerConfigOptions options;
     options.useScene = true;
