@@ -9,6 +9,8 @@
 
 #include <immintrin.h>
 
+#include "engine/LaneVectors.h"
+
 // Vectors pass only between always-inline helpers of this file.
 #if defined(__clang__)
 #pragma clang diagnostic ignored "-Wpsabi"
@@ -20,10 +22,10 @@ namespace kep {
 
 namespace {
 
-typedef double v4d __attribute__((vector_size(32)));
-typedef float v4f __attribute__((vector_size(16)));
-typedef int64_t v4l __attribute__((vector_size(32)));
-typedef int32_t v4i __attribute__((vector_size(16)));
+typedef lanes::V4d v4d;
+typedef lanes::V4f v4f;
+typedef lanes::V4l v4l;
+typedef lanes::V4i v4i;
 
 // The coefficients of one biquad section in all four lanes.
 struct LaneCoefficients {

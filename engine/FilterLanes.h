@@ -14,8 +14,9 @@ public:
 
     // Filters frames of four interleaved lanes in place: samples[4 i + l] is frame i of lane l.
     // Lane l (l < count, count 1..4) belongs to filters[l]; lowpassLfo[l][i] is the LFO's amount
-    // (-1..1) on the low-pass at frame i, or lowpassLfo[l] is null. Lanes at or beyond count are
-    // left as they are.
+    // (-1..1) on the low-pass at frame i, or lowpassLfo[l] is null. Only the frames at which a
+    // lane's cutoff is recomputed are read: every 16 frames from its framesUntilUpdate(). Lanes
+    // at or beyond count are left as they are.
     void process(VoiceFilter* const* filters, float* samples, const double* const* lowpassLfo, int32_t frames,
                  int32_t count);
 

@@ -33,6 +33,7 @@ void SampleVoice::start(const Start& s) {
 
     lfoPhase = 0.0;
     lfoFrames = 0.0;
+    lfoTurnAt = -1.0;
     filter.restart();
     glideOffset = 0.0;
     glideMultiplier = 1.0;
@@ -94,6 +95,123 @@ int32_t SampleVoice::plainFrames(double stepMax, int32_t limit) const {
     const double room = up ? hi - position : position - lo;
     const double steps = std::floor(room / stepMax) - 1.0;
     if (!(steps >= 1.0)) return 0;
+    return steps >= limit ? limit : static_cast<int32_t>(steps);
+}
+
+int32_t SampleVoice::crossfadeFrames(double step, int32_t limit, CrossfadeRun& run) const {
+    if (playState == kStopped || data == nullptr || frameCount < 2 || !(step > 0.0) || limit < 1) return 0;
+    const double low = window.loopLow;
+    const double high = window.loopHigh;
+    if (!window.loopEnabled || !(low < high)) return 0;
+    const bool up = direction > 0.0;
+    const bool looping = playState == kLooping;
+    const double last = static_cast<double>(frameCount - 1);
+    // Positions stay within [lo, hi]: inside the sample, short of the end or loop boundaries and
+    // inside this crossfade, so that read() takes the same branch at every frame.
+    double lo = 0.0;
+    double hi = last;
+    if (looping) {
+        lo = std::max(lo, low);
+        hi = std::min(hi, high);
+    } else if (up) {
+        hi = std::min(hi, window.end);
+    } else {
+        lo = std::max(lo, window.end);
+    }
+    double angle = 0.0;
+    double turn = 0.0; // change of the gains' angle per frame
+    bool swapped = false;
+    if (loopMode == 1) {
+        const double x = window.crossfadeLength;
+        if (x <= 0.0) return 0;
+        const double length = high - low;
+        double h;
+        if (!window.postLoopCrossfade) {
+            // Toward the loop's end: h falls to 0 at the boundary.
+            h = up ? high - position : position - low;
+            if (up)
+                hi = std::min(hi, high);
+            else
+                lo = std::max(lo, low);
+            run.offset = up ? -length : length;
+            turn = step / x * (std::numbers::pi / 2.0);
+        } else {
+            // Away from the loop's start: h grows to the crossfade's length.
+            if (!looping) return 0;
+            h = up ? position - low : high - position;
+            if (up)
+                hi = std::min(hi, low + x);
+            else
+                lo = std::max(lo, high - x);
+            run.offset = up ? length : -length;
+            turn = -step / x * (std::numbers::pi / 2.0);
+        }
+        if (h < 0.0 || h >= x) return 0;
+        run.sign = 1.0;
+        angle = (1.0 - h / x) * (std::numbers::pi / 2.0);
+    } else if (loopMode == 2) {
+        const double dLow = position - low;
+        const double dHigh = high - position;
+        const double fadeLow = window.alternateFadeLow;
+        const double fadeHigh = window.alternateFadeHigh;
+        double boundary = 0.0;
+        double d = 0.0;
+        double c = 0.0;
+        bool approaching = false;
+        if (up) {
+            if ((looping || high == window.end) && dHigh < fadeHigh) {
+                approaching = true, boundary = high, d = dHigh, c = fadeHigh;
+                hi = std::min(hi, high);
+            } else if (looping && dLow < fadeLow) {
+                boundary = low, d = dLow, c = fadeLow;
+                // Leaving low: short of the fade's edge and of the fade toward high.
+                hi = std::min({hi, low + fadeLow, high - fadeHigh});
+            } else {
+                return 0;
+            }
+        } else {
+            if ((looping || low == window.end) && dLow < fadeLow) {
+                approaching = true, boundary = low, d = dLow, c = fadeLow;
+                lo = std::max(lo, low);
+            } else if (looping && dHigh < fadeHigh) {
+                boundary = high, d = dHigh, c = fadeHigh;
+                lo = std::max({lo, high - fadeHigh, low + fadeLow});
+            } else {
+                return 0;
+            }
+        }
+        if (!(c > 0.0) || d < 0.0) return 0;
+        run.sign = -1.0;
+        run.offset = 2.0 * boundary;
+        angle = (approaching ? 1.0 - d / c : 1.0 + d / c) * (std::numbers::pi / 4.0);
+        // The angle grows either way; leaving, the gains are (sin, cos): the turn runs backwards.
+        turn = step / c * (std::numbers::pi / 4.0);
+        if (!approaching) {
+            swapped = true;
+            turn = -turn;
+        }
+    } else {
+        return 0;
+    }
+    // The second read position stays inside the sample too.
+    if (run.sign > 0.0) {
+        lo = std::max(lo, -run.offset);
+        hi = std::min(hi, last - run.offset);
+    } else {
+        lo = std::max(lo, run.offset - last);
+        hi = std::min(hi, run.offset);
+    }
+    if (!(position >= lo && position <= hi)) return 0;
+    const double room = up ? hi - position : position - lo;
+    const double steps = std::floor(room / step) - 1.0;
+    if (!(steps >= 1.0)) return 0;
+    double c = 0.0;
+    double s = 0.0;
+    quarterCosSin(angle, c, s);
+    run.first = swapped ? s : c;
+    run.second = swapped ? c : s;
+    run.turnCos = std::cos(turn);
+    run.turnSin = std::sin(turn);
     return steps >= limit ? limit : static_cast<int32_t>(steps);
 }
 

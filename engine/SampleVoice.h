@@ -76,6 +76,13 @@ struct SampleVoice {
     int32_t lfoCachedTarget = 0;
     double lfoCachedSampleRate = 0.0;
     bool lfoValid = false;
+    // On the low-pass the LFO is read every 16 frames: sin and cos of its phase at frame
+    // lfoTurnAt (a count of frames like lfoFrames; negative: not set), and the turn by 16 frames.
+    double lfoSine = 0.0;
+    double lfoCosine = 1.0;
+    double lfoTurnAt = -1.0;
+    double lfoTurnCos = 1.0;
+    double lfoTurnSin = 0.0;
     // Filter.
     VoiceFilter filter{};
     // Envelope.
@@ -137,6 +144,22 @@ struct SampleVoice {
     // How many of the next frames (at most limit) read the sample plainly and advance without
     // reaching an end, a loop boundary or a crossfade, with a step of at most stepMax frames.
     int32_t plainFrames(double stepMax, int32_t limit) const;
+
+    // A stretch of frames inside one loop crossfade, moving by a fixed step: the second read
+    // position is sign x position + offset, and the gains (first, second) turn by a fixed angle
+    // per frame, starting from the exact gains of read() at the first frame.
+    struct CrossfadeRun {
+        double sign = 1.0;
+        double offset = 0.0;
+        double first = 1.0;
+        double second = 0.0;
+        double turnCos = 1.0;
+        double turnSin = 0.0;
+    };
+    // How many of the next frames (at most limit) lie in one crossfade without reaching an end, a
+    // loop boundary or the crossfade's edge, when every frame moves by exactly step (> 0) frames;
+    // 0 when the voice is not in a crossfade or too close to an edge.
+    int32_t crossfadeFrames(double step, int32_t limit, CrossfadeRun& run) const;
 
     bool loopUsable() const {
         return (loopMode == 1 || loopMode == 2) && window.loopEnabled && window.loopHigh > window.loopLow;

@@ -61,10 +61,7 @@ struct SineRotation {
 } // namespace
 
 Sampler::Sampler()
-    : scratch_(2 * kChunk, 0.0f),
-      voiceSamples_(kMaxVoices * kChunk, 0.0f),
-      voiceEnvelope_(kMaxVoices * kChunk, 0.0f),
-      voiceLfo_(kMaxVoices * kChunk, 0.0) {
+    : voiceLfo_(kMaxVoices * kChunk, 0.0) {
     settings_ = SamplerSettings::defaults();
     curves_.build(voiceSampleRate_);
     for (Slot& slot : slots_) {
@@ -248,6 +245,8 @@ int32_t Sampler::voiceNote(int32_t slot, int32_t voice) const {
 const SampleVoice& Sampler::voice(int32_t slot, int32_t voice) const {
     return slots_.at(static_cast<size_t>(slot)).voices.at(static_cast<size_t>(voice));
 }
+
+double Sampler::freeLfoPhase(int32_t slot) const { return slots_.at(static_cast<size_t>(slot)).freeLfoPhase; }
 
 int32_t Sampler::activeVoiceCount() const {
     int32_t n = 0;
@@ -919,26 +918,24 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
         const double phaseAtStart = slot.freeLfoPhase;
         if (freeLfo) {
             const double increment = lfoIncrement(ms.lfoRate, fs);
-            if (anyActive && ms.lfoTarget != 2 && ms.lfoDepth != 0) {
+            if (anyActive && ms.lfoTarget == 0 && ms.lfoDepth != 0) {
                 double* buffer = slot.lfo.data();
                 const double depth = ms.lfoDepth / 100.0;
-                const bool pitch = ms.lfoTarget == 0;
                 double phase = slot.freeLfoPhase;
                 SineRotation sine(phase, increment);
                 for (int32_t i = 0; i < frames; ++i) {
-                    const double amount = sine.next() * depth;
-                    if (pitch) {
-                        buffer[i] = lfoPitchFactor(amount);
-                        out.lfo.maxPitch = std::max(out.lfo.maxPitch, buffer[i]);
-                    } else {
-                        buffer[i] = amount;
-                    }
+                    buffer[i] = lfoPitchFactor(sine.next() * depth);
+                    out.lfo.maxPitch = std::max(out.lfo.maxPitch, buffer[i]);
                     phase += increment;
                     if (phase >= 1.0) phase -= std::floor(phase);
                 }
                 slot.freeLfoPhase = phase;
                 out.lfo.values = buffer;
-                out.lfo.pitch = pitch;
+                out.lfo.pitch = true;
+            } else if (anyActive && ms.lfoTarget == 1 && ms.lfoDepth != 0) {
+                fillFreeLowpassLfo(slot, increment, ms.lfoDepth / 100.0, frames);
+                slot.freeLfoPhase = wrapPhase(slot.freeLfoPhase + increment * frames);
+                out.lfo.values = slot.lfo.data();
             } else {
                 // Without voices, aimed at the loop, or at depth 0 (every frame {1, 0}): only the
                 // phase moves on.
@@ -971,7 +968,7 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
         if (bus < pairCount && pairs[static_cast<size_t>(bus)].left != nullptr) {
             out.left = pairs[static_cast<size_t>(bus)].left;
             out.right = pairs[static_cast<size_t>(bus)].right;
-        } // else: an output the host did not connect renders into scratch
+        } // else: an output the host did not connect: the slot mixes nowhere
 
         const double releaseFrames = 4.0 * std::pow(ms.envRelease / 100.0, 2.0) * fs;
         VoiceFilter::Parameters filterParameters;
@@ -1016,53 +1013,45 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
                 voice.lfoDepth = ms.lfoDepth / 100.0;
                 voice.lfoDelayFrames = ms.lfoDelay / 100.0 * 2.0 * fs;
                 voice.lfoTarget = ms.lfoTarget > 2 ? 0 : ms.lfoTarget;
+                voice.lfoTurnCos = std::cos(kTwoPi * 16.0 * voice.lfoIncrement);
+                voice.lfoTurnSin = std::sin(kTwoPi * 16.0 * voice.lfoIncrement);
+                voice.lfoTurnAt = -1.0;
             }
-            activeVoices_[static_cast<size_t>(count++)] = ActiveVoice{s, v, 0};
+            activeVoices_[static_cast<size_t>(count++)] = ActiveVoice{s, v};
         }
     }
 
     for (int32_t start = 0; start < frames; start += kChunk) {
         const int32_t length = std::min(kChunk, frames - start);
-        for (int32_t j = 0; j < count; ++j) {
-            ActiveVoice& a = activeVoices_[static_cast<size_t>(j)];
-            const SlotRender& out = slotRender_[static_cast<size_t>(a.slot)];
-            SampleVoice& voice = slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)];
-            LfoRun lfo = out.lfo;
-            if (lfo.values != nullptr) lfo.values += start;
-            if (!out.freeLfo) lfo = runTrigLfo(voice, j, length);
-            laneLowpassLfo_[static_cast<size_t>(j)] = lfo.pitch ? nullptr : lfo.values;
-            a.rendered = renderVoiceSource(voice, j, length, lfo);
-        }
-        for (int32_t first = 0; first < count; first += FilterLanes::kLanes) {
-            std::array<VoiceFilter*, FilterLanes::kLanes> filters{};
-            const int32_t lanes = std::min(count - first, FilterLanes::kLanes);
-            int32_t longest = 0;
+        for (int32_t first = 0; first < count; first += VoiceLanes::kWidth) {
+            const int32_t group = first / VoiceLanes::kWidth;
+            const int32_t lanes = std::min(count - first, VoiceLanes::kWidth);
+            std::array<VoiceLanes::Lane, VoiceLanes::kWidth> lane{};
+            std::array<VoiceFilter*, VoiceLanes::kWidth> filters{};
             for (int32_t l = 0; l < lanes; ++l) {
-                const ActiveVoice& a = activeVoices_[static_cast<size_t>(first + l)];
-                filters[static_cast<size_t>(l)] =
-                    &slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)].filter;
-                longest = std::max(longest, a.rendered);
+                const int32_t j = first + l;
+                const ActiveVoice& a = activeVoices_[static_cast<size_t>(j)];
+                const SlotRender& out = slotRender_[static_cast<size_t>(a.slot)];
+                SampleVoice& voice = slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)];
+                LfoRun lfo = out.lfo;
+                if (lfo.values != nullptr) lfo.values += start;
+                if (!out.freeLfo) lfo = runTrigLfo(voice, j, length);
+                laneLowpassLfo_[static_cast<size_t>(j)] = lfo.pitch ? nullptr : lfo.values;
+                VoiceLanes::Lane& ln = lane[static_cast<size_t>(l)];
+                ln.voice = &voice;
+                ln.pitch = lfo.pitch ? lfo.values : nullptr;
+                ln.maxPitch = lfo.maxPitch;
+                ln.left = out.left != nullptr ? out.left + start : nullptr;
+                ln.right = out.right != nullptr ? out.right + start : nullptr;
+                filters[static_cast<size_t>(l)] = &voice.filter;
             }
+            voiceLanes_.renderSources(group, lane.data(), lanes, length);
+            int32_t longest = 0;
+            for (int32_t l = 0; l < lanes; ++l) longest = std::max(longest, lane[static_cast<size_t>(l)].rendered);
             // Voices that ended early run on over stale frames: they restart their filter anyway.
-            filterLanes_.process(filters.data(), laneSamples(first), laneLowpassLfo_.data() + first, longest, lanes);
-        }
-        int32_t scratchSlot = -1;
-        for (int32_t j = 0; j < count; ++j) {
-            const ActiveVoice& a = activeVoices_[static_cast<size_t>(j)];
-            if (a.rendered == 0) continue;
-            const SlotRender& out = slotRender_[static_cast<size_t>(a.slot)];
-            float* left = out.left != nullptr ? out.left + start : nullptr;
-            float* right = out.right != nullptr ? out.right + start : nullptr;
-            if (left == nullptr) {
-                if (scratchSlot != a.slot) {
-                    std::fill(scratch_.begin(), scratch_.end(), 0.0f);
-                    scratchSlot = a.slot;
-                }
-                left = scratch_.data();
-                right = scratch_.data() + kChunk;
-            }
-            mixVoice(slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)], j, left, right,
-                     a.rendered);
+            filterLanes_.process(filters.data(), voiceLanes_.samples(group), laneLowpassLfo_.data() + first, longest,
+                                 lanes);
+            voiceLanes_.mix(group, lane.data(), lanes);
         }
     }
     for (int32_t j = 0; j < count; ++j) {
@@ -1079,17 +1068,42 @@ Sampler::LfoRun Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, int32_t fr
     // that ends early leaves the rest unused; its LFO restarts with its next note.
     LfoRun run;
     const bool audible = voice.lfoDepth != 0.0 && voice.lfoTarget != 2;
-    if (!audible) {
-        for (int32_t i = 0; i < frames; ++i) {
-            voice.lfoPhase += voice.lfoIncrement;
-            if (voice.lfoPhase >= 1.0) voice.lfoPhase -= std::floor(voice.lfoPhase);
+    double* buffer = voiceLfo_.data() + static_cast<size_t>(lane) * kChunk;
+    if (!audible || voice.lfoTarget == 1) {
+        if (audible) {
+            // The low-pass reads its LFO only where it recomputes the cutoff: every 16 frames
+            // from its next update. A turn by 16 frames carries sin and cos from one such frame
+            // to the next, across chunks while the updates keep their pace.
+            const int32_t firstRead = std::max(voice.filter.framesUntilUpdate(), 0);
+            double t = voice.lfoFrames + firstRead;
+            if (voice.lfoTurnAt != t) {
+                const double phase = wrapPhase(voice.lfoPhase + voice.lfoIncrement * firstRead);
+                voice.lfoSine = std::sin(kTwoPi * phase);
+                voice.lfoCosine = std::cos(kTwoPi * phase);
+            }
+            double sine = voice.lfoSine;
+            double cosine = voice.lfoCosine;
+            for (int32_t i = firstRead; i < frames; i += 16) {
+                const double fade =
+                    (voice.lfoDelayFrames > 0.0 && t < voice.lfoDelayFrames) ? t / voice.lfoDelayFrames : 1.0;
+                buffer[i] = sine * voice.lfoDepth * fade;
+                const double turned = sine * voice.lfoTurnCos + cosine * voice.lfoTurnSin;
+                cosine = cosine * voice.lfoTurnCos - sine * voice.lfoTurnSin;
+                sine = turned;
+                t += 16.0;
+            }
+            voice.lfoSine = sine;
+            voice.lfoCosine = cosine;
+            voice.lfoTurnAt = t;
+            run.values = buffer;
         }
+        voice.lfoPhase = wrapPhase(voice.lfoPhase + voice.lfoIncrement * frames);
         voice.lfoFrames += frames;
         return run;
     }
-    double* buffer = voiceLfo_.data() + static_cast<size_t>(lane) * kChunk;
+    // On the pitch every frame counts.
     run.values = buffer;
-    run.pitch = voice.lfoTarget == 0;
+    run.pitch = true;
     SineRotation sine(voice.lfoPhase, voice.lfoIncrement);
     for (int32_t i = 0; i < frames; ++i) {
         const double t = voice.lfoFrames;
@@ -1098,131 +1112,41 @@ Sampler::LfoRun Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, int32_t fr
         if (voice.lfoPhase >= 1.0) voice.lfoPhase -= std::floor(voice.lfoPhase);
         voice.lfoFrames += 1.0;
         const double fade = (voice.lfoDelayFrames > 0.0 && t < voice.lfoDelayFrames) ? t / voice.lfoDelayFrames : 1.0;
-        const double amount = wave * voice.lfoDepth * fade;
-        if (run.pitch) {
-            buffer[i] = lfoPitchFactor(amount);
-            run.maxPitch = std::max(run.maxPitch, buffer[i]);
-        } else {
-            buffer[i] = amount;
-        }
+        buffer[i] = lfoPitchFactor(wave * voice.lfoDepth * fade);
+        run.maxPitch = std::max(run.maxPitch, buffer[i]);
     }
     return run;
 }
 
-int32_t Sampler::renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t frames, const LfoRun& lfo) {
-    // A voice renders in three stages, each over a whole chunk: the source (position, pitch LFO,
-    // envelope), the filter, then the gains. Every stage keeps its own per-frame order, so the
-    // result is the same as running the chain frame by frame. Samples go to the voice's lane of
-    // its group of four, interleaved for the filters; a low-pass LFO reaches the filter directly.
-    float* __restrict x = laneSamples(lane);
-    float* __restrict envelope = voiceEnvelope_.data() + static_cast<size_t>(lane) * kChunk;
-    const double* __restrict pitchLfo = lfo.pitch ? lfo.values : nullptr;
-    int32_t n = 0;
-    while (n < frames) {
-        if (voice.playState == SampleVoice::kStopped || voice.envelopeState == SampleVoice::kDone) break;
-
-        // Steady stretch: sustained level, no glide and nothing near a boundary. The steps are
-        // the same as below, without the checks that cannot fire.
-        if (voice.envelopeState == SampleVoice::kSustain && voice.glideOffset == 0.0) {
-            const double stepMax = (pitchLfo != nullptr ? lfo.maxPitch : 1.0) * voice.glideMultiplier *
-                                   voice.bendMultiplier * voice.increment;
-            const int32_t m = voice.plainFrames(stepMax, frames - n);
-            if (m > 0) {
-                const float* data = voice.data;
-                const float gain = voice.sampleGain;
-                const auto level = static_cast<float>(voice.level);
-                const double multiplier = voice.glideMultiplier;
-                const double bend = voice.bendMultiplier;
-                const double increment = voice.increment;
-                const double direction = voice.direction;
-                double position = voice.position;
-                if (pitchLfo != nullptr) {
-                    for (int32_t i = n; i < n + m; ++i) {
-                        x[4 * i] = data[static_cast<int32_t>(position)] * gain;
-                        envelope[i] = level;
-                        const double factor = pitchLfo[i] * multiplier * bend;
-                        position += factor * increment * direction;
-                    }
-                } else {
-                    for (int32_t i = n; i < n + m; ++i) {
-                        x[4 * i] = data[static_cast<int32_t>(position)] * gain;
-                        envelope[i] = level;
-                        const double factor = 1.0 * multiplier * bend;
-                        position += factor * increment * direction;
-                    }
-                }
-                voice.position = position;
-                n += m;
-                continue;
-            }
-        }
-
-        x[4 * n] = voice.read() * voice.sampleGain;
-        const double pitchFactor = pitchLfo != nullptr ? pitchLfo[n] : 1.0;
-
-        envelope[n] = static_cast<float>(voice.level);
-        if (voice.envelopeState == SampleVoice::kAttack) {
-            voice.level += voice.attackStep;
-            if (voice.level >= 1.0) {
-                voice.level = 1.0;
-                voice.envelopeState = SampleVoice::kSustain;
-            }
-        } else if (voice.envelopeState == SampleVoice::kRelease) {
-            voice.level -= voice.releaseStep;
-            if (voice.level <= 0.0) {
-                voice.level = 0.0;
-                voice.envelopeState = SampleVoice::kDone;
-            }
-        }
-
-        voice.advance(pitchFactor * voice.glideMultiplier * voice.bendMultiplier);
-        voice.glideStep();
-        ++n;
+void Sampler::fillFreeLowpassLfo(Slot& slot, double increment, double depth, int32_t frames) {
+    // Every frame of the block, since each voice of the slot reads it on its own schedule: the
+    // first 16 frames by a turn of one frame, every later one by a turn of 16 from the frame 16
+    // before it, so that no chain runs longer than a few turns.
+    if (slot.lfoTurnIncrement != increment) {
+        slot.lfoTurnIncrement = increment;
+        slot.lfoTurnCos = std::cos(kTwoPi * 16.0 * increment);
+        slot.lfoTurnSin = std::sin(kTwoPi * 16.0 * increment);
     }
-    voice.active = voice.playState != SampleVoice::kStopped && voice.envelopeState != SampleVoice::kDone;
-    return n;
-}
-
-void Sampler::mixVoice(SampleVoice& voice, int32_t lane, float* left, float* right, int32_t n) {
-    const float* __restrict x = laneSamples(lane);
-    const float* __restrict envelope = voiceEnvelope_.data() + static_cast<size_t>(lane) * kChunk;
-    float currentLeft = voice.currentLeft;
-    float currentRight = voice.currentRight;
-    const float targetLeft = voice.targetLeft;
-    const float targetRight = voice.targetRight;
-    const float k = voice.smoothing;
-    const bool settled = currentLeft + (targetLeft - currentLeft) * k == currentLeft &&
-                         currentRight + (targetRight - currentRight) * k == currentRight;
-    if (settled) {
-        // The smoothing no longer moves the gains: they are constant for the whole block.
-        if (left == right) {
-            for (int32_t i = 0; i < n; ++i) left[i] += currentLeft * x[4 * i] * envelope[i] + currentRight * x[4 * i] * envelope[i];
-        } else {
-            for (int32_t i = 0; i < n; ++i) {
-                left[i] += currentLeft * x[4 * i] * envelope[i];
-                right[i] += currentRight * x[4 * i] * envelope[i];
-            }
-        }
-    } else if (left == right) {
-        for (int32_t i = 0; i < n; ++i) {
-            currentLeft += (targetLeft - currentLeft) * k;
-            currentRight += (targetRight - currentRight) * k;
-            const float y = x[4 * i];
-            const float e = envelope[i];
-            left[i] += currentLeft * y * e + currentRight * y * e;
-        }
-    } else {
-        for (int32_t i = 0; i < n; ++i) {
-            currentLeft += (targetLeft - currentLeft) * k;
-            currentRight += (targetRight - currentRight) * k;
-            const float y = x[4 * i];
-            const float e = envelope[i];
-            left[i] += currentLeft * y * e;
-            right[i] += currentRight * y * e;
+    double* buffer = slot.lfo.data();
+    std::array<double, 16> sines{};
+    std::array<double, 16> cosines{};
+    SineRotation sine(slot.freeLfoPhase, increment);
+    for (size_t r = 0; r < 16; ++r) {
+        sines[r] = sine.s;
+        cosines[r] = sine.c;
+        sine.next();
+    }
+    const double turnCos = slot.lfoTurnCos;
+    const double turnSin = slot.lfoTurnSin;
+    for (int32_t base = 0; base < frames; base += 16) {
+        const int32_t n = std::min(16, frames - base);
+        for (int32_t r = 0; r < n; ++r) buffer[base + r] = sines[static_cast<size_t>(r)] * depth;
+        for (size_t r = 0; r < 16; ++r) {
+            const double turned = sines[r] * turnCos + cosines[r] * turnSin;
+            cosines[r] = cosines[r] * turnCos - sines[r] * turnSin;
+            sines[r] = turned;
         }
     }
-    voice.currentLeft = currentLeft;
-    voice.currentRight = currentRight;
 }
 
 } // namespace kep

@@ -23,6 +23,7 @@
 #include "engine/SamplerSettings.h"
 #include "engine/SlotSampleData.h"
 #include "engine/SpscRing.h"
+#include "engine/VoiceLanes.h"
 
 namespace kep {
 
@@ -71,6 +72,7 @@ public:
     int32_t voiceState(int32_t slot, int32_t voice) const;
     int32_t voiceNote(int32_t slot, int32_t voice) const;
     const SampleVoice& voice(int32_t slot, int32_t voice) const;
+    double freeLfoPhase(int32_t slot) const;
     int32_t activeVoiceCount() const;
 
     // ---- Editor thread (the engine hooks) ---------------------------------------------------
@@ -141,6 +143,10 @@ private:
         std::array<bool, 128> previewHeld{};
         double freeLfoPhase = 0.0;
         std::vector<double> lfo;
+        // The free LFO's turn by 16 frames, for the increment it was made for.
+        double lfoTurnIncrement = -1.0;
+        double lfoTurnCos = 1.0;
+        double lfoTurnSin = 0.0;
         Mailbox<SlotSampleData> sampleMailbox;
     };
 
@@ -197,8 +203,7 @@ private:
     // Rendering.
     void renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, int32_t frames);
     LfoRun runTrigLfo(SampleVoice& voice, int32_t lane, int32_t frames);
-    int32_t renderVoiceSource(SampleVoice& voice, int32_t lane, int32_t frames, const LfoRun& lfo);
-    void mixVoice(SampleVoice& voice, int32_t lane, float* left, float* right, int32_t frames);
+    void fillFreeLowpassLfo(Slot& slot, double increment, double depth, int32_t frames);
     void renderAudition(const Pair& main, int32_t frames);
     void applyRecordedBuffer();
     void updateActivity();
@@ -272,33 +277,26 @@ private:
     } audition_;
     std::atomic<float> auditionMonitorCell_{1.0f};
 
-    // Voices render together in chunks of at most kChunk frames, each voice in a lane of the
-    // scratch below; samples interleave in groups of four lanes for the filters.
-    static constexpr int32_t kChunk = 256;
+    // Voices render together in chunks of at most kChunk frames, four voices to a group of lanes
+    // (VoiceLanes): sources, then filters (FilterLanes), then gains.
+    static constexpr int32_t kChunk = VoiceLanes::kChunk;
     static constexpr size_t kMaxVoices = kSlotCount * kVoicesPerSlot;
+    static_assert(VoiceLanes::kWidth == FilterLanes::kLanes);
     struct ActiveVoice {
         int32_t slot = 0;
         int32_t voice = 0;
-        int32_t rendered = 0; // frames of the current chunk
     };
     struct SlotRender {
         float* left = nullptr; // null: the slot's output is not connected
         float* right = nullptr;
         bool freeLfo = false;
         LfoRun lfo; // the free LFO for the whole block
-        bool lfoOnLowpass = false;
     };
-    float* laneSamples(int32_t lane) {
-        const auto j = static_cast<size_t>(lane);
-        return voiceSamples_.data() + (j / 4) * 4 * kChunk + j % 4;
-    }
     std::array<ActiveVoice, kMaxVoices> activeVoices_{};
     std::array<SlotRender, kSlotCount> slotRender_{};
-    std::vector<float> scratch_; // outputs the host did not connect
-    std::vector<float> voiceSamples_;
     std::array<const double*, kMaxVoices> laneLowpassLfo_{};
-    std::vector<float> voiceEnvelope_;
     std::vector<double> voiceLfo_;
+    VoiceLanes voiceLanes_{static_cast<int32_t>(kMaxVoices) / VoiceLanes::kWidth};
     FilterCurves curves_;
     FilterLanes filterLanes_;
 };

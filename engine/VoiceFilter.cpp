@@ -74,7 +74,7 @@ void VoiceFilter::firstUseStep() {
 void VoiceFilter::refreshLowpass() {
     lpNeeded_ = params_.lpf < 100 || params_.velToLpf > 0 || (lfoDrivesLp_ && params_.lfoDepth > 0) ||
                 lpSmoothed_ != lpTarget_;
-    lpInUse_ = std::clamp(static_cast<int32_t>(std::lround(lpSmoothed_)), 0, 100);
+    lpInUse_ = lowpassParameter(lpSmoothed_);
     if (lpNeeded_) computeLowpass(std::min(lpInUse_, 99));
 }
 
@@ -146,7 +146,7 @@ float VoiceFilter::process(float x) {
                 lpSmoothed_ += (lpTarget_ - lpSmoothed_) * cutoffSmoothing_;
                 if (std::fabs(lpTarget_ - lpSmoothed_) < 0.5) lpSmoothed_ = lpTarget_;
                 const double wanted = lpSmoothed_ + velocityOffset_ + (lfoDrivesLp_ ? lfoModulation_ : 0.0);
-                lpInUse_ = std::clamp(static_cast<int32_t>(std::lround(wanted)), 0, 100);
+                lpInUse_ = lowpassParameter(wanted);
                 const int32_t p = std::min(lpInUse_, 99);
                 if (p != lpCoefficientParam_) computeLowpass(p);
             }

@@ -47,6 +47,18 @@ public:
     float highpassMix() const { return hpMix_; }
     float lowpassMix() const { return lpMix_; }
     float driveGain() const { return driveCurrent_; }
+    // Frames until the low-pass cutoff is next recomputed (0 or less: at the next frame).
+    int32_t framesUntilUpdate() const { return framesUntilUpdate_; }
+
+    // The low-pass parameter (0..100) for a wanted cutoff value: the nearest integer, halves away
+    // from zero, without a library call (the frame loops run it every 16 frames per voice).
+    static int32_t lowpassParameter(double wanted) {
+        if (!(wanted > -1000.0 && wanted < 1000.0)) return wanted > 0.0 ? 100 : 0; // NaN counts as 0
+        const auto whole = static_cast<int32_t>(wanted);
+        const double rest = wanted - whole;
+        const int32_t rounded = whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+        return rounded < 0 ? 0 : (rounded > 100 ? 100 : rounded);
+    }
 
 private:
     friend struct FilterLaneAccess;

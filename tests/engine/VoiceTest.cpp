@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -186,6 +188,66 @@ TEST(SampleVoiceTest, PlainStretchesHoldNoEvents) {
                         }
                     }
     EXPECT_GT(checkedFrames, 10000);
+}
+
+// Over a crossfade stretch the renderer turns the gains by a fixed angle per frame instead of
+// computing them at every frame: the mixed value stays within a float step of read(), and the
+// stretch holds no boundary, end or edge of the crossfade.
+TEST(SampleVoiceTest, CrossfadeStretchesTurnTheGains) {
+    struct Window {
+        int32_t length, startPm, endPm, loopPm;
+    };
+    const Window windows[] = {
+        {1000, 50, 700, 300},  // forward, the crossfade before the loop's end
+        {1000, 900, 100, 600}, // backwards
+        {1300, 0, 923, 154},   // little room after the loop
+        {10000, 0, 120, 20},   // post-loop crossfade (more room after the loop than before)
+        {10000, 1000, 880, 980}, // backwards, post-loop
+    };
+    std::array<int32_t, 3> checkedFrames{};
+    for (const Window& w : windows)
+        for (int32_t loopMode : {1, 2})
+            for (int32_t crossfade : {30, 100})
+                for (double increment : {0.37, 1.0, 2.9})
+                    for (double startFraction : {0.0, 0.15, 0.48, 0.7, 0.95}) {
+                        SlotSettings s = sampleOf(w.length);
+                        s.sampleStartPm = w.startPm;
+                        s.sampleEndPm = w.endPm;
+                        s.sampleLoopPm = w.loopPm;
+                        s.loopMode = loopMode;
+                        s.loopCrossfadePerc = crossfade;
+                        RampVoice v(s, increment, startFraction * (w.length - 1));
+                        for (int32_t round = 0; round < 200 && v.voice.active; ++round) {
+                            SampleVoice::CrossfadeRun run;
+                            const int32_t m = v.voice.crossfadeFrames(increment, 512, run);
+                            double first = run.first;
+                            double second = run.second;
+                            for (int32_t k = 0; k < m; ++k) {
+                                const double before = v.voice.position;
+                                const float a = v.ramp[static_cast<size_t>(before)];
+                                const float b = v.ramp[static_cast<size_t>(run.sign * before + run.offset)];
+                                const auto mixed = static_cast<float>(first * a + second * b);
+                                const float exact = v.voice.read();
+                                ASSERT_LE(std::fabs(mixed - exact), std::nextafter(exact, 1e9f) - exact)
+                                    << "frame " << k << " of " << m << " at " << before;
+                                const double turned = first * run.turnCos - second * run.turnSin;
+                                second = second * run.turnCos + first * run.turnSin;
+                                first = turned;
+                                const int32_t state = v.voice.playState;
+                                v.voice.advance(1.0);
+                                ASSERT_EQ(v.voice.playState, state);
+                                ASSERT_EQ(v.voice.position, before + increment * v.voice.direction);
+                                ++checkedFrames[static_cast<size_t>(loopMode)];
+                                if (v.voice.window.postLoopCrossfade && loopMode == 1) ++checkedFrames[0];
+                            }
+                            // Then on: plainly or the careful way.
+                            const int32_t plain = v.voice.plainFrames(increment, 64);
+                            for (int32_t k = 0; k < std::max(plain, 1); ++k) v.voice.advance(1.0);
+                        }
+                    }
+    EXPECT_GT(checkedFrames[1], 10000); // forward loops
+    EXPECT_GT(checkedFrames[0], 1000);  // of them after the loop's start
+    EXPECT_GT(checkedFrames[2], 10000); // alternate loops
 }
 
 class SlotVoices : public ::testing::Test {

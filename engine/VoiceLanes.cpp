@@ -1,0 +1,406 @@
+#include "engine/VoiceLanes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "engine/LaneVectors.h"
+
+namespace kep {
+
+namespace {
+
+using lanes::V4d;
+using lanes::V4f;
+using lanes::V4i;
+using lanes::V4l;
+
+constexpr int32_t kW = VoiceLanes::kWidth;
+
+// What idle lanes read: a silent frame, and no LFO (a pitch factor of 1 at every frame).
+const float kSilentFrame[1] = {0.0f};
+const std::array<double, VoiceLanes::kChunk> kNoPitchLfo = [] {
+    std::array<double, VoiceLanes::kChunk> ones{};
+    ones.fill(1.0);
+    return ones;
+}();
+
+// One frame of a voice the careful way: any branch of the read, the envelope's turns, loop
+// boundaries, the end and the glide.
+[[gnu::always_inline]] inline void stepVoiceCarefully(SampleVoice& voice, const double* pitch, int32_t n, float* sample,
+                                                      float* envelope) {
+    *sample = voice.read() * voice.sampleGain;
+    const double pitchFactor = pitch != nullptr ? pitch[n] : 1.0;
+    *envelope = static_cast<float>(voice.level);
+    if (voice.envelopeState == SampleVoice::kAttack) {
+        voice.level += voice.attackStep;
+        if (voice.level >= 1.0) {
+            voice.level = 1.0;
+            voice.envelopeState = SampleVoice::kSustain;
+        }
+    } else if (voice.envelopeState == SampleVoice::kRelease) {
+        voice.level -= voice.releaseStep;
+        if (voice.level <= 0.0) {
+            voice.level = 0.0;
+            voice.envelopeState = SampleVoice::kDone;
+        }
+    }
+    voice.advance(pitchFactor * voice.glideMultiplier * voice.bendMultiplier);
+    voice.glideStep();
+}
+
+bool soundsOn(const SampleVoice& voice) {
+    return voice.playState != SampleVoice::kStopped && voice.envelopeState != SampleVoice::kDone;
+}
+
+// Whether the voice's window can put it into a loop crossfade.
+bool hasCrossfade(const SampleVoice& voice) {
+    if (!voice.loopUsable()) return false;
+    if (voice.loopMode == 1) return voice.window.crossfadeLength > 0.0;
+    return voice.window.alternateFadeLow > 0.0 || voice.window.alternateFadeHigh > 0.0;
+}
+
+// Frames (at most limit) over which the envelope moves by its fixed step without reaching its
+// end: attack short of 1, release short of 0, with a frame to spare against rounding.
+int32_t envelopeFrames(const SampleVoice& voice, int32_t limit) {
+    double room = 0.0;
+    if (voice.envelopeState == SampleVoice::kSustain) return limit;
+    if (voice.envelopeState == SampleVoice::kAttack)
+        room = (1.0 - voice.level) / voice.attackStep;
+    else if (voice.envelopeState == SampleVoice::kRelease)
+        room = voice.level / voice.releaseStep;
+    const double frames = std::floor(room) - 1.0;
+    if (!(frames >= 1.0)) return 0;
+    return frames >= limit ? limit : static_cast<int32_t>(frames);
+}
+
+// The lanes that step together, as vectors: each lane reads its sample (and in a crossfade a
+// second frame with turning gains), scales it, writes its envelope and moves on.
+struct Together {
+    V4d position{}, step{}, level{}, levelStep{};
+    V4d first{}, second{}, turnCos{}, turnSin{}, sign{}, offset{};
+    V4d multiplier{}, bend{}, increment{}, direction{};
+    V4f gain{};
+    V4i crossfade{}; // lanes in a crossfade: -1
+    std::array<const float*, kW> data{};
+    std::array<const double*, kW> pitch{};
+};
+
+template <bool kPitch, bool kCrossfade>
+void stepTogether(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+    V4d position = t.position;
+    V4d level = t.level;
+    V4d first = t.first;
+    V4d second = t.second;
+    const auto& data = t.data;
+    for (int32_t i = from; i < to; ++i) {
+        const V4i at = __builtin_convertvector(position, V4i);
+        V4f x = {data[0][at[0]], data[1][at[1]], data[2][at[2]], data[3][at[3]]};
+        if constexpr (kCrossfade) {
+            const V4i other = __builtin_convertvector(t.sign * position + t.offset, V4i);
+            const V4f y = {data[0][other[0]], data[1][other[1]], data[2][other[2]], data[3][other[3]]};
+            const V4f mixed = __builtin_convertvector(
+                first * __builtin_convertvector(x, V4d) + second * __builtin_convertvector(y, V4d), V4f);
+            x = t.crossfade ? mixed : x;
+            const V4d turnedFirst = first * t.turnCos - second * t.turnSin;
+            second = second * t.turnCos + first * t.turnSin;
+            first = turnedFirst;
+        }
+        const V4f scaled = x * t.gain;
+        const V4f envelopeLevel = __builtin_convertvector(level, V4f);
+        std::memcpy(samples + kW * i, &scaled, sizeof scaled);
+        std::memcpy(envelope + kW * i, &envelopeLevel, sizeof envelopeLevel);
+        level = level + t.levelStep;
+        if constexpr (kPitch) {
+            const V4d factor = {t.pitch[0][i], t.pitch[1][i], t.pitch[2][i], t.pitch[3][i]};
+            position = position + factor * t.multiplier * t.bend * t.increment * t.direction;
+        } else {
+            position = position + t.step;
+        }
+    }
+    t.position = position;
+    t.level = level;
+    t.first = first;
+    t.second = second;
+}
+
+} // namespace
+
+VoiceLanes::VoiceLanes(int32_t groups)
+    : samples_(static_cast<size_t>(std::max(groups, 1)) * kWidth * kChunk, 0.0f),
+      envelope_(samples_.size(), 0.0f),
+      mixLeft_(static_cast<size_t>(kWidth) * kChunk, 0.0f),
+      mixRight_(static_cast<size_t>(kWidth) * kChunk, 0.0f) {}
+
+int32_t VoiceLanes::renderAlone(const Lane& lane, float* x, float* envelope, int32_t frames) {
+    SampleVoice& voice = *lane.voice;
+    const double* pitch = lane.pitch;
+    int32_t n = 0;
+    while (n < frames) {
+        if (!soundsOn(voice)) break;
+        // Steady stretch: sustained level, no glide and nothing near a boundary.
+        if (voice.envelopeState == SampleVoice::kSustain && voice.glideOffset == 0.0) {
+            const double stepMax = (pitch != nullptr ? lane.maxPitch : 1.0) * voice.glideMultiplier *
+                                   voice.bendMultiplier * voice.increment;
+            const int32_t m = voice.plainFrames(stepMax, frames - n);
+            if (m > 0) {
+                const float* data = voice.data;
+                const float gain = voice.sampleGain;
+                const auto level = static_cast<float>(voice.level);
+                const double multiplier = voice.glideMultiplier;
+                const double bend = voice.bendMultiplier;
+                const double increment = voice.increment;
+                const double direction = voice.direction;
+                double position = voice.position;
+                for (int32_t i = n; i < n + m; ++i) {
+                    x[kW * i] = data[static_cast<int32_t>(position)] * gain;
+                    envelope[kW * i] = level;
+                    const double factor = (pitch != nullptr ? pitch[i] : 1.0) * multiplier * bend;
+                    position += factor * increment * direction;
+                }
+                voice.position = position;
+                n += m;
+                continue;
+            }
+        }
+        stepVoiceCarefully(voice, pitch, n, x + kW * n, envelope + kW * n);
+        ++n;
+    }
+    return n;
+}
+
+void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_t frames) {
+    count = std::clamp(count, 0, kWidth);
+    frames = std::clamp(frames, 0, kChunk);
+    float* samples = this->samples(group);
+    float* envelope = envelope_.data() + offset(group);
+
+    // Lanes that glide, or whose pitch LFO meets a crossfade (gains that cannot turn by a fixed
+    // angle), render on their own after the others.
+    uint32_t alive = 0;
+    uint32_t alone = 0;
+    for (int32_t l = 0; l < count; ++l) {
+        const SampleVoice& voice = *lanes[l].voice;
+        lanes[l].rendered = 0;
+        if (voice.glideOffset != 0.0 || (lanes[l].pitch != nullptr && hasCrossfade(voice)))
+            alone |= 1u << l;
+        else
+            alive |= 1u << l;
+    }
+
+    Together t;
+    for (int32_t l = 0; l < kW; ++l) {
+        t.data[static_cast<size_t>(l)] = kSilentFrame;
+        t.pitch[static_cast<size_t>(l)] = kNoPitchLfo.data();
+        t.sign[l] = 1.0;
+    }
+    std::array<int32_t, kW> remaining{};
+    uint32_t pitched = 0;
+    uint32_t crossfading = 0;
+    int32_t n = 0;
+    while (n < frames && alive != 0) {
+        uint32_t careful = 0;
+        int32_t m = frames - n;
+        for (int32_t l = 0; l < count; ++l) {
+            const uint32_t bit = 1u << l;
+            if ((alive & bit) == 0) continue;
+            auto& left = remaining[static_cast<size_t>(l)];
+            if (left == 0) {
+                SampleVoice& voice = *lanes[l].voice;
+                const auto u = static_cast<size_t>(l);
+                // The lane idles (reads the silent frame) unless a new stretch starts below.
+                t.data[u] = kSilentFrame;
+                t.pitch[u] = kNoPitchLfo.data();
+                t.position[l] = 0.0;
+                t.step[l] = 0.0;
+                t.level[l] = 0.0;
+                t.levelStep[l] = 0.0;
+                t.sign[l] = 1.0;
+                t.offset[l] = 0.0;
+                t.crossfade[l] = 0;
+                t.multiplier[l] = 0.0;
+                t.bend[l] = 0.0;
+                t.increment[l] = 0.0;
+                t.direction[l] = 0.0;
+                pitched &= ~bit;
+                crossfading &= ~bit;
+                if (!soundsOn(voice)) {
+                    alive &= ~bit;
+                    lanes[l].rendered = n;
+                    continue;
+                }
+                const int32_t limit = envelopeFrames(voice, frames - n);
+                const double* pitch = lanes[l].pitch;
+                const double factor = 1.0 * voice.glideMultiplier * voice.bendMultiplier;
+                int32_t run = 0;
+                SampleVoice::CrossfadeRun crossfade;
+                if (limit > 0) {
+                    const double stepMax = (pitch != nullptr ? lanes[l].maxPitch : 1.0) * voice.glideMultiplier *
+                                           voice.bendMultiplier * voice.increment;
+                    run = voice.plainFrames(stepMax, limit);
+                    if (run == 0 && pitch == nullptr) {
+                        run = voice.crossfadeFrames(factor * voice.increment, limit, crossfade);
+                        if (run > 0) {
+                            crossfading |= bit;
+                            t.crossfade[l] = -1;
+                            t.sign[l] = crossfade.sign;
+                            t.offset[l] = crossfade.offset;
+                            t.first[l] = crossfade.first;
+                            t.second[l] = crossfade.second;
+                            t.turnCos[l] = crossfade.turnCos;
+                            t.turnSin[l] = crossfade.turnSin;
+                        }
+                    }
+                }
+                if (run == 0) {
+                    careful |= bit;
+                    continue;
+                }
+                left = run;
+                t.data[u] = voice.data;
+                t.position[l] = voice.position;
+                t.level[l] = voice.level;
+                t.levelStep[l] = voice.envelopeState == SampleVoice::kAttack    ? voice.attackStep
+                                 : voice.envelopeState == SampleVoice::kRelease ? -voice.releaseStep
+                                                                                 : 0.0;
+                t.gain[l] = voice.sampleGain;
+                if (pitch != nullptr) {
+                    pitched |= bit;
+                    t.pitch[u] = pitch;
+                    t.multiplier[l] = voice.glideMultiplier;
+                    t.bend[l] = voice.bendMultiplier;
+                    t.increment[l] = voice.increment;
+                    t.direction[l] = voice.direction;
+                } else {
+                    t.step[l] = factor * voice.increment * voice.direction;
+                }
+            }
+            m = std::min(m, left);
+        }
+        if (careful != 0) m = 1;
+
+        const uint32_t stepping = alive & ~careful;
+        if (stepping != 0) {
+            if (pitched != 0) {
+                // Lanes without a pitch LFO read factors of 1 and so step exactly by their fixed step.
+                for (int32_t l = 0; l < count; ++l) {
+                    if ((stepping & ~pitched & (1u << l)) == 0) continue;
+                    const SampleVoice& voice = *lanes[l].voice;
+                    t.multiplier[l] = voice.glideMultiplier;
+                    t.bend[l] = voice.bendMultiplier;
+                    t.increment[l] = voice.increment;
+                    t.direction[l] = voice.direction;
+                }
+                if (crossfading != 0)
+                    stepTogether<true, true>(t, samples, envelope, n, n + m);
+                else
+                    stepTogether<true, false>(t, samples, envelope, n, n + m);
+            } else if (crossfading != 0) {
+                stepTogether<false, true>(t, samples, envelope, n, n + m);
+            } else {
+                stepTogether<false, false>(t, samples, envelope, n, n + m);
+            }
+            for (int32_t l = 0; l < count; ++l) {
+                if ((stepping & (1u << l)) == 0) continue;
+                SampleVoice& voice = *lanes[l].voice;
+                voice.position = t.position[l];
+                voice.level = t.level[l];
+                remaining[static_cast<size_t>(l)] -= m;
+            }
+        }
+        for (int32_t l = 0; l < count; ++l)
+            if ((careful & (1u << l)) != 0)
+                stepVoiceCarefully(*lanes[l].voice, lanes[l].pitch, n, samples + kW * n + l, envelope + kW * n + l);
+        n += m;
+    }
+    for (int32_t l = 0; l < count; ++l)
+        if ((alive & (1u << l)) != 0) lanes[l].rendered = n;
+
+    for (int32_t l = 0; l < count; ++l)
+        if ((alone & (1u << l)) != 0) lanes[l].rendered = renderAlone(lanes[l], samples + l, envelope + l, frames);
+
+    for (int32_t l = 0; l < count; ++l) {
+        SampleVoice& voice = *lanes[l].voice;
+        voice.active = soundsOn(voice);
+    }
+}
+
+void VoiceLanes::mix(int32_t group, const Lane* lanes, int32_t count) {
+    count = std::clamp(count, 0, kWidth);
+    const float* samples = this->samples(group);
+    const float* envelope = envelope_.data() + offset(group);
+    V4f currentLeft{}, currentRight{}, targetLeft{}, targetRight{}, smoothing{};
+    V4i rendered{};
+    V4i monoPair{};
+    int32_t longest = 0;
+    for (int32_t l = 0; l < count; ++l) {
+        const SampleVoice& voice = *lanes[l].voice;
+        currentLeft[l] = voice.currentLeft;
+        currentRight[l] = voice.currentRight;
+        targetLeft[l] = voice.targetLeft;
+        targetRight[l] = voice.targetRight;
+        smoothing[l] = voice.smoothing;
+        rendered[l] = lanes[l].rendered;
+        monoPair[l] = lanes[l].left == lanes[l].right ? -1 : 0;
+        longest = std::max(longest, lanes[l].rendered);
+    }
+
+    // The products of every lane, frame by frame, with the gains smoothed over the frames the
+    // voice sounded in; a one-channel pair takes both sides' products.
+    float* productsLeft = mixLeft_.data();
+    float* productsRight = mixRight_.data();
+    for (int32_t i = 0; i < longest; ++i) {
+        V4f x;
+        V4f e;
+        std::memcpy(&x, samples + kW * i, sizeof x);
+        std::memcpy(&e, envelope + kW * i, sizeof e);
+        const V4i sounding = V4i{i, i, i, i} < rendered;
+        const V4f nextLeft = currentLeft + (targetLeft - currentLeft) * smoothing;
+        const V4f nextRight = currentRight + (targetRight - currentRight) * smoothing;
+        currentLeft = sounding ? nextLeft : currentLeft;
+        currentRight = sounding ? nextRight : currentRight;
+        const V4f left = currentLeft * x * e;
+        const V4f right = currentRight * x * e;
+        const V4f toLeft = monoPair ? left + right : left;
+        for (int32_t l = 0; l < kW; ++l) {
+            productsLeft[static_cast<size_t>(l) * kChunk + static_cast<size_t>(i)] = toLeft[l];
+            productsRight[static_cast<size_t>(l) * kChunk + static_cast<size_t>(i)] = right[l];
+        }
+    }
+
+    // Then lane after lane into the outputs.
+    for (int32_t l = 0; l < count; ++l) {
+        const Lane& lane = lanes[l];
+        SampleVoice& voice = *lane.voice;
+        voice.currentLeft = currentLeft[l];
+        voice.currentRight = currentRight[l];
+        if (lane.left == nullptr) continue;
+        const int32_t n = lane.rendered;
+        const float* fromLeft = productsLeft + static_cast<size_t>(l) * kChunk;
+        const float* fromRight = productsRight + static_cast<size_t>(l) * kChunk;
+        int32_t i = 0;
+        for (; i + kW <= n; i += kW) {
+            V4f out;
+            V4f add;
+            std::memcpy(&out, lane.left + i, sizeof out);
+            std::memcpy(&add, fromLeft + i, sizeof add);
+            out += add;
+            std::memcpy(lane.left + i, &out, sizeof out);
+        }
+        for (; i < n; ++i) lane.left[i] += fromLeft[i];
+        if (lane.right == lane.left) continue;
+        i = 0;
+        for (; i + kW <= n; i += kW) {
+            V4f out;
+            V4f add;
+            std::memcpy(&out, lane.right + i, sizeof out);
+            std::memcpy(&add, fromRight + i, sizeof add);
+            out += add;
+            std::memcpy(lane.right + i, &out, sizeof out);
+        }
+        for (; i < n; ++i) lane.right[i] += fromRight[i];
+    }
+}
+
+} // namespace kep
