@@ -22,16 +22,6 @@ namespace kep {
 
 namespace {
 
-typedef lanes::V4d v4d;
-typedef lanes::V4f v4f;
-typedef lanes::V4l v4l;
-typedef lanes::V4i v4i;
-
-// The coefficients of one biquad section in all four lanes.
-struct LaneCoefficients {
-    v4d b0, b1, b2, a1, a2;
-};
-
 // Per-lane state of the low-pass cutoff schedule, as VoiceFilter keeps it in its counter.
 struct LaneSchedule {
     bool counting = false; // the counter runs while the LFO, velocity or smoothing moves the cutoff
@@ -43,107 +33,247 @@ const bool kHasAvx2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 }();
-std::atomic<bool> forceGeneric{false};
+const bool kHasAvx512 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512vl") != 0;
+}();
+std::atomic<int> instructionSetLimit{static_cast<int>(FilterLanes::InstructionSet::kAvx512)};
 
 } // namespace
 
-// The kernels reach into the voice filters' state.
+// The kernels reach into the voice filters' state. Each takes its width of lanes: filters and
+// lowpassLfo hold one entry per lane, groups one pointer per four lanes.
 struct FilterLaneAccess {
-    static void kernelGeneric(VoiceFilter* const* filters, float* samples, const double* const* lowpassLfo,
-                              int32_t frames);
-    static void kernelAvx2(VoiceFilter* const* filters, float* samples, const double* const* lowpassLfo,
-                           int32_t frames);
+    static void kernelGeneric4(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo,
+                               int32_t frames);
+    static void kernelAvx2x4(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo,
+                             int32_t frames);
+    static void kernelAvx2x8(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo,
+                             int32_t frames);
+    static void kernelAvx512x8(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo,
+                               int32_t frames);
+    static void kernelAvx512x16(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo,
+                                int32_t frames);
 };
 
-// The helpers of the kernels, once per instruction set (a helper must share its caller's). The
-// conversions between four floats and four doubles use intrinsics: the generic vector
+// The helpers of the kernels, once per instruction set and width (a helper must share its
+// caller's instruction set): the machine's vector types, one biquad section in every lane, masks,
+// and the frames of a part's lanes, which sit in groups of four interleaved lanes.
+#define KEP_LANE_HELPERS(TARGET, WIDTH, PARTS, VD, VF, VL, VI)                                                     \
+    constexpr int32_t kWidth = WIDTH;                                                                             \
+    constexpr int32_t kParts = PARTS;                                                                             \
+    typedef VD Vd;                                                                                                \
+    typedef VF Vf;                                                                                                \
+    typedef VL Vl;                                                                                                \
+    typedef VI Vi;                                                                                                \
+    struct Coefficients {                                                                                         \
+        Vd b0, b1, b2, a1, a2;                                                                                    \
+    };                                                                                                            \
+    /* y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, lane by lane. */                                   \
+    [[gnu::always_inline]] TARGET inline Vd runSection(const Coefficients& c, Vd x, Vd& s1, Vd& s2) {             \
+        const Vd y = c.b0 * x + s1;                                                                               \
+        s1 = c.b1 * x - c.a1 * y + s2;                                                                            \
+        s2 = c.b2 * x - c.a2 * y;                                                                                 \
+        return y;                                                                                                 \
+    }                                                                                                             \
+    [[gnu::always_inline]] TARGET inline Vl wide(Vi mask) { return __builtin_convertvector(mask, Vl); }           \
+    [[gnu::always_inline]] TARGET inline void store(float* const* groups, int32_t part, int32_t i, Vf v) {        \
+        for (int32_t g = 0; g < WIDTH / 4; ++g)                                                                   \
+            std::memcpy(groups[part * (WIDTH / 4) + g] + 4 * i, reinterpret_cast<const char*>(&v) + 16 * g, 16);  \
+    }
+
+// A part of four lanes is one group's frame.
+#define KEP_LOAD_GROUP(TARGET)                                                                                     \
+    [[gnu::always_inline]] TARGET inline Vf load(float* const* groups, int32_t part, int32_t i) {                 \
+        Vf v;                                                                                                     \
+        std::memcpy(&v, groups[part] + 4 * i, sizeof v);                                                          \
+        return v;                                                                                                 \
+    }
+
+namespace filter_lanes_generic4 {
+
+KEP_LANE_HELPERS(, 4, 1, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)
+KEP_LOAD_GROUP()
+
+// The conversions between four floats and four doubles use intrinsics: the generic vector
 // conversion of the compiler splits them poorly.
-namespace generic {
-
-// y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, lane by lane.
-[[gnu::always_inline]] inline v4d runSection(const LaneCoefficients& c, v4d x, v4d& s1, v4d& s2) {
-    const v4d y = c.b0 * x + s1;
-    s1 = c.b1 * x - c.a1 * y + s2;
-    s2 = c.b2 * x - c.a2 * y;
-    return y;
-}
-
-[[gnu::always_inline]] inline v4l wide(v4i mask) { return __builtin_convertvector(mask, v4l); }
-
-[[gnu::always_inline]] inline v4d toDouble(v4f v) {
+[[gnu::always_inline]] inline Vd toDouble(Vf v) {
     const __m128d low = _mm_cvtps_pd(reinterpret_cast<__m128>(v));
     const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(reinterpret_cast<__m128>(v), reinterpret_cast<__m128>(v)));
-    v4d r;
+    Vd r;
     std::memcpy(&r, &low, sizeof low);
     std::memcpy(reinterpret_cast<char*>(&r) + sizeof low, &high, sizeof high);
     return r;
 }
 
-[[gnu::always_inline]] inline v4f toFloat(v4d v) {
+[[gnu::always_inline]] inline Vf toFloat(Vd v) {
     __m128d low;
     __m128d high;
     std::memcpy(&low, &v, sizeof low);
     std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
-    return reinterpret_cast<v4f>(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+    return reinterpret_cast<Vf>(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
 }
 
-} // namespace generic
+[[gnu::always_inline]] inline bool any(Vi mask) { return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0; }
 
-#define KEP_FILTER_LANES_KERNEL void FilterLaneAccess::kernelGeneric
-#define KEP_LANES generic
+} // namespace filter_lanes_generic4
+
+#define KEP_FILTER_LANES_KERNEL void FilterLaneAccess::kernelGeneric4
+#define KEP_LANES filter_lanes_generic4
 #include "engine/FilterLanesKernel.inc"
 #undef KEP_FILTER_LANES_KERNEL
 #undef KEP_LANES
 
-namespace avx2 {
+#define KEP_AVX2 __attribute__((target("avx2")))
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline v4d runSection(const LaneCoefficients& c, v4d x,
-                                                                             v4d& s1, v4d& s2) {
-    const v4d y = c.b0 * x + s1;
-    s1 = c.b1 * x - c.a1 * y + s2;
-    s2 = c.b2 * x - c.a2 * y;
-    return y;
+namespace filter_lanes_avx2x4 {
+
+KEP_LANE_HELPERS(KEP_AVX2, 4, 1, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)
+KEP_LOAD_GROUP(KEP_AVX2)
+
+[[gnu::always_inline]] KEP_AVX2 inline Vd toDouble(Vf v) {
+    return reinterpret_cast<Vd>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));
+}
+[[gnu::always_inline]] KEP_AVX2 inline Vf toFloat(Vd v) {
+    return reinterpret_cast<Vf>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
+}
+[[gnu::always_inline]] KEP_AVX2 inline bool any(Vi mask) {
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
 }
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline v4l wide(v4i mask) {
-    return __builtin_convertvector(mask, v4l);
-}
+} // namespace filter_lanes_avx2x4
 
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline v4d toDouble(v4f v) {
-    return reinterpret_cast<v4d>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));
-}
-
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline v4f toFloat(v4d v) {
-    return reinterpret_cast<v4f>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
-}
-
-} // namespace avx2
-
-#define KEP_FILTER_LANES_KERNEL __attribute__((target("avx2"))) void FilterLaneAccess::kernelAvx2
-#define KEP_LANES avx2
+#define KEP_FILTER_LANES_KERNEL KEP_AVX2 void FilterLaneAccess::kernelAvx2x4
+#define KEP_LANES filter_lanes_avx2x4
 #include "engine/FilterLanesKernel.inc"
 #undef KEP_FILTER_LANES_KERNEL
 #undef KEP_LANES
 
-bool FilterLanes::usesAvx2() { return kHasAvx2 && !forceGeneric.load(std::memory_order_relaxed); }
+// Eight lanes: two parts of four, so that one part's chains of dependent operations overlap the
+// other's.
+namespace filter_lanes_avx2x8 {
 
-void FilterLanes::forceGenericForTesting(bool generic) { forceGeneric.store(generic, std::memory_order_relaxed); }
+KEP_LANE_HELPERS(KEP_AVX2, 4, 2, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)
+KEP_LOAD_GROUP(KEP_AVX2)
 
-void FilterLanes::process(VoiceFilter* const* filters, float* samples, const double* const* lowpassLfo,
+[[gnu::always_inline]] KEP_AVX2 inline Vd toDouble(Vf v) {
+    return reinterpret_cast<Vd>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));
+}
+[[gnu::always_inline]] KEP_AVX2 inline Vf toFloat(Vd v) {
+    return reinterpret_cast<Vf>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
+}
+[[gnu::always_inline]] KEP_AVX2 inline bool any(Vi mask) {
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+}
+
+} // namespace filter_lanes_avx2x8
+
+#define KEP_FILTER_LANES_KERNEL KEP_AVX2 void FilterLaneAccess::kernelAvx2x8
+#define KEP_LANES filter_lanes_avx2x8
+#include "engine/FilterLanesKernel.inc"
+#undef KEP_FILTER_LANES_KERNEL
+#undef KEP_LANES
+
+// With AVX-512, parts of eight lanes, and 32 registers for the state of two parts.
+#define KEP_AVX512 __attribute__((target("avx2,avx512f,avx512vl")))
+
+#define KEP_AVX512_HELPERS(PARTS)                                                                                  \
+    KEP_LANE_HELPERS(KEP_AVX512, 8, PARTS, lanes::V8d, lanes::V8f, lanes::V8l, lanes::V8i)                         \
+    /* A part of eight lanes joins two groups' frames in one register. */                                         \
+    [[gnu::always_inline]] KEP_AVX512 inline Vf load(float* const* groups, int32_t part, int32_t i) {             \
+        const __m128 low = _mm_loadu_ps(groups[2 * part] + 4 * i);                                                \
+        const __m128 high = _mm_loadu_ps(groups[2 * part + 1] + 4 * i);                                           \
+        return reinterpret_cast<Vf>(_mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));                  \
+    }                                                                                                             \
+    [[gnu::always_inline]] KEP_AVX512 inline Vd toDouble(Vf v) { return __builtin_convertvector(v, Vd); }        \
+    [[gnu::always_inline]] KEP_AVX512 inline Vf toFloat(Vd v) { return __builtin_convertvector(v, Vf); }         \
+    [[gnu::always_inline]] KEP_AVX512 inline bool any(Vi mask) {                                                  \
+        return _mm256_movemask_ps(reinterpret_cast<__m256>(mask)) != 0;                                           \
+    }
+
+namespace filter_lanes_avx512x8 {
+KEP_AVX512_HELPERS(1)
+} // namespace filter_lanes_avx512x8
+
+#define KEP_FILTER_LANES_KERNEL KEP_AVX512 void FilterLaneAccess::kernelAvx512x8
+#define KEP_LANES filter_lanes_avx512x8
+#include "engine/FilterLanesKernel.inc"
+#undef KEP_FILTER_LANES_KERNEL
+#undef KEP_LANES
+
+namespace filter_lanes_avx512x16 {
+KEP_AVX512_HELPERS(2)
+} // namespace filter_lanes_avx512x16
+
+#define KEP_FILTER_LANES_KERNEL KEP_AVX512 void FilterLaneAccess::kernelAvx512x16
+#define KEP_LANES filter_lanes_avx512x16
+#include "engine/FilterLanesKernel.inc"
+#undef KEP_FILTER_LANES_KERNEL
+#undef KEP_LANES
+
+#undef KEP_AVX2
+#undef KEP_AVX512
+#undef KEP_AVX512_HELPERS
+#undef KEP_LOAD_GROUP
+#undef KEP_LANE_HELPERS
+
+bool FilterLanes::supports(InstructionSet set) {
+    switch (set) {
+    case InstructionSet::kGeneric: return true;
+    case InstructionSet::kAvx2: return kHasAvx2;
+    case InstructionSet::kAvx512: return kHasAvx2 && kHasAvx512;
+    }
+    return false;
+}
+
+void FilterLanes::limitForTesting(InstructionSet set) {
+    instructionSetLimit.store(static_cast<int>(set), std::memory_order_relaxed);
+}
+
+FilterLanes::InstructionSet FilterLanes::instructionSet() {
+    const auto limit = static_cast<InstructionSet>(instructionSetLimit.load(std::memory_order_relaxed));
+    for (InstructionSet set : {InstructionSet::kAvx512, InstructionSet::kAvx2})
+        if (static_cast<int>(set) <= static_cast<int>(limit) && supports(set)) return set;
+    return InstructionSet::kGeneric;
+}
+
+int32_t FilterLanes::width() {
+    switch (instructionSet()) {
+    case InstructionSet::kAvx512: return 16;
+    case InstructionSet::kAvx2: return 8;
+    case InstructionSet::kGeneric: break;
+    }
+    return 4;
+}
+
+void FilterLanes::process(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo,
                           int32_t frames, int32_t count) {
-    count = std::min(count, kLanes);
+    const InstructionSet set = instructionSet();
+    count = std::min(count, width());
     if (frames <= 0 || count <= 0) return;
-    std::array<VoiceFilter*, kLanes> f{};
-    std::array<const double*, kLanes> m{};
-    for (int32_t l = 0; l < kLanes; ++l) {
+    // The narrowest kernel that takes every lane: idle lanes cost as much as busy ones.
+    const int32_t lanes = count <= 4 ? 4 : (count <= 8 ? 8 : 16);
+    std::array<VoiceFilter*, kMaxLanes> f{};
+    std::array<const double*, kMaxLanes> m{};
+    std::array<float*, kMaxLanes / kGroupLanes> g{};
+    for (int32_t l = 0; l < lanes; ++l) {
         const bool used = l < count;
         f[static_cast<size_t>(l)] = used ? filters[l] : &idle_;
         m[static_cast<size_t>(l)] = used ? lowpassLfo[l] : nullptr;
     }
-    if (usesAvx2())
-        FilterLaneAccess::kernelAvx2(f.data(), samples, m.data(), frames);
+    // A group without a used lane works on scratch.
+    for (int32_t k = 0; k < lanes / kGroupLanes; ++k)
+        g[static_cast<size_t>(k)] = k * kGroupLanes < count ? groups[k] : idleSamples_.data();
+    if (set == InstructionSet::kGeneric)
+        FilterLaneAccess::kernelGeneric4(f.data(), g.data(), m.data(), frames);
+    else if (lanes == 4)
+        FilterLaneAccess::kernelAvx2x4(f.data(), g.data(), m.data(), frames);
+    else if (set == InstructionSet::kAvx2)
+        FilterLaneAccess::kernelAvx2x8(f.data(), g.data(), m.data(), frames);
+    else if (lanes == 8)
+        FilterLaneAccess::kernelAvx512x8(f.data(), g.data(), m.data(), frames);
     else
-        FilterLaneAccess::kernelGeneric(f.data(), samples, m.data(), frames);
+        FilterLaneAccess::kernelAvx512x16(f.data(), g.data(), m.data(), frames);
 }
 
 } // namespace kep

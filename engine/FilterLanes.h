@@ -1,7 +1,9 @@
 #pragma once
-// Runs up to four voice filters side by side, one voice per vector lane. Every lane computes
-// exactly what VoiceFilter::processBlock computes for its voice; only the work is shared.
+// Runs up to sixteen voice filters side by side, one voice per vector lane. Every lane computes
+// exactly what VoiceFilter::process computes for its voice; only the work is shared, and the
+// lanes' chains of dependent operations overlap.
 
+#include <array>
 #include <cstdint>
 
 #include "engine/VoiceFilter.h"
@@ -10,24 +12,34 @@ namespace kep {
 
 class FilterLanes {
 public:
-    static constexpr int32_t kLanes = 4;
+    static constexpr int32_t kGroupLanes = 4; // lanes per group of interleaved samples
+    static constexpr int32_t kMaxLanes = 16;
+    static constexpr int32_t kMaxFrames = 256;
 
-    // Filters frames of four interleaved lanes in place: samples[4 i + l] is frame i of lane l.
-    // Lane l (l < count, count 1..4) belongs to filters[l]; lowpassLfo[l][i] is the LFO's amount
-    // (-1..1) on the low-pass at frame i, or lowpassLfo[l] is null. Only the frames at which a
-    // lane's cutoff is recomputed are read: every 16 frames from its framesUntilUpdate(). Lanes
-    // at or beyond count are left as they are.
-    void process(VoiceFilter* const* filters, float* samples, const double* const* lowpassLfo, int32_t frames,
+    enum class InstructionSet { kGeneric = 0, kAvx2 = 1, kAvx512 = 2 };
+
+    // The most lanes one call takes on this machine: 16 with AVX-512, 8 with AVX2, else 4.
+    static int32_t width();
+
+    // Filters frames (at most kMaxFrames) of count lanes (1..width()) in place. The lanes come in
+    // groups of four interleaved lanes: groups[g][4 i + k] is frame i of lane 4 g + k. Lane l
+    // belongs to filters[l]; lowpassLfo[l][i] is the LFO's amount (-1..1) on the low-pass at
+    // frame i, or lowpassLfo[l] is null. Only the frames at which a lane's cutoff is recomputed
+    // are read: every 16 frames from its framesUntilUpdate(). Lanes of a group at or beyond count
+    // are filtered as idle lanes and hold no result.
+    void process(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo, int32_t frames,
                  int32_t count);
 
-    // Whether the four lanes run in one AVX2 register (else in pairs of SSE2 registers); tests
-    // can force the pairs.
-    static bool usesAvx2();
-    static void forceGenericForTesting(bool generic);
+    // Whether this machine has the instruction set; tests can hold the kernels to a lesser one.
+    static bool supports(InstructionSet set);
+    static void limitForTesting(InstructionSet set);
 
 private:
-    // Lanes without a voice run a filter that is never switched on.
+    static InstructionSet instructionSet();
+
+    // Lanes without a voice run a filter that is never switched on, groups without one scratch.
     VoiceFilter idle_;
+    std::array<float, kGroupLanes * kMaxFrames> idleSamples_{};
 };
 
 } // namespace kep

@@ -916,6 +916,7 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
         const bool freeLfo = ms.lfoPhaseMode == 1;
         out.freeLfo = freeLfo;
         const double phaseAtStart = slot.freeLfoPhase;
+        double freeLowpassIncrement = -1.0;
         if (freeLfo) {
             const double increment = lfoIncrement(ms.lfoRate, fs);
             if (anyActive && ms.lfoTarget == 0 && ms.lfoDepth != 0) {
@@ -933,7 +934,8 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
                 out.lfo.values = buffer;
                 out.lfo.pitch = true;
             } else if (anyActive && ms.lfoTarget == 1 && ms.lfoDepth != 0) {
-                fillFreeLowpassLfo(slot, increment, ms.lfoDepth / 100.0, frames);
+                // Filled below, once the voices' filters know when they update.
+                freeLowpassIncrement = increment;
                 slot.freeLfoPhase = wrapPhase(slot.freeLfoPhase + increment * frames);
                 out.lfo.values = slot.lfo.data();
             } else {
@@ -1019,39 +1021,56 @@ void Sampler::renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, i
             }
             activeVoices_[static_cast<size_t>(count++)] = ActiveVoice{s, v};
         }
+        if (freeLowpassIncrement >= 0.0) {
+            // The low-pass reads the LFO every 16 frames from each filter's next update.
+            uint32_t updateFrames = 0;
+            for (const SampleVoice& v : slot.voices)
+                if (v.active) updateFrames |= 1u << (std::max(v.filter.framesUntilUpdate(), 0) % 16);
+            fillFreeLowpassLfo(slot, phaseAtStart, freeLowpassIncrement, ms.lfoDepth / 100.0, frames, updateFrames);
+        }
     }
 
     for (int32_t start = 0; start < frames; start += kChunk) {
         const int32_t length = std::min(kChunk, frames - start);
-        for (int32_t first = 0; first < count; first += VoiceLanes::kWidth) {
-            const int32_t group = first / VoiceLanes::kWidth;
-            const int32_t lanes = std::min(count - first, VoiceLanes::kWidth);
-            std::array<VoiceLanes::Lane, VoiceLanes::kWidth> lane{};
-            std::array<VoiceFilter*, VoiceLanes::kWidth> filters{};
-            for (int32_t l = 0; l < lanes; ++l) {
-                const int32_t j = first + l;
-                const ActiveVoice& a = activeVoices_[static_cast<size_t>(j)];
-                const SlotRender& out = slotRender_[static_cast<size_t>(a.slot)];
-                SampleVoice& voice = slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)];
-                LfoRun lfo = out.lfo;
-                if (lfo.values != nullptr) lfo.values += start;
-                if (!out.freeLfo) lfo = runTrigLfo(voice, j, length);
-                laneLowpassLfo_[static_cast<size_t>(j)] = lfo.pitch ? nullptr : lfo.values;
-                VoiceLanes::Lane& ln = lane[static_cast<size_t>(l)];
-                ln.voice = &voice;
-                ln.pitch = lfo.pitch ? lfo.values : nullptr;
-                ln.maxPitch = lfo.maxPitch;
-                ln.left = out.left != nullptr ? out.left + start : nullptr;
-                ln.right = out.right != nullptr ? out.right + start : nullptr;
-                filters[static_cast<size_t>(l)] = &voice.filter;
-            }
-            voiceLanes_.renderSources(group, lane.data(), lanes, length);
+        // Voices go to the filters in batches as wide as the machine's vectors allow, four to a
+        // group of lanes; their sources render before and their gains mix after, group by group.
+        const int32_t batchWidth = FilterLanes::width();
+        for (int32_t first = 0; first < count; first += batchWidth) {
+            const int32_t lanes = std::min(count - first, batchWidth);
+            std::array<VoiceLanes::Lane, FilterLanes::kMaxLanes> lane{};
+            std::array<VoiceFilter*, FilterLanes::kMaxLanes> filters{};
+            std::array<float*, FilterLanes::kMaxLanes / VoiceLanes::kWidth> groups{};
             int32_t longest = 0;
-            for (int32_t l = 0; l < lanes; ++l) longest = std::max(longest, lane[static_cast<size_t>(l)].rendered);
+            for (int32_t g = 0; g * VoiceLanes::kWidth < lanes; ++g) {
+                const int32_t group = first / VoiceLanes::kWidth + g;
+                const int32_t inGroup = std::min(lanes - g * VoiceLanes::kWidth, VoiceLanes::kWidth);
+                VoiceLanes::Lane* groupLanes = lane.data() + g * VoiceLanes::kWidth;
+                for (int32_t l = 0; l < inGroup; ++l) {
+                    const int32_t j = first + g * VoiceLanes::kWidth + l;
+                    const ActiveVoice& a = activeVoices_[static_cast<size_t>(j)];
+                    const SlotRender& out = slotRender_[static_cast<size_t>(a.slot)];
+                    SampleVoice& voice = slots_[static_cast<size_t>(a.slot)].voices[static_cast<size_t>(a.voice)];
+                    LfoRun lfo = out.lfo;
+                    if (lfo.values != nullptr) lfo.values += start;
+                    if (!out.freeLfo) lfo = runTrigLfo(voice, j, length);
+                    laneLowpassLfo_[static_cast<size_t>(j)] = lfo.pitch ? nullptr : lfo.values;
+                    VoiceLanes::Lane& ln = groupLanes[l];
+                    ln.voice = &voice;
+                    ln.pitch = lfo.pitch ? lfo.values : nullptr;
+                    ln.maxPitch = lfo.maxPitch;
+                    ln.left = out.left != nullptr ? out.left + start : nullptr;
+                    ln.right = out.right != nullptr ? out.right + start : nullptr;
+                    filters[static_cast<size_t>(j - first)] = &voice.filter;
+                }
+                voiceLanes_.renderSources(group, groupLanes, inGroup, length);
+                for (int32_t l = 0; l < inGroup; ++l) longest = std::max(longest, groupLanes[l].rendered);
+                groups[static_cast<size_t>(g)] = voiceLanes_.samples(group);
+            }
             // Voices that ended early run on over stale frames: they restart their filter anyway.
-            filterLanes_.process(filters.data(), voiceLanes_.samples(group), laneLowpassLfo_.data() + first, longest,
-                                 lanes);
-            voiceLanes_.mix(group, lane.data(), lanes);
+            filterLanes_.process(filters.data(), groups.data(), laneLowpassLfo_.data() + first, longest, lanes);
+            for (int32_t g = 0; g * VoiceLanes::kWidth < lanes; ++g)
+                voiceLanes_.mix(first / VoiceLanes::kWidth + g, lane.data() + g * VoiceLanes::kWidth,
+                                std::min(lanes - g * VoiceLanes::kWidth, VoiceLanes::kWidth));
         }
     }
     for (int32_t j = 0; j < count; ++j) {
@@ -1118,34 +1137,32 @@ Sampler::LfoRun Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, int32_t fr
     return run;
 }
 
-void Sampler::fillFreeLowpassLfo(Slot& slot, double increment, double depth, int32_t frames) {
-    // Every frame of the block, since each voice of the slot reads it on its own schedule: the
-    // first 16 frames by a turn of one frame, every later one by a turn of 16 from the frame 16
-    // before it, so that no chain runs longer than a few turns.
+void Sampler::fillFreeLowpassLfo(Slot& slot, double phase, double increment, double depth, int32_t frames,
+                                 uint32_t updateFrames) {
+    // Only the frames the filters read: each frame f (0..15) whose bit is set in updateFrames, and
+    // every 16th after it. The first 16 frames come by a turn of one frame, the later ones by a
+    // turn of 16 from the frame 16 before.
     if (slot.lfoTurnIncrement != increment) {
         slot.lfoTurnIncrement = increment;
         slot.lfoTurnCos = std::cos(kTwoPi * 16.0 * increment);
         slot.lfoTurnSin = std::sin(kTwoPi * 16.0 * increment);
     }
     double* buffer = slot.lfo.data();
-    std::array<double, 16> sines{};
-    std::array<double, 16> cosines{};
-    SineRotation sine(slot.freeLfoPhase, increment);
-    for (size_t r = 0; r < 16; ++r) {
-        sines[r] = sine.s;
-        cosines[r] = sine.c;
-        sine.next();
-    }
     const double turnCos = slot.lfoTurnCos;
     const double turnSin = slot.lfoTurnSin;
-    for (int32_t base = 0; base < frames; base += 16) {
-        const int32_t n = std::min(16, frames - base);
-        for (int32_t r = 0; r < n; ++r) buffer[base + r] = sines[static_cast<size_t>(r)] * depth;
-        for (size_t r = 0; r < 16; ++r) {
-            const double turned = sines[r] * turnCos + cosines[r] * turnSin;
-            cosines[r] = cosines[r] * turnCos - sines[r] * turnSin;
-            sines[r] = turned;
+    SineRotation sine(phase, increment);
+    for (int32_t f = 0; f < 16 && f < frames; ++f) {
+        if ((updateFrames & (1u << f)) != 0) {
+            double s = sine.s;
+            double c = sine.c;
+            for (int32_t i = f; i < frames; i += 16) {
+                buffer[i] = s * depth;
+                const double turned = s * turnCos + c * turnSin;
+                c = c * turnCos - s * turnSin;
+                s = turned;
+            }
         }
+        sine.next();
     }
 }
 

@@ -203,7 +203,8 @@ private:
     // Rendering.
     void renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, int32_t frames);
     LfoRun runTrigLfo(SampleVoice& voice, int32_t lane, int32_t frames);
-    void fillFreeLowpassLfo(Slot& slot, double increment, double depth, int32_t frames);
+    void fillFreeLowpassLfo(Slot& slot, double phase, double increment, double depth, int32_t frames,
+                            uint32_t updateFrames);
     void renderAudition(const Pair& main, int32_t frames);
     void applyRecordedBuffer();
     void updateActivity();
@@ -281,7 +282,8 @@ private:
     // (VoiceLanes): sources, then filters (FilterLanes), then gains.
     static constexpr int32_t kChunk = VoiceLanes::kChunk;
     static constexpr size_t kMaxVoices = kSlotCount * kVoicesPerSlot;
-    static_assert(VoiceLanes::kWidth == FilterLanes::kLanes);
+    static_assert(VoiceLanes::kWidth == FilterLanes::kGroupLanes && VoiceLanes::kChunk <= FilterLanes::kMaxFrames);
+    static_assert(kMaxVoices % VoiceLanes::kWidth == 0);
     struct ActiveVoice {
         int32_t slot = 0;
         int32_t voice = 0;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
 #include "engine/LaneVectors.h"
 
 namespace kep {
@@ -17,6 +19,9 @@ using lanes::V4i;
 using lanes::V4l;
 
 constexpr int32_t kW = VoiceLanes::kWidth;
+
+// The lane loops are built for the baseline and for AVX2, picked when the library loads.
+#define KEP_LANE_CLONES __attribute__((target_clones("avx2", "default")))
 
 // What idle lanes read: a silent frame, and no LFO (a pitch factor of 1 at every frame).
 const float kSilentFrame[1] = {0.0f};
@@ -88,7 +93,7 @@ struct Together {
 };
 
 template <bool kPitch, bool kCrossfade>
-void stepTogether(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+[[gnu::always_inline]] inline void stepTogether(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
     V4d position = t.position;
     V4d level = t.level;
     V4d first = t.first;
@@ -125,13 +130,123 @@ void stepTogether(Together& t, float* samples, float* envelope, int32_t from, in
     t.second = second;
 }
 
+KEP_LANE_CLONES void stepPlain(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+    stepTogether<false, false>(t, samples, envelope, from, to);
+}
+KEP_LANE_CLONES void stepCrossfading(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+    stepTogether<false, true>(t, samples, envelope, from, to);
+}
+KEP_LANE_CLONES void stepPitched(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+    stepTogether<true, false>(t, samples, envelope, from, to);
+}
+KEP_LANE_CLONES void stepPitchedCrossfading(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+    stepTogether<true, true>(t, samples, envelope, from, to);
+}
+
+// The gains of a group's lanes, and where each lane mixes to (right null: one channel or none).
+struct MixLanes {
+    V4f currentLeft{}, currentRight{}, targetLeft{}, targetRight{}, smoothing{};
+    V4i rendered{}; // frames each lane sounded in
+    V4i onePair{};  // lanes whose pair has one channel: both sides go into it
+    std::array<float*, kW> left{};
+    std::array<float*, kW> right{};
+};
+
+[[gnu::always_inline]] inline void transpose(V4f& a, V4f& b, V4f& c, V4f& d) {
+    __m128 r0 = reinterpret_cast<__m128>(a);
+    __m128 r1 = reinterpret_cast<__m128>(b);
+    __m128 r2 = reinterpret_cast<__m128>(c);
+    __m128 r3 = reinterpret_cast<__m128>(d);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    a = reinterpret_cast<V4f>(r0);
+    b = reinterpret_cast<V4f>(r1);
+    c = reinterpret_cast<V4f>(r2);
+    d = reinterpret_cast<V4f>(r3);
+}
+
+// Adds a lane's frames i .. i + 3 to an output, all of them or those before rendered.
+template <bool kWhole>
+[[gnu::always_inline]] inline void addFrames(float* out, int32_t i, int32_t rendered, V4f frames) {
+    if (out == nullptr) return;
+    if (kWhole || i + kW <= rendered) {
+        V4f sum;
+        std::memcpy(&sum, out + i, sizeof sum);
+        sum += frames;
+        std::memcpy(out + i, &sum, sizeof sum);
+        return;
+    }
+    for (int32_t f = 0; f < rendered - i; ++f) out[i + f] += frames[f];
+}
+
+// Four frames at a time: the products turn from lanes per frame into frames per lane, and lane
+// after lane adds them to its output, in lane order. The gains move one frame after the other
+// (only over the frames the lane sounded in) unless they have settled for the whole group.
+template <bool kSettled, bool kWhole>
+[[gnu::always_inline]] inline void mixFrames(MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
+    V4f currentLeft = m.currentLeft;
+    V4f currentRight = m.currentRight;
+    const V4f targetLeft = m.targetLeft;
+    const V4f targetRight = m.targetRight;
+    const V4f smoothing = m.smoothing;
+    const V4i rendered = m.rendered;
+    const V4i onePair = m.onePair;
+    const std::array<float*, kW> left = m.left;
+    const std::array<float*, kW> right = m.right;
+    for (int32_t i = 0; i < frames; i += kW) {
+        std::array<V4f, kW> toLeft;
+        std::array<V4f, kW> toRight;
+#pragma GCC unroll 4
+        for (int32_t f = 0; f < kW; ++f) {
+            V4f x;
+            V4f e;
+            std::memcpy(&x, samples + kW * (i + f), sizeof x);
+            std::memcpy(&e, envelope + kW * (i + f), sizeof e);
+            if constexpr (!kSettled) {
+                const V4i sounding = V4i{} + (i + f) < rendered;
+                const V4f nextLeft = currentLeft + (targetLeft - currentLeft) * smoothing;
+                const V4f nextRight = currentRight + (targetRight - currentRight) * smoothing;
+                currentLeft = sounding ? nextLeft : currentLeft;
+                currentRight = sounding ? nextRight : currentRight;
+            }
+            const V4f l = currentLeft * x * e;
+            const V4f r = currentRight * x * e;
+            toLeft[static_cast<size_t>(f)] = onePair ? l + r : l;
+            toRight[static_cast<size_t>(f)] = r;
+        }
+        transpose(toLeft[0], toLeft[1], toLeft[2], toLeft[3]);
+        transpose(toRight[0], toRight[1], toRight[2], toRight[3]);
+#pragma GCC unroll 4
+        for (int32_t l = 0; l < kW; ++l) {
+            const auto u = static_cast<size_t>(l);
+            addFrames<kWhole>(left[u], i, rendered[l], toLeft[u]);
+            addFrames<kWhole>(right[u], i, rendered[l], toRight[u]);
+        }
+    }
+    m.currentLeft = currentLeft;
+    m.currentRight = currentRight;
+}
+
+KEP_LANE_CLONES void mixLanes(MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
+    // Settled: one more step of the smoothing would leave every gain where it is.
+    const V4i settled = ((m.currentLeft + (m.targetLeft - m.currentLeft) * m.smoothing) == m.currentLeft) &
+                        ((m.currentRight + (m.targetRight - m.currentRight) * m.smoothing) == m.currentRight);
+    const bool allSettled = settled[0] != 0 && settled[1] != 0 && settled[2] != 0 && settled[3] != 0;
+    // Whole: every lane sounded in every frame, and the frames come in fours.
+    const bool whole = frames % kW == 0 && m.rendered[0] == frames && m.rendered[1] == frames &&
+                       m.rendered[2] == frames && m.rendered[3] == frames;
+    if (allSettled && whole)
+        mixFrames<true, true>(m, samples, envelope, frames);
+    else if (allSettled)
+        mixFrames<true, false>(m, samples, envelope, frames);
+    else
+        mixFrames<false, false>(m, samples, envelope, frames);
+}
+
 } // namespace
 
 VoiceLanes::VoiceLanes(int32_t groups)
     : samples_(static_cast<size_t>(std::max(groups, 1)) * kWidth * kChunk, 0.0f),
-      envelope_(samples_.size(), 0.0f),
-      mixLeft_(static_cast<size_t>(kWidth) * kChunk, 0.0f),
-      mixRight_(static_cast<size_t>(kWidth) * kChunk, 0.0f) {}
+      envelope_(samples_.size(), 0.0f) {}
 
 int32_t VoiceLanes::renderAlone(const Lane& lane, float* x, float* envelope, int32_t frames) {
     SampleVoice& voice = *lane.voice;
@@ -293,13 +408,13 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
                     t.direction[l] = voice.direction;
                 }
                 if (crossfading != 0)
-                    stepTogether<true, true>(t, samples, envelope, n, n + m);
+                    stepPitchedCrossfading(t, samples, envelope, n, n + m);
                 else
-                    stepTogether<true, false>(t, samples, envelope, n, n + m);
+                    stepPitched(t, samples, envelope, n, n + m);
             } else if (crossfading != 0) {
-                stepTogether<false, true>(t, samples, envelope, n, n + m);
+                stepCrossfading(t, samples, envelope, n, n + m);
             } else {
-                stepTogether<false, false>(t, samples, envelope, n, n + m);
+                stepPlain(t, samples, envelope, n, n + m);
             }
             for (int32_t l = 0; l < count; ++l) {
                 if ((stepping & (1u << l)) == 0) continue;
@@ -328,78 +443,26 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
 
 void VoiceLanes::mix(int32_t group, const Lane* lanes, int32_t count) {
     count = std::clamp(count, 0, kWidth);
-    const float* samples = this->samples(group);
-    const float* envelope = envelope_.data() + offset(group);
-    V4f currentLeft{}, currentRight{}, targetLeft{}, targetRight{}, smoothing{};
-    V4i rendered{};
-    V4i monoPair{};
+    MixLanes m;
     int32_t longest = 0;
     for (int32_t l = 0; l < count; ++l) {
         const SampleVoice& voice = *lanes[l].voice;
-        currentLeft[l] = voice.currentLeft;
-        currentRight[l] = voice.currentRight;
-        targetLeft[l] = voice.targetLeft;
-        targetRight[l] = voice.targetRight;
-        smoothing[l] = voice.smoothing;
-        rendered[l] = lanes[l].rendered;
-        monoPair[l] = lanes[l].left == lanes[l].right ? -1 : 0;
+        m.currentLeft[l] = voice.currentLeft;
+        m.currentRight[l] = voice.currentRight;
+        m.targetLeft[l] = voice.targetLeft;
+        m.targetRight[l] = voice.targetRight;
+        m.smoothing[l] = voice.smoothing;
+        m.rendered[l] = lanes[l].rendered;
+        m.onePair[l] = lanes[l].left == lanes[l].right ? -1 : 0;
+        m.left[static_cast<size_t>(l)] = lanes[l].left;
+        m.right[static_cast<size_t>(l)] = lanes[l].left == lanes[l].right ? nullptr : lanes[l].right;
         longest = std::max(longest, lanes[l].rendered);
     }
-
-    // The products of every lane, frame by frame, with the gains smoothed over the frames the
-    // voice sounded in; a one-channel pair takes both sides' products.
-    float* productsLeft = mixLeft_.data();
-    float* productsRight = mixRight_.data();
-    for (int32_t i = 0; i < longest; ++i) {
-        V4f x;
-        V4f e;
-        std::memcpy(&x, samples + kW * i, sizeof x);
-        std::memcpy(&e, envelope + kW * i, sizeof e);
-        const V4i sounding = V4i{i, i, i, i} < rendered;
-        const V4f nextLeft = currentLeft + (targetLeft - currentLeft) * smoothing;
-        const V4f nextRight = currentRight + (targetRight - currentRight) * smoothing;
-        currentLeft = sounding ? nextLeft : currentLeft;
-        currentRight = sounding ? nextRight : currentRight;
-        const V4f left = currentLeft * x * e;
-        const V4f right = currentRight * x * e;
-        const V4f toLeft = monoPair ? left + right : left;
-        for (int32_t l = 0; l < kW; ++l) {
-            productsLeft[static_cast<size_t>(l) * kChunk + static_cast<size_t>(i)] = toLeft[l];
-            productsRight[static_cast<size_t>(l) * kChunk + static_cast<size_t>(i)] = right[l];
-        }
-    }
-
-    // Then lane after lane into the outputs.
+    mixLanes(m, samples(group), envelope_.data() + offset(group), longest);
     for (int32_t l = 0; l < count; ++l) {
-        const Lane& lane = lanes[l];
-        SampleVoice& voice = *lane.voice;
-        voice.currentLeft = currentLeft[l];
-        voice.currentRight = currentRight[l];
-        if (lane.left == nullptr) continue;
-        const int32_t n = lane.rendered;
-        const float* fromLeft = productsLeft + static_cast<size_t>(l) * kChunk;
-        const float* fromRight = productsRight + static_cast<size_t>(l) * kChunk;
-        int32_t i = 0;
-        for (; i + kW <= n; i += kW) {
-            V4f out;
-            V4f add;
-            std::memcpy(&out, lane.left + i, sizeof out);
-            std::memcpy(&add, fromLeft + i, sizeof add);
-            out += add;
-            std::memcpy(lane.left + i, &out, sizeof out);
-        }
-        for (; i < n; ++i) lane.left[i] += fromLeft[i];
-        if (lane.right == lane.left) continue;
-        i = 0;
-        for (; i + kW <= n; i += kW) {
-            V4f out;
-            V4f add;
-            std::memcpy(&out, lane.right + i, sizeof out);
-            std::memcpy(&add, fromRight + i, sizeof add);
-            out += add;
-            std::memcpy(lane.right + i, &out, sizeof out);
-        }
-        for (; i < n; ++i) lane.right[i] += fromRight[i];
+        SampleVoice& voice = *lanes[l].voice;
+        voice.currentLeft = m.currentLeft[l];
+        voice.currentRight = m.currentRight[l];
     }
 }
 

@@ -51,8 +51,6 @@ private:
 
     std::vector<float> samples_;
     std::vector<float> envelope_;
-    std::vector<float> mixLeft_;  // per lane: the left (or both sides') products of a group
-    std::vector<float> mixRight_;
 };
 
 } // namespace kep

@@ -2,6 +2,9 @@
 // 10 s looping sample with all six voices sounding (36 voices), high-pass and low-pass with
 // resonance, an LFO on the low-pass and all six stereo outputs. Prints nanoseconds per output
 // frame and the real-time factor (seconds of audio per second of CPU on one core).
+//
+// The cases run for as long as the library decides; the ".../blocks:7500" runs render a fixed
+// 20 s of audio, so that an instruction count (valgrind --tool=callgrind) repeats exactly.
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +46,7 @@ std::vector<int32_t> encode(const kep::SamplerSettings& s) {
     return w;
 }
 
-void fullLoad(benchmark::State& state, int32_t lfoPhaseMode) {
+void fullLoad(benchmark::State& state, int32_t lfoPhaseMode, bool staggered = false) {
     kep::Engine engine;
     kep::vst3::HostProcessData host({2}, {2, 2, 2, 2, 2, 2}, kBlock, kRate);
     host.setPlaying(false);
@@ -103,9 +106,12 @@ void fullLoad(benchmark::State& state, int32_t lfoPhaseMode) {
     const std::vector<int32_t> words = encode(settings);
     engine.sampler().applyConfig(words.data(), static_cast<int32_t>(words.size()));
     runBlock();
+    // Notes at the block's first frame, or spread over it so that the voices' filter updates fall
+    // on different frames, as they do when a musician plays.
     for (int32_t slot = 0; slot < 6; ++slot)
         for (int32_t v = 0; v < 6; ++v)
-            host.inputEvents().addNoteOn(0, static_cast<int16_t>(slot), static_cast<int16_t>(48 + 5 * v), 0.8f);
+            host.inputEvents().addNoteOn(staggered ? (7 * (6 * slot + v)) % kBlock : 0, static_cast<int16_t>(slot),
+                                         static_cast<int16_t>(48 + 5 * v), 0.8f);
     for (int32_t i = 0; i < 100; ++i) runBlock();
     if (engine.sampler().activeVoiceCount() != 36) {
         state.SkipWithError("not all 36 voices sound");
@@ -132,11 +138,18 @@ void fullLoad(benchmark::State& state, int32_t lfoPhaseMode) {
 void FullLoadFreeLfo(benchmark::State& state) { fullLoad(state, 1); }
 // The LFO restarting with every note, one per voice.
 void FullLoadTrigLfo(benchmark::State& state) { fullLoad(state, 0); }
+// One LFO per voice, the notes spread over a block.
+void FullLoadTrigLfoStaggered(benchmark::State& state) { fullLoad(state, 0, true); }
+// For comparison: the same voices with filters and LFO off.
+void FullLoadNoFilters(benchmark::State& state) { fullLoad(state, 2); }
+
+constexpr int64_t kFixedBlocks = 7500; // 20 s at 48 kHz
 
 } // namespace
 
 BENCHMARK(FullLoadFreeLfo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadTrigLfo)->Unit(benchmark::kMicrosecond);
-// For comparison: the same voices with filters and LFO off.
-void FullLoadNoFilters(benchmark::State& state) { fullLoad(state, 2); }
+BENCHMARK(FullLoadTrigLfoStaggered)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadNoFilters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullLoadFreeLfo)->Name("FullLoadFreeLfo/blocks:7500")->Iterations(kFixedBlocks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullLoadTrigLfo)->Name("FullLoadTrigLfo/blocks:7500")->Iterations(kFixedBlocks)->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,5 @@
-// The vector filter lanes compute exactly what a voice filter computes on its own.
+// The vector filter lanes compute exactly what a voice filter computes on its own, in every
+// kernel width and instruction set the machine has.
 
 #include <gtest/gtest.h>
 
@@ -15,45 +16,50 @@ namespace {
 
 VoiceFilter::Parameters laneParameters(int32_t lane, int32_t block) {
     VoiceFilter::Parameters p;
+    const int32_t kind = lane % 4;
     p.sampleRate = 48000.0;
-    p.hpf = (lane + block) % 3 == 0 ? 0 : 20 * lane + 3 * block;
-    p.gain = lane == 2 && block % 4 < 2 ? 60 : 0;
-    p.lpf = block % 5 == 4 ? 100 : 30 + 10 * lane + block;
-    p.velToLpf = lane == 1 ? 40 : 0;
-    p.lfoDepth = lane == 3 ? 80 : 0;
-    p.lfoTarget = lane == 3 ? 1 : 0;
-    p.hpfReso = 10 * lane;
-    p.lpfReso = 25 * lane;
+    p.hpf = (lane + block) % 3 == 0 ? 0 : std::min(20 * kind + 3 * block + lane, 100);
+    p.gain = kind == 2 && (block + lane / 4) % 4 < 2 ? 60 : 0;
+    p.lpf = (block + lane) % 5 == 4 ? 100 : std::min(30 + 10 * kind + block + lane, 100);
+    p.velToLpf = kind == 1 ? 40 : 0;
+    p.lfoDepth = kind == 3 ? 80 : 0;
+    p.lfoTarget = kind == 3 ? 1 : 0;
+    p.hpfReso = 10 * kind + lane;
+    p.lpfReso = 25 * kind + lane;
     return p;
 }
 
 void compareWithSingleFilters(int32_t lanes) {
     FilterCurves curves;
     curves.build(48000.0);
-    std::array<VoiceFilter, 4> together;
-    std::array<VoiceFilter, 4> alone;
-    for (int32_t l = 0; l < 4; ++l) {
+    constexpr int32_t kMax = FilterLanes::kMaxLanes;
+    std::array<VoiceFilter, kMax> together;
+    std::array<VoiceFilter, kMax> alone;
+    for (int32_t l = 0; l < kMax; ++l) {
         together[static_cast<size_t>(l)].setCurves(&curves);
         alone[static_cast<size_t>(l)].setCurves(&curves);
     }
     FilterLanes filterLanes;
     constexpr int32_t kFrames = 128;
-    std::vector<float> interleaved(4 * kFrames);
-    std::array<std::vector<double>, 4> modulation;
+    std::vector<float> interleaved(static_cast<size_t>(kMax) * kFrames);
+    std::array<float*, kMax / 4> groups{};
+    for (int32_t g = 0; g < kMax / 4; ++g) groups[static_cast<size_t>(g)] = interleaved.data() + 4 * kFrames * g;
+    std::array<std::vector<double>, kMax> modulation;
     uint32_t noise = 12345;
     for (int32_t block = 0; block < 40; ++block) {
-        std::array<VoiceFilter*, 4> filters{};
-        std::array<const double*, 4> mods{};
+        std::array<VoiceFilter*, kMax> filters{};
+        std::array<const double*, kMax> mods{};
         for (int32_t l = 0; l < lanes; ++l) {
             const auto u = static_cast<size_t>(l);
-            if (block == 20 && l == 0) {
+            // Restarts and velocity changes put the lanes' cutoff updates out of step.
+            if ((block == 20 && l == 0) || (block == 7 + l % 5 && l >= 4)) {
                 together[u].restart();
                 alone[u].restart();
             }
             const VoiceFilter::Parameters p = laneParameters(l, block);
             together[u].update(p);
             alone[u].update(p);
-            const double velocity = l == 1 ? 10.0 * (block % 3) : 0.0;
+            const double velocity = l % 4 == 1 ? 10.0 * ((block + l) % 3) : 0.0;
             together[u].setVelocityOffset(velocity);
             alone[u].setVelocityOffset(velocity);
             modulation[u].resize(kFrames);
@@ -66,14 +72,24 @@ void compareWithSingleFilters(int32_t lanes) {
             noise = noise * 1664525u + 1013904223u;
             x = static_cast<float>(static_cast<int32_t>(noise >> 8) - (1 << 23)) / static_cast<float>(1 << 23);
         }
-        std::vector<float> input = interleaved;
-        filterLanes.process(filters.data(), interleaved.data(), mods.data(), kFrames, lanes);
+        const std::vector<float> input = interleaved;
+        // Frames of block 11 come in two calls, as when a block is split by an event.
+        const int32_t split = block == 11 ? 37 : kFrames;
+        filterLanes.process(filters.data(), groups.data(), mods.data(), split, lanes);
+        if (split < kFrames) {
+            std::array<float*, kMax / 4> rest{};
+            std::array<const double*, kMax> restMods{};
+            for (int32_t g = 0; g < kMax / 4; ++g) rest[static_cast<size_t>(g)] = groups[static_cast<size_t>(g)] + 4 * split;
+            for (int32_t l = 0; l < lanes; ++l) restMods[static_cast<size_t>(l)] = mods[static_cast<size_t>(l)] + split;
+            filterLanes.process(filters.data(), rest.data(), restMods.data(), kFrames - split, lanes);
+        }
         for (int32_t l = 0; l < lanes; ++l) {
             const auto u = static_cast<size_t>(l);
+            const size_t base = static_cast<size_t>(l / 4) * 4 * kFrames + static_cast<size_t>(l % 4);
             for (int32_t i = 0; i < kFrames; ++i) {
                 alone[u].setLfoModulation(std::clamp(modulation[u][static_cast<size_t>(i)] * 100.0, -100.0, 100.0));
-                const float expected = alone[u].process(input[static_cast<size_t>(4 * i + l)]);
-                ASSERT_EQ(interleaved[static_cast<size_t>(4 * i + l)], expected)
+                const float expected = alone[u].process(input[base + 4 * static_cast<size_t>(i)]);
+                ASSERT_EQ(interleaved[base + 4 * static_cast<size_t>(i)], expected)
                     << "block " << block << " lane " << l << " frame " << i;
             }
         }
@@ -81,15 +97,17 @@ void compareWithSingleFilters(int32_t lanes) {
 }
 
 TEST(FilterLanesTest, LanesMatchSingleFiltersExactly) {
-    for (bool generic : {false, true}) {
-        SCOPED_TRACE(generic);
-        FilterLanes::forceGenericForTesting(generic);
-        for (int32_t lanes = 1; lanes <= 4; ++lanes) {
+    using Set = FilterLanes::InstructionSet;
+    for (Set set : {Set::kGeneric, Set::kAvx2, Set::kAvx512}) {
+        if (!FilterLanes::supports(set)) continue;
+        SCOPED_TRACE(static_cast<int>(set));
+        FilterLanes::limitForTesting(set);
+        for (int32_t lanes = 1; lanes <= FilterLanes::width(); ++lanes) {
             SCOPED_TRACE(lanes);
             compareWithSingleFilters(lanes);
         }
     }
-    FilterLanes::forceGenericForTesting(false);
+    FilterLanes::limitForTesting(Set::kAvx512);
 }
 
 } // namespace
