@@ -14,13 +14,16 @@
 namespace kep::test {
 namespace {
 
+// Parameters that switch filters in and out block by block for the first 24 blocks, then hold
+// still so that the mixes settle and the steady paths run.
 VoiceFilter::Parameters laneParameters(int32_t lane, int32_t block) {
     VoiceFilter::Parameters p;
     const int32_t kind = lane % 4;
+    const int32_t moving = block < 24 ? block : 24;
     p.sampleRate = 48000.0;
-    p.hpf = (lane + block) % 3 == 0 ? 0 : std::min(20 * kind + 3 * block + lane, 100);
-    p.gain = kind == 2 && (block + lane / 4) % 4 < 2 ? 60 : 0;
-    p.lpf = (block + lane) % 5 == 4 ? 100 : std::min(30 + 10 * kind + block + lane, 100);
+    p.hpf = (lane + moving) % 3 == 0 ? 0 : std::min(20 * kind + 3 * moving + lane, 100);
+    p.gain = kind == 2 && block < 24 && (block + lane / 4) % 4 < 2 ? 60 : 0;
+    p.lpf = (moving + lane) % 5 == 4 ? 100 : std::min(30 + 10 * kind + moving + lane, 100);
     p.velToLpf = kind == 1 ? 40 : 0;
     p.lfoDepth = kind == 3 ? 80 : 0;
     p.lfoTarget = kind == 3 ? 1 : 0;
@@ -46,7 +49,7 @@ void compareWithSingleFilters(int32_t lanes) {
     for (int32_t g = 0; g < kMax / 4; ++g) groups[static_cast<size_t>(g)] = interleaved.data() + 4 * kFrames * g;
     std::array<std::vector<double>, kMax> modulation;
     uint32_t noise = 12345;
-    for (int32_t block = 0; block < 40; ++block) {
+    for (int32_t block = 0; block < 48; ++block) {
         std::array<VoiceFilter*, kMax> filters{};
         std::array<const double*, kMax> mods{};
         for (int32_t l = 0; l < lanes; ++l) {
@@ -59,7 +62,7 @@ void compareWithSingleFilters(int32_t lanes) {
             const VoiceFilter::Parameters p = laneParameters(l, block);
             together[u].update(p);
             alone[u].update(p);
-            const double velocity = l % 4 == 1 ? 10.0 * ((block + l) % 3) : 0.0;
+            const double velocity = l % 4 == 1 ? 10.0 * ((std::min(block, 24) + l) % 3) : 0.0;
             together[u].setVelocityOffset(velocity);
             alone[u].setVelocityOffset(velocity);
             modulation[u].resize(kFrames);
