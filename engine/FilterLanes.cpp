@@ -185,8 +185,13 @@ KEP_LOAD_GROUP(KEP_AVX2)
         const __m128 high = _mm_loadu_ps(groups[2 * part + 1] + 4 * i);                                           \
         return reinterpret_cast<Vf>(_mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));                  \
     }                                                                                                             \
-    [[gnu::always_inline]] KEP_AVX512 inline Vd toDouble(Vf v) { return __builtin_convertvector(v, Vd); }        \
-    [[gnu::always_inline]] KEP_AVX512 inline Vf toFloat(Vd v) { return __builtin_convertvector(v, Vf); }         \
+    /* The zero-masked forms convert in one instruction and read no undefined register. */                       \
+    [[gnu::always_inline]] KEP_AVX512 inline Vd toDouble(Vf v) {                                                  \
+        return reinterpret_cast<Vd>(_mm512_maskz_cvtps_pd(0xFF, reinterpret_cast<__m256>(v)));                    \
+    }                                                                                                             \
+    [[gnu::always_inline]] KEP_AVX512 inline Vf toFloat(Vd v) {                                                   \
+        return reinterpret_cast<Vf>(_mm512_maskz_cvtpd_ps(0xFF, reinterpret_cast<__m512d>(v)));                   \
+    }                                                                                                             \
     [[gnu::always_inline]] KEP_AVX512 inline bool any(Vi mask) {                                                  \
         return _mm256_movemask_ps(reinterpret_cast<__m256>(mask)) != 0;                                           \
     }
