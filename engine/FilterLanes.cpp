@@ -231,7 +231,7 @@ bool FilterLanes::supports(InstructionSet set) {
     return false;
 }
 
-void FilterLanes::limitForTesting(InstructionSet set) {
+void FilterLanes::limitInstructionSet(InstructionSet set) {
     instructionSetLimit.store(static_cast<int>(set), std::memory_order_relaxed);
 }
 

@@ -30,9 +30,10 @@ public:
     void process(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo, int32_t frames,
                  int32_t count);
 
-    // Whether this machine has the instruction set; tests can hold the kernels to a lesser one.
+    // Whether this machine has the instruction set; tests and benchmarks can hold the kernels to
+    // a lesser one (the default is the best the machine has).
     static bool supports(InstructionSet set);
-    static void limitForTesting(InstructionSet set);
+    static void limitInstructionSet(InstructionSet set);
 
 private:
     static InstructionSet instructionSet();

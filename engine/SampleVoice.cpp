@@ -210,8 +210,13 @@ int32_t SampleVoice::crossfadeFrames(double step, int32_t limit, CrossfadeRun& r
     quarterCosSin(angle, c, s);
     run.first = swapped ? s : c;
     run.second = swapped ? c : s;
-    run.turnCos = std::cos(turn);
-    run.turnSin = std::sin(turn);
+    if (turn != crossfadeTurn) {
+        crossfadeTurn = turn;
+        crossfadeTurnCos = std::cos(turn);
+        crossfadeTurnSin = std::sin(turn);
+    }
+    run.turnCos = crossfadeTurnCos;
+    run.turnSin = crossfadeTurnSin;
     return steps >= limit ? limit : static_cast<int32_t>(steps);
 }
 

@@ -106,6 +106,10 @@ struct SampleVoice {
     // Pitch bend of the voice's channel.
     double bendMultiplier = 1.0;
     bool active = false;
+    // cos and sin of the last crossfade turn, which stays the same while pitch and window do.
+    mutable double crossfadeTurn = 0.0;
+    mutable double crossfadeTurnCos = 1.0;
+    mutable double crossfadeTurnSin = 0.0;
 
     void start(const Start& s);
 

@@ -117,7 +117,8 @@ private:
         uint64_t age = 0;
     };
 
-    // An LFO over a run of frames: pitch factors, or low-pass amounts (-1..1); none without values.
+    // An LFO over a run of frames: pitch factors (every frame), or low-pass amounts (-1..1, only at
+    // the frames the filters read); none without values.
     struct LfoRun {
         const double* values = nullptr;
         bool pitch = false;

@@ -16,7 +16,6 @@ namespace {
 using lanes::V4d;
 using lanes::V4f;
 using lanes::V4i;
-using lanes::V4l;
 
 constexpr int32_t kW = VoiceLanes::kWidth;
 
@@ -231,9 +230,10 @@ KEP_LANE_CLONES void mixLanes(MixLanes& m, const float* samples, const float* en
     const V4i settled = ((m.currentLeft + (m.targetLeft - m.currentLeft) * m.smoothing) == m.currentLeft) &
                         ((m.currentRight + (m.targetRight - m.currentRight) * m.smoothing) == m.currentRight);
     const bool allSettled = settled[0] != 0 && settled[1] != 0 && settled[2] != 0 && settled[3] != 0;
-    // Whole: every lane sounded in every frame, and the frames come in fours.
-    const bool whole = frames % kW == 0 && m.rendered[0] == frames && m.rendered[1] == frames &&
-                       m.rendered[2] == frames && m.rendered[3] == frames;
+    // Whole: every lane that mixes anywhere sounded in every frame, and the frames come in fours.
+    bool whole = frames % kW == 0;
+    for (int32_t l = 0; l < kW; ++l)
+        whole = whole && (m.left[static_cast<size_t>(l)] == nullptr || m.rendered[l] == frames);
     if (allSettled && whole)
         mixFrames<true, true>(m, samples, envelope, frames);
     else if (allSettled)
@@ -320,8 +320,8 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
         for (int32_t l = 0; l < count; ++l) {
             const uint32_t bit = 1u << l;
             if ((alive & bit) == 0) continue;
-            auto& left = remaining[static_cast<size_t>(l)];
-            if (left == 0) {
+            int32_t& runLeft = remaining[static_cast<size_t>(l)];
+            if (runLeft == 0) {
                 SampleVoice& voice = *lanes[l].voice;
                 const auto u = static_cast<size_t>(l);
                 // The lane idles (reads the silent frame) unless a new stretch starts below.
@@ -372,7 +372,7 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
                     careful |= bit;
                     continue;
                 }
-                left = run;
+                runLeft = run;
                 t.data[u] = voice.data;
                 t.position[l] = voice.position;
                 t.level[l] = voice.level;
@@ -391,7 +391,7 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
                     t.step[l] = factor * voice.increment * voice.direction;
                 }
             }
-            m = std::min(m, left);
+            m = std::min(m, runLeft);
         }
         if (careful != 0) m = 1;
 
@@ -467,3 +467,5 @@ void VoiceLanes::mix(int32_t group, const Lane* lanes, int32_t count) {
 }
 
 } // namespace kep
+
+#undef KEP_LANE_CLONES

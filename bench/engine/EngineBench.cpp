@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/FilterLanes.h"
 #include "vst3/support/HostProcessData.h"
 
 namespace {
@@ -142,6 +143,14 @@ void FullLoadTrigLfo(benchmark::State& state) { fullLoad(state, 0); }
 void FullLoadTrigLfoStaggered(benchmark::State& state) { fullLoad(state, 0, true); }
 // For comparison: the same voices with filters and LFO off.
 void FullLoadNoFilters(benchmark::State& state) { fullLoad(state, 2); }
+// The filters held to AVX2, as on machines without AVX-512 (the voice loops use AVX2 either way).
+void withAvx2Filters(benchmark::State& state, int32_t lfoPhaseMode) {
+    kep::FilterLanes::limitInstructionSet(kep::FilterLanes::InstructionSet::kAvx2);
+    fullLoad(state, lfoPhaseMode);
+    kep::FilterLanes::limitInstructionSet(kep::FilterLanes::InstructionSet::kAvx512);
+}
+void FullLoadFreeLfoAvx2(benchmark::State& state) { withAvx2Filters(state, 1); }
+void FullLoadTrigLfoAvx2(benchmark::State& state) { withAvx2Filters(state, 0); }
 
 constexpr int64_t kFixedBlocks = 7500; // 20 s at 48 kHz
 
@@ -151,5 +160,7 @@ BENCHMARK(FullLoadFreeLfo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadTrigLfo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadTrigLfoStaggered)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadNoFilters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullLoadFreeLfoAvx2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullLoadTrigLfoAvx2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadFreeLfo)->Name("FullLoadFreeLfo/blocks:7500")->Iterations(kFixedBlocks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadTrigLfo)->Name("FullLoadTrigLfo/blocks:7500")->Iterations(kFixedBlocks)->Unit(benchmark::kMicrosecond);

@@ -104,13 +104,13 @@ TEST(FilterLanesTest, LanesMatchSingleFiltersExactly) {
     for (Set set : {Set::kGeneric, Set::kAvx2, Set::kAvx512}) {
         if (!FilterLanes::supports(set)) continue;
         SCOPED_TRACE(static_cast<int>(set));
-        FilterLanes::limitForTesting(set);
+        FilterLanes::limitInstructionSet(set);
         for (int32_t lanes = 1; lanes <= FilterLanes::width(); ++lanes) {
             SCOPED_TRACE(lanes);
             compareWithSingleFilters(lanes);
         }
     }
-    FilterLanes::limitForTesting(Set::kAvx512);
+    FilterLanes::limitInstructionSet(Set::kAvx512);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/FilterLanes.h"
 #include "tests/engine/EngineHarness.h"
 
 namespace kep::test {
@@ -143,8 +144,7 @@ struct Scene {
 
 // Renders the scene block by block and compares every slot's output with the reference wherever
 // the block held no event (the copies cannot follow notes that start or end at its first frame).
-void renderAgainstReference(const Scene& scene) {
-    SCOPED_TRACE(scene.name);
+void renderAgainstReferenceOnce(const Scene& scene) {
     constexpr int32_t kBlockFrames = 100; // not a multiple of 16: the cutoff updates wander
     constexpr int32_t kBlocks = 700;
     constexpr double kRate = 48000.0;
@@ -204,6 +204,19 @@ void renderAgainstReference(const Scene& scene) {
     }
     EXPECT_GT(comparedBlocks, kBlocks * 9 / 10);
     ::testing::Test::RecordProperty("worst_float_steps", std::to_string(worstSteps));
+}
+
+// The same in every width of filter batches the machine has (4, 8 and 16 lanes).
+void renderAgainstReference(const Scene& scene) {
+    SCOPED_TRACE(scene.name);
+    using Set = FilterLanes::InstructionSet;
+    for (Set set : {Set::kGeneric, Set::kAvx2, Set::kAvx512}) {
+        if (!FilterLanes::supports(set)) continue;
+        SCOPED_TRACE(static_cast<int>(set));
+        FilterLanes::limitInstructionSet(set);
+        renderAgainstReferenceOnce(scene);
+    }
+    FilterLanes::limitInstructionSet(Set::kAvx512);
 }
 
 TEST(VoiceLanesTest, LoopsWithCrossfadesMatchTheFrameByFrameChain) {
