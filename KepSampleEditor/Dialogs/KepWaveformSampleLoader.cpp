@@ -27,9 +27,10 @@ void KepWaveformSampleLoader::start(std::optional<SampleBytes> data, std::string
   std::weak_ptr<bool> alive = alive_;
   task.thread = std::thread([&loop = loop_, data = std::move(data), key = std::move(key), publish = std::move(publish),
                              cancelled = task.cancelled, finished = task.finished, alive]() mutable {
-    auto [samples, rate] = decode(data);
+    auto decoded = decode(data);
+    const int rate = decoded.second;
     if (!cancelled->load()) {
-      auto shared = std::make_shared<const std::vector<float>>(std::move(samples));
+      auto shared = std::make_shared<const std::vector<float>>(std::move(decoded.first));
       loop.post([alive, cancelled, publish = std::move(publish), key = std::move(key), shared, rate] {
         if (alive.expired() || !*alive.lock() || cancelled->load()) return;
         publish(key, shared, rate);
