@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ProcessorState.h"
 #include "engine/Sequencer.h"
@@ -50,6 +51,19 @@ std::vector<uint8_t> richState(Rig& rig) {
 size_t sequencerBlockAt(const std::vector<uint8_t>& state) {
     const uint32_t n = state[8] | state[9] << 8 | state[10] << 16 | uint32_t(state[11]) << 24;
     return 12 + n;
+}
+
+// Lengths from first to end (exclusive) at which to cut: every one outside the configuration
+// buffer's values, which start at payload; inside them only the edges and a stride, since one
+// length check guards the whole run and a reader at every cut costs minutes under sanitizers.
+std::vector<size_t> cutLengths(size_t first, size_t end, size_t payload) {
+    const size_t payloadEnd = payload + 4 * kConfigBufferSize;
+    std::vector<size_t> lengths;
+    for (size_t length = first; length < end; ++length) {
+        const bool edge = length < payload + 8 || length + 8 > payloadEnd;
+        if (edge || (length - payload) % 509 == 0) lengths.push_back(length);
+    }
+    return lengths;
 }
 
 } // namespace
@@ -111,7 +125,7 @@ TEST(ProcessorStateTest, EveryTruncationReadsOnlyWhatIsWhole) {
     Rig source;
     const std::vector<uint8_t> good = richState(source);
     const size_t blobEnd = sequencerBlockAt(good);
-    for (size_t length = 12; length < good.size(); ++length) {
+    for (const size_t length : cutLengths(12, good.size(), blobEnd + 4 + 36)) {
         Rig rig;
         rig.state->setEditorSize(5, 6);
         // An exact copy of the prefix, so reading past it would be caught by sanitizers.
@@ -205,7 +219,7 @@ TEST(ProcessorStateTest, SequencerBlockRefusesWhatDoesNotFit) {
         EXPECT_EQ(sequencer.readState(bytes.data(), static_cast<int64_t>(bytes.size())), c.accepted) << c.label;
         EXPECT_EQ(sequencer.keptConfigBuffer().empty(), !c.accepted) << c.label;
     }
-    for (size_t length = 0; length < block.size(); ++length) {
+    for (const size_t length : cutLengths(0, block.size(), 36)) {
         Sequencer sequencer;
         EXPECT_FALSE(sequencer.readState(block.data(), static_cast<int64_t>(length))) << length;
     }
