@@ -933,30 +933,25 @@ void Sequencer::setResyncArmed(bool armed) {
 
 void Sequencer::storeSceneConfig(int32_t scene, const int32_t* values, int64_t count) {
     if (scene < 0 || scene >= kScenes) return;
-    // Decoded before the slot is marked busy, so the reader sees it odd only briefly.
+    // Built before the slot is marked busy, so the reader sees it odd only briefly.
     const bool accepted = isAcceptedConfigBuffer(values, count);
-    SequencerConfig config = accepted ? decodeConfigBuffer(values) : SequencerConfig{};
-    std::lock_guard<std::mutex> lock(sceneWriteMutex_);
-    SceneSlot& slot = sceneSlots_[scene];
-    const uint64_t s = slot.sequence.load(std::memory_order_relaxed);
-    slot.sequence.store(s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
+    SequencerLaunchRecord record{};
     if (accepted) {
-        slot.record.trackMask = tracksWithoutActiveSteps(config);
-        slot.record.configuration = config;
-        slot.record.pending = true;
-        slot.record.launchBeat = 0.0;
+        record.configuration = decodeConfigBuffer(values);
+        record.trackMask = tracksWithoutActiveSteps(record.configuration);
+        record.pending = true;
+        record.launchBeat = 0.0;
     }
-    slot.empty = !accepted;
-    slot.sequence.store(s + 2, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(sceneWriteMutex_);
+    sceneSlots_[static_cast<size_t>(scene)].store(accepted ? &record : nullptr);
 }
 
 void Sequencer::launchScene(int32_t scene) {
     if (scene < 0 || scene >= kScenes) return;
-    SceneSlot& slot = sceneSlots_[scene];
+    const SequencerSceneSlot& slot = sceneSlots_[static_cast<size_t>(scene)];
     double beat = kNaN;
     const double position = beatPosition_.load(std::memory_order_relaxed);
-    const uint64_t c = slot.sequence.load(std::memory_order_acquire);
+    const uint64_t c = slot.sequence();
     if (isTransportMoving() && usableBeat(position) && c != 0 && (c & 1) == 0) {
         const int32_t r = sceneLaunchResolution();
         int64_t per = (r > 16) ? 1 : 16 / std::max(r, 1);
@@ -965,10 +960,7 @@ void Sequencer::launchScene(int32_t scene) {
         const int64_t target = (g + 1 + per - 1) / per * per;
         const double B = static_cast<double>(target) / 4.0;
         const bool published = sceneExchange_.publishWith([&](SequencerLaunchRecord& record) {
-            record = slot.record;
-            const bool empty = slot.empty;
-            std::atomic_thread_fence(std::memory_order_acquire);
-            if (slot.sequence.load(std::memory_order_relaxed) != c || empty) return false;
+            if (!slot.copyIfUnchanged(c, record)) return false;
             record.launchBeat = B;
             record.pending = true;
             return true;

@@ -14,6 +14,7 @@
 #include "engine/SequencerConfigExchange.h"
 #include "engine/SequencerLaunchExchange.h"
 #include "engine/SequencerLaunchRecord.h"
+#include "engine/SequencerSceneSlot.h"
 #include "vst3/support/ProcessData.h"
 
 namespace kep {
@@ -188,12 +189,6 @@ private:
         SequencerConfig configuration{};
     };
 
-    struct SceneSlot {
-        SequencerLaunchRecord record{};
-        bool empty = true;                  // written under the sequence counter
-        std::atomic<uint64_t> sequence{0};  // odd while written; only grows
-    };
-
     // Block procedure.
     void beginBlock();
     void scheduleSteps(double tempo, double position, double blockBeats, double sampleRate, double barLength);
@@ -237,7 +232,7 @@ private:
     SequencerLaunchExchange patternExchange_;
     int64_t sceneTaken_ = -1;
     int64_t patternTaken_ = -1;
-    std::array<SceneSlot, kScenes> sceneSlots_{};
+    std::array<SequencerSceneSlot, kScenes> sceneSlots_{};
     std::mutex sceneWriteMutex_;
 
     // Settings and requests.

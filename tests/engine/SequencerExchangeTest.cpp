@@ -7,6 +7,7 @@
 
 #include "engine/SequencerConfigExchange.h"
 #include "engine/SequencerLaunchExchange.h"
+#include "engine/SequencerSceneSlot.h"
 
 using namespace kep;
 
@@ -104,4 +105,37 @@ TEST(SequencerExchangeTest, LaunchExchangeNeverHandsOverATornRecord) {
     for (auto& writer : writers) writer.join();
     EXPECT_GT(taken, 0);
     EXPECT_FALSE(exchange->take(lastTaken, *out) && exchange->take(lastTaken, *out));
+}
+
+TEST(SequencerExchangeTest, SceneSlotCopiesOnlyWholeRecordsWhileItIsRewritten) {
+    auto slot = std::make_unique<SequencerSceneSlot>();
+    auto out = std::make_unique<SequencerLaunchRecord>();
+    EXPECT_FALSE(slot->copyIfUnchanged(slot->sequence(), *out)); // never stored
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        auto record = std::make_unique<SequencerLaunchRecord>();
+        for (int32_t i = 1; !done.load(); ++i) {
+            stamp(record->configuration, i);
+            record->trackMask = i;
+            record->pending = true;
+            // Now and then the scene is emptied, as a document without it does.
+            slot->store(i % 5 == 0 ? nullptr : record.get());
+        }
+    });
+    int copied = 0;
+    int refused = 0;
+    while (copied < 500 || refused < 5) {
+        if (slot->copyIfUnchanged(slot->sequence(), *out)) {
+            ++copied;
+            ASSERT_TRUE(consistent(out->configuration)) << "torn at copy " << copied;
+            ASSERT_EQ(out->trackMask, out->configuration.swingPercent);
+            ASSERT_NE(out->trackMask % 5, 0) << "an emptied scene was copied";
+        } else {
+            ++refused;
+        }
+    }
+    done = true;
+    writer.join();
+    slot->store(nullptr);
+    EXPECT_FALSE(slot->copyIfUnchanged(slot->sequence(), *out));
 }
