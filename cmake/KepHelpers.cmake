@@ -11,10 +11,13 @@ function(kep_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # Each test is labelled with its folder under tests/ (engine, vst3/plugin ...), so a preset can
+  # pick suites.
+  file(RELATIVE_PATH folder "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT ${T_TIMEOUT} ${T_PROPERTIES})
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${folder}" ${T_PROPERTIES})
 endfunction()
 
 # kep_add_bench(NAME <name> SOURCES <files...> LIBS <targets...>)
@@ -26,12 +29,20 @@ function(kep_add_bench)
 endfunction()
 
 # kep_add_fuzzer(NAME <name> SOURCES <files...> LIBS <targets...>)
+# With KEP_BUILD_FUZZ a libFuzzer executable; otherwise a replayer of its seeds, corpus/<name>/
+# beside the CMakeLists.txt, run by ctest (label "fuzz").
 function(kep_add_fuzzer)
   cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${F_NAME} ${F_SOURCES})
-  target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  if(KEP_BUILD_FUZZ)
+    target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${F_NAME} PRIVATE kep_fuzz_replay)
+    add_test(NAME ${F_NAME}_seeds COMMAND ${F_NAME} "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${F_NAME}")
+    set_tests_properties(${F_NAME}_seeds PROPERTIES LABELS fuzz TIMEOUT 300)
+  endif()
 endfunction()
 
 # kep_add_vst3_bundle(TARGET <name> BUNDLE_NAME <"Bundle Name"> SOURCES <files...> LIBS <targets...>
