@@ -409,6 +409,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     std::optional<EditorWindow> window(std::in_place, loop, "kep-host: " + instance->processorClass().name, width, height);
     frame->setResizer([&](int w, int h) {
         window->resize(w, h);
+        err << "kep-host: the view asked for " << w << "x" << h << std::endl;
         return true;
     });
     window->setOnResize([&](int w, int h) {

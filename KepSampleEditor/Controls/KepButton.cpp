@@ -87,6 +87,7 @@ void KepButton::onPointerDrag(const ui::PointerEvent& event) {
 void KepButton::onPointerUp(const ui::PointerEvent& event) {
   const bool fire = pressed_ && isInside(event.position);
   setPressedState(false, false);
+  if (fire) tapTime_ = event.timestamp;
   if (fire && action_ && isEffectivelyEnabled()) {
     auto action = action_;  // the action may rebuild this button
     action();

@@ -31,6 +31,9 @@ public:
   KepButtonStyle style() const { return style_; }
   // Held down with the pointer over the button.
   bool isPressed() const { return pressed_ && inside_; }
+  // When the click that runs the action was released, on the run loop's clock: the user's own
+  // timing, whatever work delayed the action.
+  double tapTime() const { return tapTime_; }
 
   void layout() override;
   void draw(ui::Canvas& canvas) final;
@@ -66,6 +69,7 @@ private:
   bool inside_ = false;
   bool grouped_ = false;
   double groupOpacity_ = 1;
+  double tapTime_ = 0;
 };
 
 }  // namespace kep

@@ -117,7 +117,12 @@ void KepPresetDialogFileList::rebuildRows() {
     c.sizeColor = selected ? kSelectedSizeColor : style::sizeText;
     if (selected) c.background = KepPalette::accent;
     c.lineColor = style::rowLine;
-    auto row = std::make_unique<KepFileRow>(std::move(c), [this, entry] { store_.openPresetDialogEntry(entry); });
+    const bool enabled = c.enabled;
+    auto row = std::make_unique<KepFileRow>(std::move(c), nullptr);
+    // A double tap is told by the user's two presses, not by when the first load finished.
+    if (enabled) {
+      row->setAction([this, entry, tapped = row.get()] { store_.openPresetDialogEntry(entry, tapped->tapTime()); });
+    }
     row->setIdentifier(entry.name);
     if (!entry.isDirectory && !factory) {
       KepSmallButton::Config b;

@@ -123,7 +123,7 @@ KepWaveformDialog::KepWaveformDialog(SampleStore& store) : store_(store) {
     bar.onInteracting = [this](bool interacting) { interacting ? showMonitor() : scheduleMonitorHide(); };
     monitorBar_->update(std::move(bar));
   }));
-  subscriptions_.push_back(store_.observeUndoStacks([this] { refreshHistory(); }));
+  subscriptions_.push_back(store_.observeUndoAvailability([this] { refreshHistory(); }));
   refreshFromStore();
 }
 

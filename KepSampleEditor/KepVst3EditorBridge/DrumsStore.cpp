@@ -63,6 +63,14 @@ DrumsStore::DrumsStore(SampleStore& sampleStore, SequencerStore& sequencerStore,
     installSequencerClosures();
     observeSamplePreset();
     copySlotChannelsToTracks();
+
+    // The undo and redo arrows follow the joint history: its markers and the sequencer's own steps,
+    // which move without the sampler's stacks.
+    auto historyMoved = [this](const auto&) { sample.drumsHistoryDidChange(); };
+    subscriptions_.push_back(undoMarkers.observe(historyMoved));
+    subscriptions_.push_back(redoMarkers.observe(historyMoved));
+    subscriptions_.push_back(sequencer.canUndo.observe(historyMoved));
+    subscriptions_.push_back(sequencer.canRedo.observe(historyMoved));
 }
 
 DrumsStore::~DrumsStore() {
@@ -187,6 +195,12 @@ void DrumsStore::dropSampleMarkers() {
 void DrumsStore::clearMarkers() {
     undoMarkers.set({});
     redoMarkers.set({});
+}
+
+void DrumsStore::resetHistory() {
+    sample.clearHistory();
+    sequencer.resetHistory();
+    clearMarkers();
 }
 
 bool DrumsStore::canUndo() const {

@@ -65,6 +65,9 @@ public:
     bool canRedo() const;
     void dropSampleMarkers();
     void clearMarkers();
+    // Both documents as they are now become the start of the history: nothing before them can be
+    // undone, nothing redone.
+    void resetHistory();
     void initialize();
     void initializeSequencer();
     static Preset defaultSequencerPreset();

@@ -85,6 +85,9 @@ void KepVst3EditorHolder::start(KepVst3HostingView* view) {
     drumsStore_->clearMarkers();
 
     if (!restoreFromEngine()) loadDefaultPresetOrInitialize();
+    // The document the editor opens with is where its history starts: an undo must never return to
+    // the stores' empty start or to what "Initialize" replaced, documents the user never had.
+    drumsStore_->resetHistory();
 
     if (sequencerStore_->hostedStartupConfigDeferred) {
         sequencerStore_->hostedStartupConfigDeferred = false;
@@ -109,7 +112,16 @@ void KepVst3EditorHolder::start(KepVst3HostingView* view) {
         auto holder = weak.lock();
         if (!holder || holder->isInvalidated() || holder->lastFitUseSequencer_ == on) return;
         holder->lastFitUseSequencer_ = on;
-        holder->requestFitHeight(on);
+        holder->fitHeightUnlessPresetDialogOpen();
+    });
+    // A preset loaded from the dialog may switch the sequencer; the window keeps its size while the
+    // dialog is open, so the dialog does not move under the pointer (the second tap of a double
+    // tap lands on the row it loaded) and trying presets does not make the window jump. The fit
+    // follows when the dialog closes.
+    presetDialogFitSubscription_ = store_->isPresetDialogPresented.observe([weak](bool presented) {
+        auto holder = weak.lock();
+        if (!holder || holder->isInvalidated() || presented) return;
+        holder->fitHeightUnlessPresetDialogOpen();
     });
     // Like a publisher, the subscription starts with the current value.
     requestFitHeight(*lastFitUseSequencer_);
@@ -148,6 +160,7 @@ void KepVst3EditorHolder::invalidate() {
     localKeyMonitor_.reset();
     keyMonitorInstalled_ = false;
     sequencerWindowFitSubscription_.reset();
+    presetDialogFitSubscription_.reset();
     pollTimer_.cancel();
     store_->endMIDILearn();
     clearStoreClosures();
@@ -194,6 +207,11 @@ void KepVst3EditorHolder::requestFitHeight(bool useSequencer) {
     if (std::abs(target - view->bounds().height) > 1.0 && hooks_.requestEditorResize) {
         hooks_.requestEditorResize(hooks_.engine, width, target);
     }
+}
+
+void KepVst3EditorHolder::fitHeightUnlessPresetDialogOpen() {
+    if (store_->isPresetDialogPresented() || !lastFitUseSequencer_) return;
+    requestFitHeight(*lastFitUseSequencer_);
 }
 
 void KepVst3EditorHolder::requestEditorZoom(double width) {

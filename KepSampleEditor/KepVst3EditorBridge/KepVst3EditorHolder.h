@@ -114,6 +114,8 @@ public:
 
     // ---------------------------------------------------------------- editor size
     void requestFitHeight(bool useSequencer);
+    // The fit for the sequencer's current state, postponed while the preset dialog is open.
+    void fitHeightUnlessPresetDialogOpen();
     void requestEditorZoom(double width);
 
     // Blob-provider registration seen by tests.
@@ -151,6 +153,7 @@ private:
     platform::Subscription localKeyMonitor_;
     bool keyMonitorInstalled_ = false;
     platform::Subscription sequencerWindowFitSubscription_;
+    platform::Subscription presetDialogFitSubscription_;
     std::optional<bool> lastFitUseSequencer_;
     bool isRestoringFromEngine_ = false;
     bool providerRegistered_ = false;

@@ -65,7 +65,14 @@ std::optional<ui::Rect> ModalHost::anchorRect(KepModal kind) const {
 
 void ModalHost::refresh() {
   const std::optional<KepModal> kind = store_.activeModal();
-  if (kind == shownKind_ && (dialog_ || !kind)) return;
+  if (kind != shownKind_ || (kind && !dialog_)) rebuild(kind);
+  // Set on every refresh, the first included: an empty layer over the whole section must let every
+  // press through to the scene row and the step editor below it. Without a backdrop the views
+  // around the dialog stay usable.
+  setHitTestMode(!dialog_ ? ui::HitTestMode::none : backdrop_ ? ui::HitTestMode::normal : ui::HitTestMode::passThrough);
+}
+
+void ModalHost::rebuild(std::optional<KepModal> kind) {
   if (dialog_) {
     dialog_->removeFromParent();
     dialog_ = nullptr;
@@ -86,8 +93,6 @@ void ModalHost::refresh() {
       }
     }
   }
-  // Without a backdrop the views around the dialog stay usable.
-  setHitTestMode(!dialog_ ? ui::HitTestMode::none : backdrop_ ? ui::HitTestMode::normal : ui::HitTestMode::passThrough);
   setNeedsLayout();
   setNeedsDisplay();
 }

@@ -50,6 +50,7 @@ public:
 
 private:
   void refresh();
+  void rebuild(std::optional<KepModal> kind);
   std::optional<ui::Rect> anchorRect(KepModal kind) const;
 
   SequencerStore& store_;

@@ -89,7 +89,7 @@ KepTopBar::KepTopBar(SampleStore& store, KepActiveTheme& theme)
   subscriptions_.push_back(store_.drumsLiveStepRecordEnabled.observe(changed));
   subscriptions_.push_back(store_.isMIDILearnActive.observe(changed));
   subscriptions_.push_back(store_.lastChangedControlInfo.observe([this](const auto&) { refreshReadout(); }));
-  subscriptions_.push_back(store_.observeUndoStacks([this] { refresh(); }));
+  subscriptions_.push_back(store_.observeUndoAvailability([this] { refresh(); }));
   refresh();
 }
 

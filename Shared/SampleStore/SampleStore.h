@@ -285,6 +285,11 @@ public:
     void setUndoStack(std::vector<SamplePreset> stack);
     void setRedoStack(std::vector<SamplePreset> stack);
     [[nodiscard]] platform::Subscription observeUndoStacks(std::function<void()> callback);
+    // Whether undo or redo is possible may have changed: either stack moved, or the joint history
+    // that drumsCanUndo and drumsCanRedo answer for (which tells through drumsHistoryDidChange).
+    // The views that show the undo and redo arrows follow this.
+    [[nodiscard]] platform::Subscription observeUndoAvailability(std::function<void()> callback);
+    void drumsHistoryDidChange() { undoAvailabilityChanged_.emit(); }
     double lastEditDate() const;
     void setLastEditDate(double date);
 
@@ -516,7 +521,9 @@ public:
     void presetDialogGoUp();
     // A tap on a row: enters a factory sub-folder; in save mode takes the preset's name; in load
     // mode loads the preset (a second tap within 0.35 s also closes the dialog).
-    void openPresetDialogEntry(const PresetDialogFileEntry& entry);
+    // tapTime: when the user tapped, on the run loop's clock (a double tap is told by the taps'
+    // own times, so a slow load or a window resize between them does not break it); none: now.
+    void openPresetDialogEntry(const PresetDialogFileEntry& entry, std::optional<double> tapTime = std::nullopt);
     // Arrow keys: negative up. False when the folder shows no preset.
     bool stepPresetDialogSelection(int delta);
     void setPresetDialogSaveName(std::string text) { presetDialogSaveName.set(std::move(text)); }
@@ -563,6 +570,7 @@ private:
     platform::RunLoop& runLoop_;
     platform::UserDefaults* defaults_;
     SampleUndoHistory history_;
+    platform::Signal<> undoAvailabilityChanged_;
     std::shared_ptr<SampleStore*> lifetime_;
     platform::RunLoopHandle readoutTimer_;
 

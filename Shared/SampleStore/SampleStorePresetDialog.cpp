@@ -144,7 +144,7 @@ void SampleStore::presetDialogGoUp() {
 
 // ---------------------------------------------------------------- taps and keys
 
-void SampleStore::openPresetDialogEntry(const PresetDialogFileEntry& entry) {
+void SampleStore::openPresetDialogEntry(const PresetDialogFileEntry& entry, std::optional<double> tapTime) {
     if (entry.isDirectory) {
         auto path = presetDialogPathComponents();
         path.push_back(entry.name);
@@ -166,7 +166,7 @@ void SampleStore::openPresetDialogEntry(const PresetDialogFileEntry& entry) {
     const std::optional<std::string> folderName = row && !inFactory ? row->folderName : std::nullopt;
     const std::vector<std::string> factoryPath = presetDialogPathComponents();
 
-    const double now = runLoop_.now();
+    const double now = tapTime.value_or(runLoop_.now());
     const bool doubleTap = lastPresetDialogTapName == entry.name && now - lastPresetDialogTapDate < kPresetDialogDoubleTapSeconds;
     lastPresetDialogTapName = entry.name;
     lastPresetDialogTapDate = now;

@@ -44,6 +44,10 @@ platform::Subscription SampleStore::observeUndoStacks(std::function<void()> call
     return history_.stacksChanged.subscribe(std::move(callback));
 }
 
+platform::Subscription SampleStore::observeUndoAvailability(std::function<void()> callback) {
+    return undoAvailabilityChanged_.subscribe(std::move(callback));
+}
+
 double SampleStore::lastEditDate() const { return history_.lastEditDate(); }
 
 void SampleStore::setLastEditDate(double date) { history_.setLastEditDate(date); }

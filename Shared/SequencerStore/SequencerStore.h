@@ -229,6 +229,8 @@ public:
     void undo();
     void redo();
     void restoreHistorySnapshot(const Preset& document);
+    // The current document becomes the only snapshot: nothing to undo or redo.
+    void resetHistory();
     // For the joint store, which redoes through the history and then shows the snapshot.
     UndoHistory& mutableHistory() { return history_; }
     void restartPatternArmTimeout();

@@ -54,6 +54,12 @@ void SequencerStore::restoreHistorySnapshot(const Preset& document)
     refreshAppPlayConfiguration(false, {});
 }
 
+void SequencerStore::resetHistory()
+{
+    history_ = UndoHistory::startingWith(preset());
+    updateUndoFlags();
+}
+
 void SequencerStore::updateUndoFlags()
 {
     canUndo.set(history_.canUndo());

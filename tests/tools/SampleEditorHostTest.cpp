@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <poll.h>
 
+#include <filesystem>
 #include <set>
 
 #include <cstdint>
@@ -146,6 +147,57 @@ TEST_F(SampleEditorHost, AScoreClicksAsAUserAndTheEditReachesTheSavedState) {
     }
     EXPECT_GT(colours.size(), 100u);
     cairo_surface_destroy(image);
+}
+
+// With the sequencer shown, the scene row answers in the real window: "Scene 2" selects scene 2
+// (the host hears it and the saved document keeps it) and the launch resolution menu opens.
+TEST_F(SampleEditorHost, TheSceneRowAnswersClicksInTheRealWindow) {
+    const std::string stateOut = folder_.file("scenes.state");
+    const auto artefacts = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "host";
+    std::filesystem::create_directories(artefacts);
+    const std::string png = (artefacts / "scene-row-length-menu.png").string();
+    std::filesystem::remove(png);
+    // Tips OK; the project has no saved editor size, so "Sequencer" off and on again fits the
+    // window to the sequencer; then Scene 2, then the length menu.
+    const std::string score = folder_.write(
+        "scenes.score", "click 0.3 987 274\nclick 0.6 799 27\nclick 1.0 799 27\nclick 1.6 285 382\n"
+                        "click 2.2 867 382\nscreenshot 2.8 " + png + "\n");
+    ChildProcess host(edit(stateOut, {"--score", score}), env_);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    EXPECT_NE(host.transcript().find("the view asked for 1100x810"), std::string::npos) << host.transcript();
+    EXPECT_NE(host.transcript().find("perform edit 200000 = 0.142857"), std::string::npos)
+        << "scene 2 of 8 reaches the host\n" << host.transcript();
+
+    const auto steps = kep::extractPresetMember("kep_steps", blobOf(readAll(stateOut)));
+    ASSERT_TRUE(steps);
+    EXPECT_NE(steps->find("\"current_scene_index\":1"), std::string::npos) << steps->substr(0, 300);
+
+    // The menu lists the four resolutions below the button (look at the artefact).
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+    EXPECT_EQ(cairo_image_surface_get_width(image), 1100);
+    EXPECT_EQ(cairo_image_surface_get_height(image), 810);
+    cairo_surface_destroy(image);
+}
+
+// The logo menu's 125%: a width of 1024 x 1.25 and the height the scale rule gives it with the
+// sequencer shown (419 + 524); the project keeps the size and the editor opens with it again.
+TEST_F(SampleEditorHost, AZoomChoiceSizesTheWindowByItsRuleAndComesBack) {
+    const std::string stateOut = folder_.file("zoomed.state");
+    const std::string score =
+        folder_.write("zoom.score", "click 0.3 987 274\nclick 0.6 799 27\nclick 1.0 799 27\nclick 1.5 60 27\n"
+                                    "click 2.0 50 138\n");
+    ChildProcess host(edit(stateOut, {"--score", score}), env_);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    EXPECT_NE(host.transcript().find("the view asked for 1280x943"), std::string::npos) << host.transcript();
+
+    const std::string none = folder_.write("none.score", "length 0.2\n");
+    ChildProcess again({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--state-in", stateOut, "--score", none},
+                       env_);
+    EXPECT_EQ(again.finish(), 0) << again.transcript();
+    EXPECT_NE(again.transcript().find(", 1280x943;"), std::string::npos) << again.transcript();
 }
 
 } // namespace

@@ -360,3 +360,80 @@ TEST_F(HolderTest, InvalidatedHolderIgnoresEverything) {
 
 } // namespace
 } // namespace kep::testing
+
+namespace kep::testing {
+namespace {
+
+// Opening an editor leaves no step behind: neither over a restored project nor over the initialised
+// instrument ("Initialize" at start-up once left a step back to empty slots).
+TEST_F(HolderTest, TheEditorOpensWithACleanHistory) {
+    for (const bool restored : {true, false}) {
+        SCOPED_TRACE(restored ? "restored project" : "initialised instrument");
+        if (restored) restoreIntoEngine(combinedDocument(presetWithSample(33), false));
+        open();
+        SampleStore& store = holder->store();
+        const SamplePreset opened = store.preset();
+        const bool sequencerOn = holder->sequencerStore().useSequencer();
+        EXPECT_FALSE(store.drumsCanUndo());
+        EXPECT_FALSE(store.drumsCanRedo());
+        store.drumsUndo();
+        EXPECT_EQ(store.preset(), opened) << "undo does nothing";
+        EXPECT_EQ(holder->sequencerStore().useSequencer(), sequencerOn);
+
+        // One edit: undo gives back exactly the opened document, redo the edit.
+        loop.advance(1.0);
+        store.setSelectedSlotField(&SampleSlot::filterLpf, 12);
+        const SamplePreset edited = store.preset();
+        ASSERT_TRUE(store.drumsCanUndo());
+        store.drumsUndo();
+        EXPECT_EQ(store.preset(), opened);
+        EXPECT_FALSE(store.drumsCanUndo());
+        store.drumsRedo();
+        EXPECT_EQ(store.preset(), edited);
+        holder->invalidate();
+        holder.reset();
+    }
+}
+
+// The arrows' look (what the top bar asks) after each move of the history, and a notice to the
+// views every time it can have changed, also for the sequencer's steps.
+TEST_F(HolderTest, UndoAndRedoAvailabilityFollowsTheHistory) {
+    open();
+    SampleStore& store = holder->store();
+    SequencerStore& sequencer = holder->sequencerStore();
+    int notices = 0;
+    auto watch = store.observeUndoAvailability([&] { ++notices; });
+    struct Row {
+        const char* step;
+        std::function<void()> act;
+        bool canUndo;
+        bool canRedo;
+    };
+    const Row rows[] = {
+        {"open", [] {}, false, false},
+        {"sampler edit", [&] { loop.advance(1.0); store.setSelectedSlotField(&SampleSlot::filterLpf, 7); }, true, false},
+        {"sequencer edit", [&] {
+             sequencer.beginUndoTransaction("Swing");
+             sequencer.setSwingPercent(60);
+             sequencer.endUndoTransaction();
+         }, true, false},
+        {"undo", [&] { store.drumsUndo(); }, true, true},
+        {"undo", [&] { store.drumsUndo(); }, false, true},
+        {"undo past the first step", [&] { store.drumsUndo(); }, false, true},
+        {"redo", [&] { store.drumsRedo(); }, true, true},
+        {"redo", [&] { store.drumsRedo(); }, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step);
+        const int before = notices;
+        row.act();
+        EXPECT_EQ(store.drumsCanUndo(), row.canUndo);
+        EXPECT_EQ(store.drumsCanRedo(), row.canRedo);
+        if (std::string(row.step) != "open" && std::string(row.step) != "undo past the first step") {
+            EXPECT_GT(notices, before) << "the arrows are told to look again";
+        }
+    }
+}
+
+} // namespace
+} // namespace kep::testing

@@ -98,6 +98,26 @@ TEST_F(HostingViewTest, OpensInAWindowAndClosesThroughTheEntryPoints) {
     KepVst3EditorViewRelease(nullptr);
 }
 
+// A preset loaded from the open dialog that switches the sequencer leaves the window alone until
+// the dialog closes, so the dialog stays under the pointer for the second tap of a double tap.
+TEST_F(HostingViewTest, TheWindowFitsTheSequencerOnceThePresetDialogCloses) {
+    const KepVst3EngineHooks hooks = vst3::buildEngineHooks(&engine);
+    void* handle = KepVst3EditorViewCreate(&hooks, 1100, 360);
+    auto* view = dynamic_cast<vst3::KepVst3HostingView*>(static_cast<ui::View*>(handle));
+    ASSERT_NE(view, nullptr);
+    window->root().setContentView(std::unique_ptr<ui::View>(view));
+    loop.runPending();
+    window->renderAll();
+    SampleStore& store = view->holder()->store();
+    store.isPresetDialogPresented.set(true);
+    view->holder()->sequencerStore().setUseSequencer(true);
+    EXPECT_TRUE(resizes.empty());
+    store.isPresetDialogPresented.set(false);
+    ASSERT_EQ(resizes.size(), 1u);
+    EXPECT_EQ(resizes.back(), (std::pair<double, double>{1100, 810}));
+    KepVst3EditorViewRelease(handle);
+}
+
 TEST(HostKeys, HostKeysBecomeEditorKeysWithoutAHardwareCode) {
     using vst3::KepSampleEditorView;
     const auto escape = KepSampleEditorView::keyEventFor(0, 6, 0);
