@@ -4,18 +4,11 @@ namespace kep::platform {
 
 ManualRunLoop::~ManualRunLoop() { detachHandles(); }
 
-void ManualRunLoop::post(std::function<void()> work) {
-    std::lock_guard lock(postMutex_);
-    posted_.push_back(std::move(work));
-}
+void ManualRunLoop::post(std::function<void()> work) { posted_.add(std::move(work)); }
 
 void ManualRunLoop::runPending() {
     for (;;) {
-        std::vector<std::function<void()>> batch;
-        {
-            std::lock_guard lock(postMutex_);
-            batch.swap(posted_);
-        }
+        auto batch = posted_.take();
         if (batch.empty()) return;
         for (auto& work : batch) work();
     }
@@ -24,17 +17,18 @@ void ManualRunLoop::runPending() {
 void ManualRunLoop::advance(double seconds) {
     const double target = now_ + (seconds > 0 ? seconds : 0);
     runPending();
+    auto& timers = registrations_.timers;
     for (;;) {
         // Earliest due timer; ties go to the older registration.
-        auto next = timers_.end();
-        for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-            if (it->second.due <= target && (next == timers_.end() || it->second.due < next->second.due)) next = it;
+        auto next = timers.end();
+        for (auto it = timers.begin(); it != timers.end(); ++it) {
+            if (it->second.due <= target && (next == timers.end() || it->second.due < next->second.due)) next = it;
         }
-        if (next == timers_.end()) break;
+        if (next == timers.end()) break;
         auto callback = next->second.callback;
         if (next->second.due > now_) now_ = next->second.due;
         if (next->second.interval > 0) next->second.due += next->second.interval;
-        else timers_.erase(next);
+        else timers.erase(next);
         (*callback)();
         runPending();
     }
@@ -43,30 +37,25 @@ void ManualRunLoop::advance(double seconds) {
 
 void ManualRunLoop::fireWatches() {
     std::vector<std::pair<uint64_t, std::shared_ptr<std::function<void()>>>> current;
-    for (auto& [id, watch] : watches_) current.emplace_back(id, watch.callback);
+    for (auto& [id, watch] : registrations_.watches) current.emplace_back(id, watch.callback);
     for (auto& [id, callback] : current) {
-        if (watches_.count(id)) (*callback)();
+        if (registrations_.watches.count(id)) (*callback)();
     }
     runPending();
 }
 
 uint64_t ManualRunLoop::startTimer(double delaySeconds, double intervalSeconds, std::function<void()> callback) {
-    const uint64_t id = nextId_++;
-    timers_[id] = Timer{now_ + delaySeconds, intervalSeconds,
-                        std::make_shared<std::function<void()>>(std::move(callback))};
-    return id;
+    return registrations_.addTimer(now_ + delaySeconds, intervalSeconds, std::move(callback));
 }
 
-void ManualRunLoop::stopTimer(uint64_t id) { timers_.erase(id); }
+void ManualRunLoop::stopTimer(uint64_t id) { registrations_.timers.erase(id); }
 
 uint64_t ManualRunLoop::startWatch(int fd, std::function<void()> onReadable) {
-    const uint64_t id = nextId_++;
-    watches_[id] = Watch{fd, std::make_shared<std::function<void()>>(std::move(onReadable))};
-    return id;
+    return registrations_.addWatch(fd, std::move(onReadable));
 }
 
-void ManualRunLoop::stopWatch(uint64_t id) { watches_.erase(id); }
+void ManualRunLoop::stopWatch(uint64_t id) { registrations_.watches.erase(id); }
 
-bool ManualRunLoop::isRegistered(uint64_t id) const { return timers_.count(id) || watches_.count(id); }
+bool ManualRunLoop::isRegistered(uint64_t id) const { return registrations_.contains(id); }
 
 } // namespace kep::platform

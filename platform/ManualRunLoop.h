@@ -1,10 +1,8 @@
 #pragma once
 // A run loop with a clock that only moves when a test says so.
 
-#include <map>
-#include <mutex>
-#include <vector>
-
+#include "platform/LoopRegistrations.h"
+#include "platform/PostedWork.h"
 #include "platform/RunLoop.h"
 
 namespace kep::platform {
@@ -25,8 +23,8 @@ public:
     // Pretends every watched descriptor became readable once.
     void fireWatches();
 
-    size_t timerCount() const { return timers_.size(); }
-    size_t watchCount() const { return watches_.size(); }
+    size_t timerCount() const { return registrations_.timers.size(); }
+    size_t watchCount() const { return registrations_.watches.size(); }
 
 protected:
     uint64_t startTimer(double delaySeconds, double intervalSeconds, std::function<void()> callback) override;
@@ -36,21 +34,9 @@ protected:
     bool isRegistered(uint64_t id) const override;
 
 private:
-    struct Timer {
-        double due;
-        double interval;
-        std::shared_ptr<std::function<void()>> callback;
-    };
-    struct Watch {
-        int fd;
-        std::shared_ptr<std::function<void()>> callback;
-    };
     double now_ = 0;
-    uint64_t nextId_ = 1;
-    std::map<uint64_t, Timer> timers_;
-    std::map<uint64_t, Watch> watches_;
-    mutable std::mutex postMutex_;
-    std::vector<std::function<void()>> posted_;
+    LoopRegistrations registrations_;
+    PostedWork posted_;
 };
 
 } // namespace kep::platform

@@ -21,9 +21,8 @@ PollRunLoop::PollRunLoop() {
 PollRunLoop::~PollRunLoop() {
     detachHandles();
     // Callbacks may own handles of this loop; they find it detached and do nothing.
-    timers_.clear();
-    watches_.clear();
-    posted_.clear();
+    registrations_.clear();
+    posted_.take();
     ::close(eventFd_);
 }
 
@@ -33,10 +32,7 @@ double PollRunLoop::now() const {
 }
 
 void PollRunLoop::post(std::function<void()> work) {
-    {
-        std::lock_guard lock(postMutex_);
-        posted_.push_back(std::move(work));
-    }
+    posted_.add(std::move(work));
     wake();
 }
 
@@ -59,33 +55,29 @@ void PollRunLoop::runFor(double seconds) {
 }
 
 void PollRunLoop::runPosted() {
-    std::vector<std::function<void()>> batch;
-    {
-        std::lock_guard lock(postMutex_);
-        batch.swap(posted_);
-    }
-    for (auto& work : batch) work();
+    for (auto& work : posted_.take()) work();
 }
 
 void PollRunLoop::fireDueTimers() {
     // Only timers due when this round began fire in it, so a zero-delay timer scheduled from a
     // callback cannot keep the loop here forever.
     const double current = now();
+    auto& timers = registrations_.timers;
     std::vector<std::pair<double, uint64_t>> due;
-    for (const auto& [id, timer] : timers_) {
+    for (const auto& [id, timer] : timers) {
         if (timer.due <= current) due.emplace_back(timer.due, id);
     }
     std::sort(due.begin(), due.end());
     for (const auto& [when, id] : due) {
-        auto it = timers_.find(id);
-        if (it == timers_.end()) continue;  // cancelled by an earlier callback
+        auto it = timers.find(id);
+        if (it == timers.end()) continue;  // cancelled by an earlier callback
         auto callback = it->second.callback;
         if (it->second.interval > 0) {
             // Keep the period; after a stall, skip the missed beats instead of firing them in a burst.
             it->second.due += it->second.interval;
             if (it->second.due <= current) it->second.due = current + it->second.interval;
         } else {
-            timers_.erase(it);
+            timers.erase(it);
         }
         (*callback)();
         if (stopRequested_) return;
@@ -104,20 +96,17 @@ void PollRunLoop::runUntil(double deadline) {
         const double current = now();
         if (current >= deadline) break;
         double wakeAt = deadline;
-        for (const auto& [id, timer] : timers_) wakeAt = std::min(wakeAt, timer.due);
+        for (const auto& [id, timer] : registrations_.timers) wakeAt = std::min(wakeAt, timer.due);
         int timeoutMs = -1;
         if (std::isfinite(wakeAt)) {
             const double ms = std::ceil((wakeAt - current) * 1000.0);
             timeoutMs = ms <= 0 ? 0 : ms >= 86400000.0 ? 86400000 : static_cast<int>(ms);
         }
-        {
-            std::lock_guard lock(postMutex_);
-            if (!posted_.empty()) timeoutMs = 0;
-        }
+        if (!posted_.empty()) timeoutMs = 0;
 
         fds.assign(1, pollfd{eventFd_, POLLIN, 0});
         watchIds.clear();
-        for (const auto& [id, watch] : watches_) {
+        for (const auto& [id, watch] : registrations_.watches) {
             fds.push_back(pollfd{watch.fd, POLLIN, 0});
             watchIds.push_back(id);
         }
@@ -133,11 +122,11 @@ void PollRunLoop::runUntil(double deadline) {
         }
         for (size_t i = 1; i < fds.size() && !stopRequested_; ++i) {
             if (!fds[i].revents) continue;
-            auto it = watches_.find(watchIds[i - 1]);
-            if (it == watches_.end()) continue;  // cancelled by an earlier callback
+            auto it = registrations_.watches.find(watchIds[i - 1]);
+            if (it == registrations_.watches.end()) continue;  // cancelled by an earlier callback
             if (fds[i].revents & POLLNVAL) {
                 // The descriptor was closed without cancelling its watch; polling it again would spin.
-                watches_.erase(it);
+                registrations_.watches.erase(it);
                 continue;
             }
             auto callback = it->second.callback;
@@ -148,22 +137,17 @@ void PollRunLoop::runUntil(double deadline) {
 }
 
 uint64_t PollRunLoop::startTimer(double delaySeconds, double intervalSeconds, std::function<void()> callback) {
-    const uint64_t id = nextId_++;
-    timers_[id] = Timer{now() + delaySeconds, intervalSeconds,
-                        std::make_shared<std::function<void()>>(std::move(callback))};
-    return id;
+    return registrations_.addTimer(now() + delaySeconds, intervalSeconds, std::move(callback));
 }
 
-void PollRunLoop::stopTimer(uint64_t id) { timers_.erase(id); }
+void PollRunLoop::stopTimer(uint64_t id) { registrations_.timers.erase(id); }
 
 uint64_t PollRunLoop::startWatch(int fd, std::function<void()> onReadable) {
-    const uint64_t id = nextId_++;
-    watches_[id] = Watch{fd, std::make_shared<std::function<void()>>(std::move(onReadable))};
-    return id;
+    return registrations_.addWatch(fd, std::move(onReadable));
 }
 
-void PollRunLoop::stopWatch(uint64_t id) { watches_.erase(id); }
+void PollRunLoop::stopWatch(uint64_t id) { registrations_.watches.erase(id); }
 
-bool PollRunLoop::isRegistered(uint64_t id) const { return timers_.count(id) || watches_.count(id); }
+bool PollRunLoop::isRegistered(uint64_t id) const { return registrations_.contains(id); }
 
 } // namespace kep::platform

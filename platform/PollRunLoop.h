@@ -3,11 +3,9 @@
 // any thread (an eventfd wakes the loop).
 
 #include <atomic>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <vector>
 
+#include "platform/LoopRegistrations.h"
+#include "platform/PostedWork.h"
 #include "platform/RunLoop.h"
 
 namespace kep::platform {
@@ -28,8 +26,8 @@ public:
     // Makes the current (or the next) run() or runFor() return after the work at hand. Any thread.
     void stop();
 
-    size_t timerCount() const { return timers_.size(); }
-    size_t watchCount() const { return watches_.size(); }
+    size_t timerCount() const { return registrations_.timers.size(); }
+    size_t watchCount() const { return registrations_.watches.size(); }
 
 protected:
     // Registrations belong to the loop's thread, like the callbacks they carry.
@@ -40,28 +38,15 @@ protected:
     bool isRegistered(uint64_t id) const override;
 
 private:
-    struct Timer {
-        double due;
-        double interval;
-        std::shared_ptr<std::function<void()>> callback;
-    };
-    struct Watch {
-        int fd;
-        std::shared_ptr<std::function<void()>> callback;
-    };
-
     void runUntil(double deadline);
     void runPosted();
     void fireDueTimers();
     void wake();
 
     int eventFd_ = -1;
-    uint64_t nextId_ = 1;
-    std::map<uint64_t, Timer> timers_;
-    std::map<uint64_t, Watch> watches_;
+    LoopRegistrations registrations_;
     std::atomic<bool> stopRequested_{false};
-    std::mutex postMutex_;
-    std::vector<std::function<void()>> posted_;
+    PostedWork posted_;
 };
 
 } // namespace kep::platform

@@ -103,10 +103,7 @@ double RunLoopAdapter::now() const {
 }
 
 void RunLoopAdapter::post(std::function<void()> work) {
-    {
-        std::lock_guard lock(postMutex_);
-        posted_.push_back(std::move(work));
-    }
+    posted_.add(std::move(work));
     if (postFd_ >= 0) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(postFd_, &one, sizeof one);
@@ -116,12 +113,7 @@ void RunLoopAdapter::post(std::function<void()> work) {
 void RunLoopAdapter::runPosted() {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t got = read(postFd_, &count, sizeof count);
-    std::vector<std::function<void()>> batch;
-    {
-        std::lock_guard lock(postMutex_);
-        batch.swap(posted_);
-    }
-    for (auto& work : batch) work();
+    for (auto& work : posted_.take()) work();
 }
 
 uint64_t RunLoopAdapter::startTimer(double delaySeconds, double intervalSeconds, std::function<void()> callback) {

@@ -4,9 +4,8 @@
 // the editor does runs on the host's main thread and no thread of our own is needed.
 
 #include <map>
-#include <mutex>
-#include <vector>
 
+#include "platform/PostedWork.h"
 #include "platform/RunLoop.h"
 #include "vst3/support/IRunLoop.h"
 
@@ -46,8 +45,7 @@ private:
     std::map<uint64_t, IPtr<EventHandler>> watches_;
     int postFd_ = -1;
     IPtr<EventHandler> postHandler_;
-    std::mutex postMutex_;
-    std::vector<std::function<void()>> posted_;
+    platform::PostedWork posted_;
 };
 
 } // namespace kep::vst3
