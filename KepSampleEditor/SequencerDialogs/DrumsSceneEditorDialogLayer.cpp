@@ -177,23 +177,7 @@ ui::View* DrumsSceneEditorDialogLayer::patternButton(int number) const {
   return patternButtons_[static_cast<size_t>(number - 1)];
 }
 
-void DrumsSceneEditorDialogLayer::scheduleRefresh() {
-  // Store changes made by the layer's own buttons arrive while those buttons run; the layer
-  // redraws once they have returned, so no button is reconfigured from inside its own callback.
-  platform::RunLoop* loop = runLoop();
-  if (!loop) {
-    refresh();
-    return;
-  }
-  if (refreshPending_) return;
-  refreshPending_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  loop->post([this, alive] {
-    if (auto a = alive.lock(); !a || !*a) return;
-    refreshPending_ = false;
-    refresh();
-  });
-}
+void DrumsSceneEditorDialogLayer::scheduleRefresh() { refresher_.request(runLoop()); }
 
 void DrumsSceneEditorDialogLayer::refresh() {
   const std::optional<int64_t> index = store_.drumsSceneEditorIndex();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KepSampleEditor/Window/KepKeyboardObserver.h"
+#include "KepSampleEditor/SequencerDialogs/DeferredRefresh.h"
 #include "platform/Observable.h"
 #include "ui/View.h"
 
@@ -59,7 +60,7 @@ private:
   StepsModalActionButtonLabeled* cancel_ = nullptr;
   StepsModalActionButtonLabeled* ok_ = nullptr;
   std::optional<int64_t> shownIndex_;
-  bool refreshPending_ = false;
+  DeferredRefresh refresher_{[this] { refresh(); }};
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::Subscription> subscriptions_;
 };

@@ -146,23 +146,7 @@ void DrumsSceneRow::attachedToRoot() {
 
 void DrumsSceneRow::detachedFromRoot() { blinkTimer_.cancel(); }
 
-void DrumsSceneRow::scheduleRefresh() {
-  // Store changes made by the row's own buttons arrive while those buttons run; the row redraws
-  // once they have returned.
-  platform::RunLoop* loop = runLoop();
-  if (!loop) {
-    refresh();
-    return;
-  }
-  if (refreshPending_) return;
-  refreshPending_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  loop->post([this, alive] {
-    if (auto a = alive.lock(); !a || !*a) return;
-    refreshPending_ = false;
-    refresh();
-  });
-}
+void DrumsSceneRow::scheduleRefresh() { refresher_.request(runLoop()); }
 
 void DrumsSceneRow::updateBlink() {
   const bool armed = store_.sceneCopyToActive() || store_.sceneSwapWithActive();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KepSampleEditor/SequencerDialogs/DeferredRefresh.h"
 #include "platform/Observable.h"
 #include "platform/RunLoop.h"
 #include "ui/View.h"
@@ -93,7 +94,7 @@ private:
   ArmedTooltipModifier* swapTip_ = nullptr;
   bool swingEditActive_ = false;
   bool blinkDim_ = false;
-  bool refreshPending_ = false;
+  DeferredRefresh refresher_{[this] { refresh(); }};
   platform::RunLoopHandle blinkTimer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::Subscription> subscriptions_;

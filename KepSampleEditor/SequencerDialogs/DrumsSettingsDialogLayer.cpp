@@ -207,7 +207,7 @@ DrumsSettingsDialogLayer::DrumsSettingsDialogLayer(SequencerStore& store, Sample
   refresh();
 }
 
-DrumsSettingsDialogLayer::~DrumsSettingsDialogLayer() { *alive_ = false; }
+DrumsSettingsDialogLayer::~DrumsSettingsDialogLayer() = default;
 
 void DrumsSettingsDialogLayer::close() {
   dropdown.reset();
@@ -285,23 +285,7 @@ void DrumsSettingsDialogLayer::showMenu() {
   setNeedsLayout();
 }
 
-void DrumsSettingsDialogLayer::scheduleRefresh() {
-  // Store changes made by the layer's own buttons arrive while those buttons run; the layer
-  // redraws once they have returned, so no button is reconfigured from inside its own callback.
-  platform::RunLoop* loop = runLoop();
-  if (!loop) {
-    refresh();
-    return;
-  }
-  if (refreshPending_) return;
-  refreshPending_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  loop->post([this, alive] {
-    if (auto a = alive.lock(); !a || !*a) return;
-    refreshPending_ = false;
-    refresh();
-  });
-}
+void DrumsSettingsDialogLayer::scheduleRefresh() { refresher_.request(runLoop()); }
 
 void DrumsSettingsDialogLayer::refresh() {
   const bool presented = store_.drumsSettingsDialogPresented();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/SequencerStore/StepsDropdownRequest.h"
+#include "KepSampleEditor/SequencerDialogs/DeferredRefresh.h"
 #include "platform/Observable.h"
 #include "ui/View.h"
 
@@ -73,8 +74,7 @@ private:
   ui::View* menuBackdrop_ = nullptr;
   ui::View* menu_ = nullptr;
   std::unique_ptr<ui::UrlOpener> opener_;
-  bool refreshPending_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  DeferredRefresh refresher_{[this] { refresh(); }};
   std::vector<platform::Subscription> subscriptions_;
 };
 

@@ -490,8 +490,6 @@ PatternGenerator303Modal::PatternGenerator303Modal(SequencerStore& store) : stor
   refresh();
 }
 
-PatternGenerator303Modal::~PatternGenerator303Modal() { *alive_ = false; }
-
 double PatternGenerator303Modal::panelWidth(double viewportWidth) {
   if (!std::isfinite(viewportWidth)) return 940;
   return std::clamp(viewportWidth, 360.0, 940.0);
@@ -526,6 +524,8 @@ bool PatternGenerator303Modal::isTimeStateHighlighted(int timeState) const {
 
 int64_t PatternGenerator303Modal::stepCount() const { return store_.cursor303Limit() + 1; }
 
+PatternGenerator303Modal::~PatternGenerator303Modal() = default;
+
 void PatternGenerator303Modal::stopAudition() {
   if (store_.patternGenerator303AuditioningNote && store_.patternGenerator303AuditioningChannel) {
     const int64_t note = *store_.patternGenerator303AuditioningNote;
@@ -547,23 +547,7 @@ void PatternGenerator303Modal::resetPressState() {
   isTimeEntryPressing = false;
 }
 
-void PatternGenerator303Modal::scheduleRefresh() {
-  // Changes made by the dialog's own buttons arrive while those buttons run; the dialog redraws
-  // once they have returned, so no button is reconfigured from inside its own callback.
-  platform::RunLoop* loop = runLoop();
-  if (!loop) {
-    refresh();
-    return;
-  }
-  if (refreshPending_) return;
-  refreshPending_ = true;
-  std::weak_ptr<bool> alive = alive_;
-  loop->post([this, alive] {
-    if (auto a = alive.lock(); !a || !*a) return;
-    refreshPending_ = false;
-    refresh();
-  });
-}
+void PatternGenerator303Modal::scheduleRefresh() { refresher_.request(runLoop()); }
 
 void PatternGenerator303Modal::refresh() {
   if (body_) body_->refresh();

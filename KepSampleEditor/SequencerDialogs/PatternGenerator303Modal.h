@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KepSampleEditor/SequencerDialogs/DeferredRefresh.h"
 #include "platform/Observable.h"
 #include "ui/Color.h"
 #include "ui/View.h"
@@ -103,8 +104,7 @@ private:
   ModalPanel* panel_ = nullptr;
   StepsModalHeader* header_ = nullptr;
   Body* body_ = nullptr;
-  bool refreshPending_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  DeferredRefresh refresher_{[this] { refresh(); }};
   std::vector<platform::Subscription> subscriptions_;
 };
 
