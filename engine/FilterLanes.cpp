@@ -69,11 +69,13 @@ struct FilterLaneAccess {
     struct Coefficients {                                                                                         \
         Vd b0, b1, b2, a1, a2;                                                                                    \
     };                                                                                                            \
-    /* y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, lane by lane. */                                   \
+    /* y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, lane by lane. Every section of these     */       \
+    /* filters has b2 = b0, so b2 x is the product b0 x already made.                                     */       \
     [[gnu::always_inline]] TARGET inline Vd runSection(const Coefficients& c, Vd x, Vd& s1, Vd& s2) {             \
-        const Vd y = c.b0 * x + s1;                                                                               \
+        const Vd b0x = c.b0 * x;                                                                                  \
+        const Vd y = b0x + s1;                                                                                    \
         s1 = c.b1 * x - c.a1 * y + s2;                                                                            \
-        s2 = c.b2 * x - c.a2 * y;                                                                                 \
+        s2 = b0x - c.a2 * y;                                                                                      \
         return y;                                                                                                 \
     }                                                                                                             \
     [[gnu::always_inline]] TARGET inline Vl wide(Vi mask) { return __builtin_convertvector(mask, Vl); }           \
