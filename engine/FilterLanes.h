@@ -30,14 +30,14 @@ public:
     void process(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo, int32_t frames,
                  int32_t count);
 
-    // Whether this machine has the instruction set; tests and benchmarks can hold the kernels to
-    // a lesser one (the default is the best the machine has).
+    // Whether this machine has the instruction set; tests and benchmarks can hold the kernels (and
+    // the voice loops of VoiceLanes) to a lesser one (the default is the best the machine has).
     static bool supports(InstructionSet set);
     static void limitInstructionSet(InstructionSet set);
-
-private:
+    // The instruction set in use: the best the machine has within the limit.
     static InstructionSet instructionSet();
 
+private:
     // Lanes without a voice run a filter that is never switched on, groups without one scratch.
     VoiceFilter idle_;
     std::array<float, kGroupLanes * kMaxFrames> idleSamples_{};

@@ -7,6 +7,7 @@
 
 #include <immintrin.h>
 
+#include "engine/FilterLanes.h"
 #include "engine/LaneVectors.h"
 
 namespace kep {
@@ -19,8 +20,11 @@ using lanes::V4i;
 
 constexpr int32_t kW = VoiceLanes::kWidth;
 
-// The lane loops are built for the baseline and for AVX2, picked when the library loads.
-#define KEP_LANE_CLONES __attribute__((target_clones("avx2", "default")))
+// The lane loops are built for the baseline and for AVX2; the one in use follows the filter
+// kernels' instruction set, which a CPU check picks (and tests can hold to the baseline).
+#define KEP_VOICE_AVX2 __attribute__((target("avx2")))
+
+bool voiceLoopsUseAvx2() { return FilterLanes::instructionSet() != FilterLanes::InstructionSet::kGeneric; }
 
 // What idle lanes read: a silent frame, and no LFO (a pitch factor of 1 at every frame).
 const float kSilentFrame[1] = {0.0f};
@@ -129,17 +133,21 @@ template <bool kPitch, bool kCrossfade>
     t.second = second;
 }
 
-KEP_LANE_CLONES void stepPlain(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
-    stepTogether<false, false>(t, samples, envelope, from, to);
+template <bool kPitch, bool kCrossfade>
+void stepTogetherBaseline(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+    stepTogether<kPitch, kCrossfade>(t, samples, envelope, from, to);
 }
-KEP_LANE_CLONES void stepCrossfading(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
-    stepTogether<false, true>(t, samples, envelope, from, to);
+template <bool kPitch, bool kCrossfade>
+KEP_VOICE_AVX2 void stepTogetherAvx2(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+    stepTogether<kPitch, kCrossfade>(t, samples, envelope, from, to);
 }
-KEP_LANE_CLONES void stepPitched(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
-    stepTogether<true, false>(t, samples, envelope, from, to);
-}
-KEP_LANE_CLONES void stepPitchedCrossfading(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
-    stepTogether<true, true>(t, samples, envelope, from, to);
+
+template <bool kPitch, bool kCrossfade>
+void stepLanes(bool avx2, Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+    if (avx2)
+        stepTogetherAvx2<kPitch, kCrossfade>(t, samples, envelope, from, to);
+    else
+        stepTogetherBaseline<kPitch, kCrossfade>(t, samples, envelope, from, to);
 }
 
 // The gains of a group's lanes, and where each lane mixes to (right null: one channel or none).
@@ -225,7 +233,23 @@ template <bool kSettled, bool kWhole>
     m.currentRight = currentRight;
 }
 
-KEP_LANE_CLONES void mixLanes(MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
+template <bool kSettled, bool kWhole>
+void mixFramesBaseline(MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
+    mixFrames<kSettled, kWhole>(m, samples, envelope, frames);
+}
+template <bool kSettled, bool kWhole>
+KEP_VOICE_AVX2 void mixFramesAvx2(MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
+    mixFrames<kSettled, kWhole>(m, samples, envelope, frames);
+}
+template <bool kSettled, bool kWhole>
+void mixFramesIn(bool avx2, MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
+    if (avx2)
+        mixFramesAvx2<kSettled, kWhole>(m, samples, envelope, frames);
+    else
+        mixFramesBaseline<kSettled, kWhole>(m, samples, envelope, frames);
+}
+
+void mixLanes(bool avx2, MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
     // Settled: one more step of the smoothing would leave every gain where it is.
     const V4i settled = ((m.currentLeft + (m.targetLeft - m.currentLeft) * m.smoothing) == m.currentLeft) &
                         ((m.currentRight + (m.targetRight - m.currentRight) * m.smoothing) == m.currentRight);
@@ -235,11 +259,11 @@ KEP_LANE_CLONES void mixLanes(MixLanes& m, const float* samples, const float* en
     for (int32_t l = 0; l < kW; ++l)
         whole = whole && (m.left[static_cast<size_t>(l)] == nullptr || m.rendered[l] == frames);
     if (allSettled && whole)
-        mixFrames<true, true>(m, samples, envelope, frames);
+        mixFramesIn<true, true>(avx2, m, samples, envelope, frames);
     else if (allSettled)
-        mixFrames<true, false>(m, samples, envelope, frames);
+        mixFramesIn<true, false>(avx2, m, samples, envelope, frames);
     else
-        mixFrames<false, false>(m, samples, envelope, frames);
+        mixFramesIn<false, false>(avx2, m, samples, envelope, frames);
 }
 
 } // namespace
@@ -290,6 +314,7 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
     frames = std::clamp(frames, 0, kChunk);
     float* samples = this->samples(group);
     float* envelope = envelope_.data() + offset(group);
+    const bool avx2 = voiceLoopsUseAvx2();
 
     // Lanes that glide, or whose pitch LFO meets a crossfade (gains that cannot turn by a fixed
     // angle), render on their own after the others.
@@ -408,13 +433,13 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
                     t.direction[l] = voice.direction;
                 }
                 if (crossfading != 0)
-                    stepPitchedCrossfading(t, samples, envelope, n, n + m);
+                    stepLanes<true, true>(avx2, t, samples, envelope, n, n + m);
                 else
-                    stepPitched(t, samples, envelope, n, n + m);
+                    stepLanes<true, false>(avx2, t, samples, envelope, n, n + m);
             } else if (crossfading != 0) {
-                stepCrossfading(t, samples, envelope, n, n + m);
+                stepLanes<false, true>(avx2, t, samples, envelope, n, n + m);
             } else {
-                stepPlain(t, samples, envelope, n, n + m);
+                stepLanes<false, false>(avx2, t, samples, envelope, n, n + m);
             }
             for (int32_t l = 0; l < count; ++l) {
                 if ((stepping & (1u << l)) == 0) continue;
@@ -458,7 +483,7 @@ void VoiceLanes::mix(int32_t group, const Lane* lanes, int32_t count) {
         m.right[static_cast<size_t>(l)] = lanes[l].left == lanes[l].right ? nullptr : lanes[l].right;
         longest = std::max(longest, lanes[l].rendered);
     }
-    mixLanes(m, samples(group), envelope_.data() + offset(group), longest);
+    mixLanes(voiceLoopsUseAvx2(), m, samples(group), envelope_.data() + offset(group), longest);
     for (int32_t l = 0; l < count; ++l) {
         SampleVoice& voice = *lanes[l].voice;
         voice.currentLeft = m.currentLeft[l];
@@ -468,4 +493,4 @@ void VoiceLanes::mix(int32_t group, const Lane* lanes, int32_t count) {
 
 } // namespace kep
 
-#undef KEP_LANE_CLONES
+#undef KEP_VOICE_AVX2

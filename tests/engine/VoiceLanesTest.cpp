@@ -206,7 +206,8 @@ void renderAgainstReferenceOnce(const Scene& scene) {
     ::testing::Test::RecordProperty("worst_float_steps", std::to_string(worstSteps));
 }
 
-// The same in every width of filter batches the machine has (4, 8 and 16 lanes).
+// The same in every width of filter batches the machine has (4, 8 and 16 lanes), and with the
+// baseline voice loops.
 void renderAgainstReference(const Scene& scene) {
     SCOPED_TRACE(scene.name);
     using Set = FilterLanes::InstructionSet;
@@ -219,7 +220,7 @@ void renderAgainstReference(const Scene& scene) {
     FilterLanes::limitInstructionSet(Set::kAvx512);
 }
 
-TEST(VoiceLanesTest, LoopsWithCrossfadesMatchTheFrameByFrameChain) {
+Scene crossfadingLoops() {
     Scene scene;
     scene.name = "crossfading loops";
     scene.settings = [](SamplerSettings& s) {
@@ -256,10 +257,12 @@ TEST(VoiceLanesTest, LoopsWithCrossfadesMatchTheFrameByFrameChain) {
     scene.notes.push_back({260, 5, 60, 0.0f});
     scene.notes.push_back({400, 4, 52, 0.8f});
     scene.tolerantSlots = 0x3F;
-    renderAgainstReference(scene);
+    return scene;
 }
 
-TEST(VoiceLanesTest, LfosEnvelopesAndModesMatchTheFrameByFrameChainExactly) {
+TEST(VoiceLanesTest, LoopsWithCrossfadesMatchTheFrameByFrameChain) { renderAgainstReference(crossfadingLoops()); }
+
+Scene lfosEnvelopesAndModes() {
     Scene scene;
     scene.name = "LFOs, envelopes, mono and poly";
     scene.oneChannelMain = true;
@@ -296,7 +299,60 @@ TEST(VoiceLanesTest, LfosEnvelopesAndModesMatchTheFrameByFrameChainExactly) {
     scene.notes.push_back({180, 3, 60, 0.8f});
     scene.notes.push_back({300, 5, 70, 0.5f});
     scene.notes.push_back({350, 4, 61, 0.0f});
-    renderAgainstReference(scene);
+    return scene;
+}
+
+TEST(VoiceLanesTest, LfosEnvelopesAndModesMatchTheFrameByFrameChainExactly) {
+    renderAgainstReference(lfosEnvelopesAndModes());
+}
+
+// Every output of a scene's blocks, events included, one block after the other.
+std::vector<float> renderScene(const Scene& scene) {
+    constexpr int32_t kBlockFrames = 100;
+    constexpr int32_t kBlocks = 500;
+    EngineHarness h(48000.0, 512, 6, scene.oneChannelMain);
+    for (int32_t slot = 0; slot < 6; ++slot)
+        h.loadSample(slot, busySample(4000 + 1500 * slot, 110.0 * (slot + 2), 77u + static_cast<uint32_t>(slot)),
+                     slot % 2 == 0 ? 48000.0 : 44100.0);
+    h.configure([&](SamplerSettings& s) {
+        for (int32_t i = 0; i < 6; ++i) s.slots[static_cast<size_t>(i)].output = i;
+        scene.settings(s);
+    });
+    std::vector<float> all;
+    for (int32_t block = 0; block < kBlocks; ++block) {
+        for (const Note& n : scene.notes) {
+            if (n.block != block) continue;
+            if (n.velocity > 0.0f)
+                h.noteOn(n.slot, n.note, n.velocity);
+            else
+                h.noteOff(n.slot, n.note);
+        }
+        h.run(kBlockFrames);
+        for (int32_t slot = 0; slot < 6; ++slot)
+            for (int32_t side = 0; side < (slot == 0 && scene.oneChannelMain ? 1 : 2); ++side)
+                all.insert(all.end(), h.out(slot, side), h.out(slot, side) + kBlockFrames);
+    }
+    return all;
+}
+
+// The baseline build of the filter kernels and voice loops, which machines without AVX2 run,
+// sounds exactly as the AVX2 and AVX-512 builds do.
+TEST(VoiceLanesTest, EveryInstructionSetRendersTheSameSamples) {
+    using Set = FilterLanes::InstructionSet;
+    for (const Scene& scene : {crossfadingLoops(), lfosEnvelopesAndModes()}) {
+        SCOPED_TRACE(scene.name);
+        FilterLanes::limitInstructionSet(Set::kGeneric);
+        const std::vector<float> baseline = renderScene(scene);
+        for (Set set : {Set::kAvx2, Set::kAvx512}) {
+            if (!FilterLanes::supports(set)) continue;
+            SCOPED_TRACE(static_cast<int>(set));
+            FilterLanes::limitInstructionSet(set);
+            const std::vector<float> vector = renderScene(scene);
+            ASSERT_EQ(vector.size(), baseline.size());
+            for (size_t i = 0; i < baseline.size(); ++i) ASSERT_EQ(vector[i], baseline[i]) << "at " << i;
+        }
+        FilterLanes::limitInstructionSet(Set::kAvx512);
+    }
 }
 
 } // namespace
