@@ -143,14 +143,22 @@ void FullLoadTrigLfo(benchmark::State& state) { fullLoad(state, 0); }
 void FullLoadTrigLfoStaggered(benchmark::State& state) { fullLoad(state, 0, true); }
 // For comparison: the same voices with filters and LFO off.
 void FullLoadNoFilters(benchmark::State& state) { fullLoad(state, 2); }
-// The filters held to AVX2, as on machines without AVX-512 (the voice loops use AVX2 either way).
-void withAvx2Filters(benchmark::State& state, int32_t lfoPhaseMode) {
-    kep::FilterLanes::limitInstructionSet(kep::FilterLanes::InstructionSet::kAvx2);
+// The filters held to AVX2, as on machines without AVX-512 (the voice loops use AVX2 either way),
+// and everything held to the baseline, as on machines without AVX2.
+void withInstructionSet(benchmark::State& state, kep::FilterLanes::InstructionSet set, int32_t lfoPhaseMode) {
+    kep::FilterLanes::limitInstructionSet(set);
     fullLoad(state, lfoPhaseMode);
     kep::FilterLanes::limitInstructionSet(kep::FilterLanes::InstructionSet::kAvx512);
 }
-void FullLoadFreeLfoAvx2(benchmark::State& state) { withAvx2Filters(state, 1); }
-void FullLoadTrigLfoAvx2(benchmark::State& state) { withAvx2Filters(state, 0); }
+void FullLoadFreeLfoAvx2(benchmark::State& state) {
+    withInstructionSet(state, kep::FilterLanes::InstructionSet::kAvx2, 1);
+}
+void FullLoadTrigLfoAvx2(benchmark::State& state) {
+    withInstructionSet(state, kep::FilterLanes::InstructionSet::kAvx2, 0);
+}
+void FullLoadFreeLfoBaseline(benchmark::State& state) {
+    withInstructionSet(state, kep::FilterLanes::InstructionSet::kGeneric, 1);
+}
 
 constexpr int64_t kFixedBlocks = 7500; // 20 s at 48 kHz
 
@@ -162,5 +170,6 @@ BENCHMARK(FullLoadTrigLfoStaggered)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadNoFilters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadFreeLfoAvx2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadTrigLfoAvx2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullLoadFreeLfoBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadFreeLfo)->Name("FullLoadFreeLfo/blocks:7500")->Iterations(kFixedBlocks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadTrigLfo)->Name("FullLoadTrigLfo/blocks:7500")->Iterations(kFixedBlocks)->Unit(benchmark::kMicrosecond);
