@@ -243,30 +243,9 @@ void DrumsSceneRow::tapScene(int n) {
   store_.selectSceneOrScheduleLaunch(n);
 }
 
-void DrumsSceneRow::tapCopy() {
-  if (store_.sceneCopyToActive()) {
-    store_.sceneCopyToActive.set(false);
-    store_.restartSceneArmTimeout();
-    return;
-  }
-  store_.sceneSwapWithActive.set(false);
-  store_.restartSceneArmTimeout();
-  store_.copyActiveSceneChord();
-  store_.sceneCopyToActive.set(true);
-  store_.restartSceneArmTimeout();
-}
+void DrumsSceneRow::tapCopy() { store_.toggleSceneCopyArm(); }
 
-void DrumsSceneRow::tapSwap() {
-  if (store_.sceneSwapWithActive()) {
-    store_.sceneSwapWithActive.set(false);
-    store_.restartSceneArmTimeout();
-    return;
-  }
-  store_.sceneCopyToActive.set(false);
-  store_.restartSceneArmTimeout();
-  store_.sceneSwapWithActive.set(true);
-  store_.restartSceneArmTimeout();
-}
+void DrumsSceneRow::tapSwap() { store_.toggleSceneSwapArm(); }
 
 void DrumsSceneRow::swingChanged(int64_t value) {
   if (!swingEditActive_ && value != store_.preset().swingPercent) {

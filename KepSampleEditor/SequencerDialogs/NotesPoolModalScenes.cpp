@@ -184,30 +184,9 @@ void NotesPoolModal::midiInSceneTap(int64_t n) {
   if (store_.preset().notesPool != old) issueScrollRequest(std::move(old), store_.preset().notesPool);
 }
 
-void NotesPoolModal::copyAction() {
-  if (store_.sceneCopyToActive()) {
-    store_.sceneCopyToActive.set(false);
-    store_.restartSceneArmTimeout();
-    return;
-  }
-  store_.sceneSwapWithActive.set(false);
-  store_.restartSceneArmTimeout();
-  store_.copyActiveSceneChord();
-  store_.sceneCopyToActive.set(true);
-  store_.restartSceneArmTimeout();
-}
+void NotesPoolModal::copyAction() { store_.toggleSceneCopyArm(); }
 
-void NotesPoolModal::swapAction() {
-  if (store_.sceneSwapWithActive()) {
-    store_.sceneSwapWithActive.set(false);
-    store_.restartSceneArmTimeout();
-    return;
-  }
-  store_.sceneCopyToActive.set(false);
-  store_.restartSceneArmTimeout();
-  store_.sceneSwapWithActive.set(true);
-  store_.restartSceneArmTimeout();
-}
+void NotesPoolModal::swapAction() { store_.toggleSceneSwapArm(); }
 
 void NotesPoolModal::storeAction() {
   store_.sceneCopyToActive.set(!store_.sceneCopyToActive());

@@ -421,6 +421,10 @@ public:
     void storeChordToScene(int64_t n);
     void selectChord(int64_t n);
     void copyActiveSceneChord();
+    // The scene row's and the notes pool's copy and swap buttons: arm (copy also takes the active
+    // scene's chord), or disarm when armed; arming one disarms the other.
+    void toggleSceneCopyArm();
+    void toggleSceneSwapArm();
     bool pasteChordToScene(int64_t n);
     bool swapChordScenes(int64_t n);
     void clearActiveSceneChord();

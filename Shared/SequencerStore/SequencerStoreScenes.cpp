@@ -163,6 +163,33 @@ void SequencerStore::copyActiveSceneChord()
         chordClipboard = document.chordPresets[static_cast<size_t>(activeSceneIndex())];
 }
 
+void SequencerStore::toggleSceneCopyArm()
+{
+    if (sceneCopyToActive()) {
+        sceneCopyToActive.set(false);
+        restartSceneArmTimeout();
+        return;
+    }
+    sceneSwapWithActive.set(false);
+    restartSceneArmTimeout();
+    copyActiveSceneChord();
+    sceneCopyToActive.set(true);
+    restartSceneArmTimeout();
+}
+
+void SequencerStore::toggleSceneSwapArm()
+{
+    if (sceneSwapWithActive()) {
+        sceneSwapWithActive.set(false);
+        restartSceneArmTimeout();
+        return;
+    }
+    sceneCopyToActive.set(false);
+    restartSceneArmTimeout();
+    sceneSwapWithActive.set(true);
+    restartSceneArmTimeout();
+}
+
 bool SequencerStore::pasteChordToScene(int64_t n)
 {
     if (!chordClipboard || !isSceneIndex(n))
