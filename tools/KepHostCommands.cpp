@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
+
+#include <link.h>
 
 #include "platform/AtomicFile.h"
 #include "platform/PollRunLoop.h"
@@ -35,6 +38,7 @@ constexpr const char* kUsage =
     "                       [--state-in FILE] [--state-out FILE]\n"
     "       kep-host state BUNDLE [--state-in FILE] [--state-out FILE] [--write-limit BYTES]\n"
     "       kep-host edit BUNDLE [--rate HZ] [--block FRAMES] [--state-in FILE] [--state-out FILE] [--score FILE]\n"
+    "       kep-host load BUNDLE [--rate HZ] [--block FRAMES]\n"
     "\n"
     "A score has one entry per line, times in seconds (\"#\" starts a comment):\n"
     "  length SECONDS                      render (or keep the editor open) at least this long\n"
@@ -372,6 +376,57 @@ int commandState(const Options& options, std::ostream& out, std::ostream& err) {
     return finish(instance, module, err);
 }
 
+// Shared objects mapped in this process, the executable included.
+int loadedObjectCount() {
+    int count = 0;
+    dl_iterate_phdr([](dl_phdr_info*, size_t, void* data) {
+        ++*static_cast<int*>(data);
+        return 0;
+    }, &count);
+    return count;
+}
+
+std::string milliseconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", seconds * 1000);
+    return text;
+}
+
+// What a host waits for before the first sound: the module mapped and entered, the processor and
+// controller created, initialised and connected, set up and activated, and one block processed.
+// Meaningful in a fresh process only: a module loaded before leaves its libraries mapped.
+int commandLoad(const Options& options, std::ostream& out, std::ostream& err) {
+    const int rate = static_cast<int>(options.integer("rate", 48000, 8000, 384000));
+    const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    const int objectsBefore = loadedObjectCount();
+    const auto start = Clock::now();
+    std::optional<PluginModule> module(std::in_place, options.bundle);
+    const double moduleTime = since(start);
+    const int objectsAfter = loadedObjectCount();
+    auto step = Clock::now();
+    std::optional<PluginInstance> instance(std::in_place, *module);
+    const double instanceTime = since(step);
+    step = Clock::now();
+    instance->startProcessing(rate, block, kRealtime);
+    const double activateTime = since(step);
+    step = Clock::now();
+    instance->processData().inputEvents().addNoteOn(0, 0, 60, 1.0f);
+    const tresult result = instance->processBlock(block);
+    const double processTime = since(step);
+    const double total = since(start);
+    if (result != kResultOk) throw HostError("the first process failed (" + resultText(result) + ")");
+    out << "module: " << milliseconds(moduleTime) << " (dlopen " << milliseconds(module->openSeconds()) << ", "
+        << objectsAfter - objectsBefore << " shared objects mapped)\n";
+    out << "create, initialise and connect: " << milliseconds(instanceTime) << "\n";
+    out << "setup and activate: " << milliseconds(activateTime) << "\n";
+    out << "first process: " << milliseconds(processTime) << " (" << block << " frames at " << rate << " Hz)\n";
+    out << "load to first process: " << milliseconds(total) << "\n";
+    instance->stopProcessing();
+    return finish(instance, module, err);
+}
+
 int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     (void)out;
     const int rate = static_cast<int>(options.integer("rate", 48000, 8000, 384000));
@@ -500,6 +555,7 @@ int runKepHost(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (options.command == "render") return commandRender(options, out, err);
         if (options.command == "state") return commandState(options, out, err);
         if (options.command == "edit") return commandEdit(options, out, err);
+        if (options.command == "load") return commandLoad(options, out, err);
         throw HostError("unknown command \"" + options.command + "\"");
     } catch (const HostError& e) {
         err << "kep-host: error: " << e.what() << "\n";

@@ -7,6 +7,7 @@
 //   kep-host state BUNDLE [--state-in FILE] [--state-out FILE] [--write-limit BYTES]
 //   kep-host edit BUNDLE [--rate 48000] [--block 256] [--state-in FILE] [--state-out FILE] [--score FILE]
 //                   (the score's view lines play against the open window, which then closes)
+//   kep-host load BUNDLE [--rate 48000] [--block 256]   (prints load to first process in ms)
 // Reports go to out, progress and errors to err. Returns the process exit code.
 
 #include <ostream>

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "tools/HostError.h"
@@ -26,7 +27,9 @@ std::filesystem::path PluginModule::modulePath(const std::filesystem::path& bund
 PluginModule::PluginModule(const std::filesystem::path& bundle) : path_(modulePath(bundle)) {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) throw HostError("no plug-in module at " + path_.string());
+    const auto start = std::chrono::steady_clock::now();
     library_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+    openSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (library_ == nullptr) {
         const char* why = dlerror();
         throw HostError("cannot load " + path_.string() + ": " + (why ? why : "unknown reason"));

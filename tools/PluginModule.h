@@ -41,6 +41,8 @@ public:
     static std::filesystem::path modulePath(const std::filesystem::path& bundle);
 
     const std::filesystem::path& path() const { return path_; }
+    // Time dlopen took to map the module with its libraries and run their initialisers.
+    double openSeconds() const { return openSeconds_; }
     vst3::IPluginFactory* factory() const { return factory_; }
     FactoryDescription factoryInfo() const;
     std::vector<ClassDescription> classes() const;
@@ -51,6 +53,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    double openSeconds_ = 0;
     void* library_ = nullptr;
     bool (*moduleExit_)() = nullptr;
     vst3::IPluginFactory* factory_ = nullptr;

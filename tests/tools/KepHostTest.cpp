@@ -228,6 +228,17 @@ TEST(KepHost, DamagedStatesAndShortWritesAreClearErrors) {
     EXPECT_NE(missing.err.find("cannot read the state file"), std::string::npos);
 }
 
+TEST(KepHost, LoadTimesTheWayToTheFirstProcess) {
+    const HostRun run = host({"load", kSynth, "--block", "128"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    for (const char* expected : {"module: ", " ms (dlopen ", " shared objects mapped)\n", "create, initialise and connect: ",
+                                 "setup and activate: ", "first process: ", " ms (128 frames at 48000 Hz)\n",
+                                 "load to first process: "}) {
+        EXPECT_NE(run.out.find(expected), std::string::npos) << expected << "\n" << run.out;
+    }
+    EXPECT_NE(run.err.find(kClean), std::string::npos) << run.err;
+}
+
 TEST(KepHost, BadBundlesAndArgumentsAreClearErrors) {
     TestFolder folder;
     struct Case {
