@@ -1,23 +1,17 @@
 #include "platform/AudioFile.h"
 
 #include <fcntl.h>
-#include <sndfile.h>
-#include <soxr.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <memory>
+
+#include "platform/AvDecoderLibrary.h"
+#include "platform/SndfileLibrary.h"
+#include "platform/SoxrLibrary.h"
 
 namespace kep::platform {
 
@@ -61,12 +55,14 @@ int openRegularFile(const std::filesystem::path& path) {
 // ---- libsndfile ----
 
 struct SndfileCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
+    const SndfileLibrary* sndfile;
+    void operator()(SNDFILE* f) const { sndfile->sf_close(f); }
 };
 
-bool readWithSndfile(int fd, int64_t maxFrames, DecodedAudio& out) {
+bool readWithSndfile(const SndfileLibrary& sndfile, int fd, int64_t maxFrames, DecodedAudio& out) {
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open_fd(fd, SFM_READ, &info, SF_FALSE));
+    std::unique_ptr<SNDFILE, SndfileCloser> file(sndfile.sf_open_fd(fd, SFM_READ, &info, SF_FALSE),
+                                                 SndfileCloser{&sndfile});
     if (!file) return false;
     if (!validFormat(info.samplerate, info.channels)) fail(Kind::damaged);
 
@@ -82,7 +78,7 @@ bool readWithSndfile(int fd, int64_t maxFrames, DecodedAudio& out) {
     int64_t read = 0;
     while (read < limit) {
         const sf_count_t want = static_cast<sf_count_t>(std::min<int64_t>(kChunkFrames, limit - read));
-        const sf_count_t got = sf_readf_float(file.get(), buffer.data(), want);
+        const sf_count_t got = sndfile.sf_readf_float(file.get(), buffer.data(), want);
         if (got <= 0) break;
         for (sf_count_t frame = 0; frame < got; ++frame) {
             for (int c = 0; c < info.channels; ++c) {
@@ -92,32 +88,37 @@ bool readWithSndfile(int fd, int64_t maxFrames, DecodedAudio& out) {
         }
         read += got;
     }
-    if (read == 0 && sf_error(file.get()) != SF_ERR_NO_ERROR && info.frames != 0 && limit > 0) fail(Kind::damaged);
+    if (read == 0 && sndfile.sf_error(file.get()) != SF_ERR_NO_ERROR && info.frames != 0 && limit > 0) fail(Kind::damaged);
     out.fileFrames = framesKnown ? info.frames : read;
     return true;
 }
 
-// ---- libavformat / libavcodec, for MPEG-4 audio only ----
+// ---- libavformat / libavcodec, for MPEG-4 audio only, opened at the first such file ----
 
 struct FormatCloser {
-    void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+    const AvDecoderLibrary* av;
+    void operator()(AVFormatContext* c) const { av->avformat_close_input(&c); }
 };
 struct CodecCloser {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+    const AvDecoderLibrary* av;
+    void operator()(AVCodecContext* c) const { av->avcodec_free_context(&c); }
 };
 struct SwrCloser {
-    void operator()(SwrContext* c) const { swr_free(&c); }
+    const AvDecoderLibrary* av;
+    void operator()(SwrContext* c) const { av->swr_free(&c); }
 };
 struct PacketCloser {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    const AvDecoderLibrary* av;
+    void operator()(AVPacket* p) const { av->av_packet_free(&p); }
 };
 struct FrameCloser {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
+    const AvDecoderLibrary* av;
+    void operator()(AVFrame* f) const { av->av_frame_free(&f); }
 };
 
 class AvDecoder {
 public:
-    AvDecoder(int64_t limit, DecodedAudio& out) : limit_(limit), out_(out) {}
+    AvDecoder(const AvDecoderLibrary& av, int64_t limit, DecodedAudio& out) : av_(av), limit_(limit), out_(out) {}
 
     // False when the file is not MPEG-4 audio; throws when it is and cannot be decoded.
     bool read(const std::filesystem::path& path) {
@@ -125,25 +126,25 @@ public:
         AVDictionary* options = nullptr;
         // Only plain files and only MPEG-4 containers or raw AAC: a name can never turn into a
         // network address, a playlist or another demuxer.
-        av_dict_set(&options, "protocol_whitelist", "file", 0);
-        av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,aac", 0);
+        av_.av_dict_set(&options, "protocol_whitelist", "file", 0);
+        av_.av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,aac", 0);
         const std::string url = "file:" + path.string();
-        const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
-        av_dict_free(&options);
+        const int opened = av_.avformat_open_input(&raw, url.c_str(), nullptr, &options);
+        av_.av_dict_free(&options);
         if (opened < 0) return false;
-        std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
+        std::unique_ptr<AVFormatContext, FormatCloser> format(raw, FormatCloser{&av_});
 
-        if (avformat_find_stream_info(format.get(), nullptr) < 0) fail(Kind::damaged);
-        const int streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (av_.avformat_find_stream_info(format.get(), nullptr) < 0) fail(Kind::damaged);
+        const int streamIndex = av_.av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (streamIndex < 0) fail(Kind::unsupported);
         AVStream* stream = format->streams[streamIndex];
         const AVCodecID id = stream->codecpar->codec_id;
         if (id != AV_CODEC_ID_AAC && id != AV_CODEC_ID_ALAC && id != AV_CODEC_ID_MP3) fail(Kind::unsupported);
-        const AVCodec* codec = avcodec_find_decoder(id);
+        const AVCodec* codec = av_.avcodec_find_decoder(id);
         if (!codec) fail(Kind::unsupported);
-        std::unique_ptr<AVCodecContext, CodecCloser> decoder(avcodec_alloc_context3(codec));
-        if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
-            avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        std::unique_ptr<AVCodecContext, CodecCloser> decoder(av_.avcodec_alloc_context3(codec), CodecCloser{&av_});
+        if (!decoder || av_.avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
+            av_.avcodec_open2(decoder.get(), codec, nullptr) < 0) {
             fail(Kind::damaged);
         }
         const int channels = decoder->ch_layout.nb_channels;
@@ -153,37 +154,37 @@ public:
         out_.channels.assign(static_cast<size_t>(channels), {});
         out_.fileFrames = -1;
         if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-            out_.fileFrames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, decoder->sample_rate});
+            out_.fileFrames = av_.av_rescale_q(stream->duration, stream->time_base, AVRational{1, decoder->sample_rate});
         } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
-            out_.fileFrames = av_rescale_q(format->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, decoder->sample_rate});
+            out_.fileFrames = av_.av_rescale_q(format->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, decoder->sample_rate});
         }
 
         AVChannelLayout layout{};
-        if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&layout, channels);
-        else av_channel_layout_copy(&layout, &decoder->ch_layout);
+        if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_.av_channel_layout_default(&layout, channels);
+        else av_.av_channel_layout_copy(&layout, &decoder->ch_layout);
         SwrContext* swrRaw = nullptr;
-        const int swrOk = swr_alloc_set_opts2(&swrRaw, &layout, AV_SAMPLE_FMT_FLTP, decoder->sample_rate, &layout,
-                                              decoder->sample_fmt, decoder->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&layout);
-        std::unique_ptr<SwrContext, SwrCloser> swr(swrRaw);
-        if (swrOk < 0 || swr_init(swr.get()) < 0) fail(Kind::damaged);
+        const int swrOk = av_.swr_alloc_set_opts2(&swrRaw, &layout, AV_SAMPLE_FMT_FLTP, decoder->sample_rate, &layout,
+                                                  decoder->sample_fmt, decoder->sample_rate, 0, nullptr);
+        av_.av_channel_layout_uninit(&layout);
+        std::unique_ptr<SwrContext, SwrCloser> swr(swrRaw, SwrCloser{&av_});
+        if (swrOk < 0 || av_.swr_init(swr.get()) < 0) fail(Kind::damaged);
 
-        std::unique_ptr<AVPacket, PacketCloser> packet(av_packet_alloc());
-        std::unique_ptr<AVFrame, FrameCloser> frame(av_frame_alloc());
+        std::unique_ptr<AVPacket, PacketCloser> packet(av_.av_packet_alloc(), PacketCloser{&av_});
+        std::unique_ptr<AVFrame, FrameCloser> frame(av_.av_frame_alloc(), FrameCloser{&av_});
         if (!packet || !frame) throw std::bad_alloc();
 
         bool sawError = false;
         while (!full()) {
-            const int r = av_read_frame(format.get(), packet.get());
+            const int r = av_.av_read_frame(format.get(), packet.get());
             if (r < 0) break;  // end of file, or a read error that ends the usable data
             if (packet->stream_index == streamIndex) {
-                if (avcodec_send_packet(decoder.get(), packet.get()) < 0) sawError = true;
+                if (av_.avcodec_send_packet(decoder.get(), packet.get()) < 0) sawError = true;
                 else receive(decoder.get(), frame.get(), swr.get(), sawError);
             }
-            av_packet_unref(packet.get());
+            av_.av_packet_unref(packet.get());
         }
         if (!full()) {
-            avcodec_send_packet(decoder.get(), nullptr);  // drain what the decoder still holds
+            av_.avcodec_send_packet(decoder.get(), nullptr);  // drain what the decoder still holds
             receive(decoder.get(), frame.get(), swr.get(), sawError);
         }
         if (decoded_ == 0 && sawError) fail(Kind::damaged);
@@ -196,14 +197,14 @@ private:
 
     void receive(AVCodecContext* decoder, AVFrame* frame, SwrContext* swr, bool& sawError) {
         for (;;) {
-            const int r = avcodec_receive_frame(decoder, frame);
+            const int r = av_.avcodec_receive_frame(decoder, frame);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
             if (r < 0) {
                 sawError = true;
                 return;
             }
             append(frame, swr);
-            av_frame_unref(frame);
+            av_.av_frame_unref(frame);
             if (full()) return;
         }
     }
@@ -211,12 +212,12 @@ private:
     void append(AVFrame* frame, SwrContext* swr) {
         const int channels = static_cast<int>(out_.channels.size());
         if (frame->ch_layout.nb_channels != channels || frame->nb_samples <= 0) return;
-        const int capacity = swr_get_out_samples(swr, frame->nb_samples);
+        const int capacity = av_.swr_get_out_samples(swr, frame->nb_samples);
         if (capacity <= 0) return;
         std::vector<std::vector<float>> planes(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(capacity)));
         std::vector<uint8_t*> pointers(static_cast<size_t>(channels));
         for (int c = 0; c < channels; ++c) pointers[static_cast<size_t>(c)] = reinterpret_cast<uint8_t*>(planes[static_cast<size_t>(c)].data());
-        const int converted = swr_convert(swr, pointers.data(), capacity, const_cast<const uint8_t**>(frame->extended_data),
+        const int converted = av_.swr_convert(swr, pointers.data(), capacity, const_cast<const uint8_t**>(frame->extended_data),
                                           frame->nb_samples);
         if (converted <= 0) return;
         const int64_t take = std::min<int64_t>(converted, limit_ - decoded_);
@@ -227,6 +228,7 @@ private:
         decoded_ += take;
     }
 
+    const AvDecoderLibrary& av_;
     int64_t limit_;
     DecodedAudio& out_;
     int64_t decoded_ = 0;
@@ -237,10 +239,14 @@ private:
 DecodedAudio readAudioFile(const std::filesystem::path& path, int64_t maxFrames) {
     const int64_t limit = maxFrames < 0 ? INT64_MAX : maxFrames;
     DecodedAudio out;
+    const SndfileLibrary* sndfile = SndfileLibrary::shared();
+    if (sndfile == nullptr) {
+        throw AudioFileError(Kind::unreadable, "The audio file could not be opened: " + SndfileLibrary::loadError());
+    }
     const int fd = openRegularFile(path);
     bool read = false;
     try {
-        read = readWithSndfile(fd, limit, out);
+        read = readWithSndfile(*sndfile, fd, limit, out);
     } catch (...) {
         ::close(fd);
         throw;
@@ -248,7 +254,13 @@ DecodedAudio readAudioFile(const std::filesystem::path& path, int64_t maxFrames)
     ::close(fd);
     if (read) return out;
     out = DecodedAudio{};
-    if (AvDecoder(limit, out).read(path)) return out;
+    // Without the decoders installed, MPEG-4 audio is a format we cannot read.
+    const AvDecoderLibrary* av = AvDecoderLibrary::shared();
+    if (av == nullptr) {
+        throw AudioFileError(Kind::unsupported,
+                             "The file is not in a supported audio format (" + AvDecoderLibrary::loadError() + ").");
+    }
+    if (AvDecoder(*av, limit, out).read(path)) return out;
     fail(Kind::unsupported);
 }
 
@@ -261,11 +273,13 @@ std::vector<float> resample(std::span<const float> input, double fromRate, doubl
     std::vector<float> output(outLength);
     if (input.empty() || outLength == 0) return output;
 
-    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const SoxrLibrary* soxr = SoxrLibrary::shared();
+    if (soxr == nullptr) return {};
+    const soxr_io_spec_t io = soxr->soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr->soxr_quality_spec(SOXR_HQ, 0);
     size_t produced = 0;
-    const soxr_error_t error = soxr_oneshot(fromRate, toRate, 1, input.data(), input.size(), nullptr, output.data(),
-                                            output.size(), &produced, &io, &quality, nullptr);
+    const soxr_error_t error = soxr->soxr_oneshot(fromRate, toRate, 1, input.data(), input.size(), nullptr,
+                                                  output.data(), output.size(), &produced, &io, &quality, nullptr);
     if (error) return {};
     // The converter may hand back a sample less than the rounded length; the rest is silence.
     std::fill(output.begin() + static_cast<std::ptrdiff_t>(std::min(produced, outLength)), output.end(), 0.0f);

@@ -1,7 +1,8 @@
 #pragma once
 // Reading audio files into float samples per channel, and sample-rate conversion.
 // WAV, AIFF, CAF, FLAC, Ogg and MP3 go through libsndfile; MPEG-4 audio (m4a, mp4, aac) through
-// libavformat/libavcodec.
+// libavformat/libavcodec; conversion through libsoxr. Each is opened at its first use
+// (SndfileLibrary, AvDecoderLibrary, SoxrLibrary), so loading the plug-in maps none of them.
 
 #include <cstdint>
 #include <filesystem>
@@ -44,7 +45,8 @@ private:
 DecodedAudio readAudioFile(const std::filesystem::path& path, int64_t maxFrames);
 
 // High-quality conversion of one channel; the result has round(n * toRate / fromRate) samples.
-// Empty for rates that are not positive and finite, or a ratio beyond 1:256.
+// Empty for rates that are not positive and finite, a ratio beyond 1:256, or when the converter
+// library cannot be loaded.
 std::vector<float> resample(std::span<const float> input, double fromRate, double toRate);
 
 } // namespace kep::platform
