@@ -57,7 +57,9 @@ function(kep_add_vst3_bundle)
   target_link_libraries(${V_TARGET} PRIVATE ${V_LIBS})
   set(exports "${CMAKE_CURRENT_BINARY_DIR}/${V_TARGET}-exports.map")
   file(WRITE "${exports}" "{\n  global: GetPluginFactory; ModuleEntry; ModuleExit;\n  local: *;\n};\n")
-  target_link_options(${V_TARGET} PRIVATE "-Wl,--version-script=${exports}" "-Wl,--no-undefined")
+  # Only the libraries the module really calls become its dependencies: every one of them is
+  # mapped into the host when it loads the plug-in.
+  target_link_options(${V_TARGET} PRIVATE "-Wl,--version-script=${exports}" "-Wl,--no-undefined" "-Wl,--as-needed")
   set_target_properties(${V_TARGET} PROPERTIES
     PREFIX ""
     OUTPUT_NAME "${V_BUNDLE_NAME}"
