@@ -1,9 +1,12 @@
 #include "ui/Canvas.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
 
 #include "ui/AlphaBlur.h"
+#include "ui/ShapeMaskCache.h"
 #include "ui/Symbols.h"
 
 namespace kep::ui {
@@ -14,6 +17,19 @@ cairo_matrix_t toCairo(const Transform& t) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     return m;
+}
+
+void applyStrokeTo(cairo_t* cr, const StrokeStyle& s) {
+    cairo_set_line_width(cr, std::max(0.0, s.width));
+    cairo_set_line_cap(cr, s.cap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
+                           : s.cap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                      : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, s.join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
+                            : s.join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                        : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, s.miterLimit);
+    if (s.dashes.empty()) cairo_set_dash(cr, nullptr, 0, 0);
+    else cairo_set_dash(cr, s.dashes.data(), static_cast<int>(s.dashes.size()), s.dashPhase);
 }
 
 // Masks larger than this (in pixels per side) are not blurred; such shadows would be off screen anyway.
@@ -125,43 +141,176 @@ void Canvas::setSource(const Paint& paint) {
     cairo_pattern_destroy(p);
 }
 
-void Canvas::applyStroke(const StrokeStyle& s, double widthFactor) {
-    cairo_set_line_width(cr_, std::max(0.0, s.width * widthFactor));
-    cairo_set_line_cap(cr_, s.cap == LineCap::round    ? CAIRO_LINE_CAP_ROUND
-                            : s.cap == LineCap::square ? CAIRO_LINE_CAP_SQUARE
-                                                       : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr_, s.join == LineJoin::round   ? CAIRO_LINE_JOIN_ROUND
-                             : s.join == LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                         : CAIRO_LINE_JOIN_MITER);
-    cairo_set_miter_limit(cr_, s.miterLimit);
-    if (s.dashes.empty()) cairo_set_dash(cr_, nullptr, 0, 0);
-    else cairo_set_dash(cr_, s.dashes.data(), static_cast<int>(s.dashes.size()), s.dashPhase);
+namespace {
+
+template <class T>
+void appendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+} // namespace
+
+bool Canvas::clipKeepsWhole(const Rect& deviceRect) const {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr_);
+    cairo_restore(cr_);
+    bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    for (int i = 0; whole && i < list->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        const bool aligned = r.x == std::floor(r.x) && r.y == std::floor(r.y) && r.width == std::floor(r.width) &&
+                             r.height == std::floor(r.height);
+        const Rect clip{r.x, r.y, r.width, r.height};
+        // A clip edge through the shape's pixels would cut them more finely than a mask can.
+        whole = aligned || !clip.intersects(deviceRect) || clip.contains(deviceRect);
+    }
+    cairo_rectangle_list_destroy(list);
+    return whole;
+}
+
+bool Canvas::paintThroughMask(const Path& p, const Paint& paint, const StrokeStyle* stroke, FillRule rule,
+                              bool clipToShape) {
+    if (p.isEmpty() || cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER) return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::fabs(m.x0) > 1e6 || std::fabs(m.y0) > 1e6) return false;
+    // The shape's whole-pixel anchor, and the position within a pixel that the mask is made for.
+    const double anchorX = std::floor(m.x0), anchorY = std::floor(m.y0);
+    cairo_matrix_t local = m;
+    local.x0 -= anchorX;
+    local.y0 -= anchorY;
+
+    std::string key;
+    key.reserve(96 + p.elements().size() * sizeof(Path::Element));
+    key += stroke ? (clipToShape ? 'i' : 's') : (rule == FillRule::evenOdd ? 'e' : 'f');
+    for (const double v : {local.xx, local.yx, local.xy, local.yy, local.x0, local.y0, cairo_get_tolerance(cr_)}) {
+        appendBytes(key, v);
+    }
+    appendBytes(key, cairo_get_antialias(cr_));
+    if (stroke) {
+        appendBytes(key, stroke->width);
+        appendBytes(key, stroke->cap);
+        appendBytes(key, stroke->join);
+        appendBytes(key, stroke->miterLimit);
+        appendBytes(key, stroke->dashPhase);
+        for (const double d : stroke->dashes) appendBytes(key, d);
+        key += '|';
+    }
+    for (const Path::Element& e : p.elements()) {
+        appendBytes(key, e.kind);
+        const int points = e.kind == Path::Element::Kind::cubic ? 3 : e.kind == Path::Element::Kind::close ? 0 : 1;
+        for (int i = 0; i < points; ++i) {
+            appendBytes(key, e.points[i].x);
+            appendBytes(key, e.points[i].y);
+        }
+    }
+
+    ShapeMaskCache& cache = ShapeMaskCache::shared();
+    ShapeMaskCache::Mask mask = cache.find(key);
+    if (mask.surface == nullptr) {
+        // The shape's extent in device pixels from the anchor, with a pixel more for antialiasing.
+        cairo_save(cr_);
+        cairo_set_matrix(cr_, &local);
+        p.applyTo(cr_);
+        double x1, y1, x2, y2;
+        if (stroke) {
+            applyStrokeTo(cr_, *stroke);
+            cairo_stroke_extents(cr_, &x1, &y1, &x2, &y2);
+        } else {
+            cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
+        }
+        cairo_new_path(cr_);
+        cairo_restore(cr_);
+        double corners[4][2] = {{x1, y1}, {x2, y1}, {x1, y2}, {x2, y2}};
+        double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        for (auto& c : corners) {
+            cairo_matrix_transform_point(&local, &c[0], &c[1]);
+            left = std::min(left, c[0]);
+            top = std::min(top, c[1]);
+            right = std::max(right, c[0]);
+            bottom = std::max(bottom, c[1]);
+        }
+        if (!(right > left && bottom > top) || !std::isfinite(left + top + right + bottom)) return false;
+        const double maskX = std::floor(left) - 1, maskY = std::floor(top) - 1;
+        const double width = std::ceil(right) + 1 - maskX, height = std::ceil(bottom) + 1 - maskY;
+        if (width * height > ShapeMaskCache::kMaxMaskPixels) return false;
+        if (!clipKeepsWhole({anchorX + maskX, anchorY + maskY, width, height})) return false;
+
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width), static_cast<int>(height));
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return false;
+        }
+        cairo_t* m8 = cairo_create(surface);
+        cairo_matrix_t placed = local;
+        placed.x0 -= maskX;
+        placed.y0 -= maskY;
+        cairo_set_matrix(m8, &placed);
+        cairo_set_tolerance(m8, cairo_get_tolerance(cr_));
+        cairo_set_antialias(m8, cairo_get_antialias(cr_));
+        if (clipToShape) {
+            p.applyTo(m8);
+            cairo_clip(m8);
+        }
+        p.applyTo(m8);
+        cairo_set_source_rgba(m8, 0, 0, 0, 1);
+        if (stroke) {
+            applyStrokeTo(m8, *stroke);
+            cairo_stroke(m8);
+        } else {
+            cairo_set_fill_rule(m8, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_fill(m8);
+        }
+        cairo_destroy(m8);
+        cairo_surface_flush(surface);
+        mask = {surface, static_cast<int>(maskX), static_cast<int>(maskY)};
+        cache.insert(std::move(key), mask);
+    } else if (!clipKeepsWhole({anchorX + mask.x, anchorY + mask.y, double(cairo_image_surface_get_width(mask.surface)),
+                                double(cairo_image_surface_get_height(mask.surface))})) {
+        return false;
+    }
+    setSource(paint);
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_mask_surface(cr_, mask.surface, anchorX + mask.x, anchorY + mask.y);
+    cairo_restore(cr_);
+    return true;
 }
 
 void Canvas::fill(const Path& p, const Paint& paint, FillRule rule) {
+    if (paintThroughMask(p, paint, nullptr, rule, false)) return;
     p.applyTo(cr_);
     cairo_set_fill_rule(cr_, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     setSource(paint);
     cairo_fill(cr_);
 }
 
+void Canvas::strokeCentered(const Path& p, const Paint& paint, const StrokeStyle& style) {
+    if (paintThroughMask(p, paint, &style, FillRule::nonZero, false)) return;
+    p.applyTo(cr_);
+    applyStrokeTo(cr_, style);
+    setSource(paint);
+    cairo_stroke(cr_);
+}
+
 void Canvas::stroke(const Path& p, const Paint& paint, const StrokeStyle& style) {
     if (!(style.width > 0)) return;
     if (style.alignment == StrokeAlignment::inside) {
         // The half of a doubled stroke that falls inside the shape.
+        StrokeStyle doubled = style;
+        doubled.width *= 2;
+        doubled.alignment = StrokeAlignment::centered;
+        if (paintThroughMask(p, paint, &doubled, FillRule::nonZero, true)) return;
         cairo_save(cr_);
         clipPath(p);
         p.applyTo(cr_);
-        applyStroke(style, 2);
+        applyStrokeTo(cr_, doubled);
         setSource(paint);
         cairo_stroke(cr_);
         cairo_restore(cr_);
         return;
     }
-    p.applyTo(cr_);
-    applyStroke(style);
-    setSource(paint);
-    cairo_stroke(cr_);
+    strokeCentered(p, paint, style);
 }
 
 void Canvas::fillRect(const Rect& r, const Paint& paint) {
@@ -229,16 +378,45 @@ void Canvas::clear(const Color& color) {
     cairo_restore(cr_);
 }
 
-void Canvas::beginGroup() { cairo_push_group(cr_); }
+Canvas::GroupLimit::GroupLimit(Canvas& c, const Rect& extent) : c_(c), previous_(c.groupLimit_) {
+    c_.groupLimit_ = c_.transform().apply(extent);
+}
+
+void Canvas::clipDevice(const Rect& deviceRect) {
+    const Rect r = deviceRect.roundedOut();
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, r.x, r.y, std::max(0.0, r.width), std::max(0.0, r.height));
+    cairo_restore(cr_);
+    cairo_clip(cr_);
+}
+
+// The state saved here holds the limit's clip; the matching end restores it once the layer is off.
+void Canvas::beginGroup() {
+    cairo_save(cr_);
+    if (groupLimit_) clipDevice(*groupLimit_);
+    cairo_push_group(cr_);
+}
+
+void Canvas::beginGroup(const Rect& extent) {
+    cairo_save(cr_);
+    clipDevice(transform().apply(extent));
+    cairo_push_group(cr_);
+}
 
 void Canvas::endGroup(double opacity) {
     cairo_pop_group_to_source(cr_);
     cairo_paint_with_alpha(cr_, std::clamp(opacity, 0.0, 1.0));
+    cairo_restore(cr_);
 }
 
 void Canvas::endGroupWithShadow(const Shadow& shadow, double opacity) {
     cairo_pattern_t* layer = cairo_pop_group(cr_);
-    blurredShadow(cr_, deviceClip(cr_), shadow, deviceScale(), [&](cairo_t* m) {
+    // The layer holds nothing beyond the clip it was made in; its shadow may spread past that.
+    const Rect extent = deviceClip(cr_);
+    cairo_restore(cr_);
+    blurredShadow(cr_, extent, shadow, deviceScale(), [&](cairo_t* m) {
         cairo_set_source(m, layer);
         cairo_paint_with_alpha(m, std::clamp(opacity, 0.0, 1.0));
     });

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <optional>
 #include <string_view>
 
 #include "ui/Color.h"
@@ -81,11 +82,29 @@ public:
     // Covers the clip with a colour, replacing what is there (alpha included).
     void clear(const Color& color = Color::clear());
 
-    // Everything drawn between begin and end is composited as one layer at the given opacity.
+    // Everything drawn between begin and end is composited as one layer at the given opacity. The
+    // layer covers the group limit (the drawing view's visual bounds) rather than the whole clip:
+    // one the size of the window costs a window of pixels to clear and composite on every redraw.
     void beginGroup();
+    // A group whose drawing stays inside `extent` (in the current user space).
+    void beginGroup(const Rect& extent);
     void endGroup(double opacity = 1);
     // As endGroup, with a blurred shadow of the layer's own shape beneath it.
     void endGroupWithShadow(const Shadow& shadow, double opacity = 1);
+
+    // Sets the group limit to a rectangle of the current user space for the scope's lifetime; views
+    // draw inside their visual bounds, so the tree sets those around each view's drawing.
+    class GroupLimit {
+    public:
+        GroupLimit(Canvas& c, const Rect& extent);
+        ~GroupLimit() { c_.groupLimit_ = previous_; }
+        GroupLimit(const GroupLimit&) = delete;
+        GroupLimit& operator=(const GroupLimit&) = delete;
+
+    private:
+        Canvas& c_;
+        std::optional<Rect> previous_;
+    };
 
     // The blurred shadow (or glow, when not offset) of a filled shape; the shape itself is not drawn.
     void drawShadow(const Path& shape, const Shadow& shadow, FillRule rule = FillRule::nonZero);
@@ -104,10 +123,20 @@ public:
 
 private:
     void setSource(const Paint& paint);
-    void applyStroke(const StrokeStyle& style, double widthFactor = 1);
+    void strokeCentered(const Path& p, const Paint& paint, const StrokeStyle& style);
+    // Paints a filled (stroke null) or stroked shape through a cached coverage mask (ShapeMaskCache),
+    // clipped to the shape itself when asked; false when the shape is not one to paint so (too large,
+    // or cut by the clip), and the caller draws it itself.
+    bool paintThroughMask(const Path& p, const Paint& paint, const StrokeStyle* stroke, FillRule rule, bool clipToShape);
+    // Whether the clip leaves a device rectangle's pixels as they are: no clip edge between pixels
+    // runs through it.
+    bool clipKeepsWhole(const Rect& deviceRect) const;
     void paintBlurredMask(cairo_pattern_t* shape, const Shadow& shadow);
+    // Clips to a device rectangle, whole pixels, so the clip's edges never blend into the drawing.
+    void clipDevice(const Rect& deviceRect);
 
     cairo_t* cr_;
+    std::optional<Rect> groupLimit_;  // device pixels
 };
 
 } // namespace kep::ui

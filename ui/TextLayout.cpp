@@ -110,10 +110,18 @@ struct TextLayout::Impl {
         return l;
     }
 
+    // Asking pango for the extents walks every glyph again; they change only when the fonts do
+    // (the context's serial moves when fonts are registered).
+    mutable PangoRectangle logicalExtents{};
+    mutable guint logicalSerial = 0;
+
     PangoRectangle logical() const {
-        PangoRectangle r;
-        pango_layout_get_extents(layout, nullptr, &r);
-        return r;
+        const guint serial = pango_context_get_serial(pango_layout_get_context(layout));
+        if (serial != logicalSerial || logicalSerial == 0) {
+            pango_layout_get_extents(layout, nullptr, &logicalExtents);
+            logicalSerial = serial;
+        }
+        return logicalExtents;
     }
 
     size_t charCount() const { return static_cast<size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size()))); }

@@ -390,11 +390,28 @@ void View::drawTree(Canvas& canvas) {
     if (clipShape_) canvas.clipPath(*clipShape_);
     else if (clips_) canvas.clipRect(bounds());
     const bool group = opacity_ < 1;
-    if (group) canvas.beginGroup();
-    draw(canvas);
+    if (group) canvas.beginGroup(subtreeExtent());
+    {
+        Canvas::GroupLimit limit(canvas, visualBounds());
+        draw(canvas);
+    }
     for (View* child : drawOrder()) child->drawTree(canvas);
-    drawOverlay(canvas);
+    {
+        Canvas::GroupLimit limit(canvas, visualBounds());
+        drawOverlay(canvas);
+    }
     if (group) canvas.endGroup(opacity_);
+}
+
+Rect View::subtreeExtent() {
+    if (clipShape_) return clipShape_->bounds();
+    if (clips_) return bounds();
+    Rect extent = visualBounds();
+    for (View* child : drawOrder()) {
+        if (child->hidden_ || child->opacity_ <= 0) continue;
+        extent = extent.united(child->toParent().apply(child->subtreeExtent()));
+    }
+    return extent;
 }
 
 // --- Hit testing --------------------------------------------------------------------------------

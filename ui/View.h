@@ -227,6 +227,8 @@ private:
     void markAncestorsForLayoutTraversal();
     const std::vector<View*>& drawOrder();
     Rect visualBounds() const { return bounds().outset(overflow_); }
+    // Where this view and its subtree draw, in its own coordinates.
+    Rect subtreeExtent();
 
     std::shared_ptr<View*> token_;
     View* parent_ = nullptr;
