@@ -100,13 +100,16 @@ void KepKnob::draw(ui::Canvas& canvas) {
   const ui::Size text = caption->size();
   caption->draw(canvas, {size().width / 2 - text.width / 2, dial.y - kSpacing - kCaptionHeight / 2 - text.height / 2});
 
-  // Tick dots from -140 to +140 degrees.
+  // Tick dots from -140 to +140 degrees, filled as one shape: they lie far apart, and one fill
+  // costs a fraction of one per dot.
   const int n = std::max(config_.markerCount, 2);
-  const ui::Color ticks = theme.color(KepThemeColor::knobTicks);
+  ui::Path ticks;
   for (int i = 0; i < n; ++i) {
     const double a = knobRadians(i * 280.0 / (n - 1) - 140);
-    canvas.fillCircle({c.x + std::sin(a) * kTickRadius, c.y - std::cos(a) * kTickRadius}, 1.04 / 2, ticks);
+    const ui::Point at{c.x + std::sin(a) * kTickRadius, c.y - std::cos(a) * kTickRadius};
+    ticks.addEllipse({at.x - 1.04 / 2, at.y - 1.04 / 2, 1.04, 1.04});
   }
+  canvas.fill(ticks, theme.color(KepThemeColor::knobTicks));
 
   // Body, rings and pointer, turned to the bound value itself.
   ui::Canvas::Scope scope(canvas);

@@ -295,7 +295,8 @@ void KepRecGroup::drawMeter(ui::Canvas& canvas, const KepKnobTheme& theme, doubl
     const ui::Rect r = snapToPixelGrid(grid, segmentRect(i)).uiRect();
     const uint32_t base = theme.rgba(kSegmentColors[i]);
     const ui::Path shape = ui::Path::roundedRect(r, 1, ui::CornerStyle::continuous);
-    canvas.beginGroup();
+    // The segment's own layer, with room for its glow.
+    canvas.beginGroup(r.outset(ui::Insets::all(4)));
     if (lit[i]) {
       canvas.drawShadow(shape, {colorFromRGBA(base).opacity(0.22), 1.6, {}});
       canvas.fill(shape, ui::LinearGradient::vertical(r, colorFromRGBA(brightened(base)), colorFromRGBA(base)));
