@@ -174,11 +174,15 @@ bool Canvas::paintThroughMask(const Path& p, const Paint& paint, const StrokeSty
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
     if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::fabs(m.x0) > 1e6 || std::fabs(m.y0) > 1e6) return false;
-    // The shape's whole-pixel anchor, and the position within a pixel that the mask is made for.
-    const double anchorX = std::floor(m.x0), anchorY = std::floor(m.y0);
+    // The shape's whole-pixel anchor, and the position within a pixel that the mask is made for,
+    // to a millionth of a pixel: the same shape placed by other whole pixels arrives with rounding
+    // noise in the last bits, and cairo itself places points to 1/256 of a pixel.
+    constexpr double kSteps = 1 << 20;
+    const double steppedX = std::round(m.x0 * kSteps) / kSteps, steppedY = std::round(m.y0 * kSteps) / kSteps;
+    const double anchorX = std::floor(steppedX), anchorY = std::floor(steppedY);
     cairo_matrix_t local = m;
-    local.x0 -= anchorX;
-    local.y0 -= anchorY;
+    local.x0 = steppedX - anchorX;
+    local.y0 = steppedY - anchorY;
 
     std::string key;
     key.reserve(96 + p.elements().size() * sizeof(Path::Element));

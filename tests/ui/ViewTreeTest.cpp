@@ -13,6 +13,7 @@
 #include "ui/Label.h"
 #include "ui/ModalLayer.h"
 #include "ui/ScrollView.h"
+#include "ui/Shadow.h"
 #include "ui/StackView.h"
 
 namespace kep::ui {
@@ -320,6 +321,29 @@ TEST_F(ViewTreeTest, OnlyTheChangedAreaIsRedrawn) {
 
     // Nothing to do draws nothing.
     EXPECT_TRUE(window.render().empty());
+}
+
+TEST_F(ViewTreeTest, LayersOfGroupsHoldAllTheyDraw) {
+    // A layer covers the drawing view rather than the window, yet nothing it draws is lost: a
+    // child outside a half-transparent parent, and a shadow cast beyond the view that casts it.
+    HeadlessWindow window({100, 80}, 2, loop);
+    auto* background = window.root().setContentView(std::make_unique<Box>(Size{100, 80}, Color::black()));
+    auto* parent = background->emplace<Box>(Size{20, 20}, Color::white());
+    parent->setFrame({10, 10, 20, 20});
+    parent->setOpacity(0.5);
+    auto* child = parent->emplace<Box>(Size{20, 20}, Color::white());
+    child->setFrame({40, 0, 20, 20});
+    auto* caster = background->emplace<DrawingView>([](Canvas& c, Size s) {
+        c.beginGroup();
+        c.fillRect({0, 0, s.width, s.height}, Color::white());
+        c.endGroupWithShadow(Shadow{Color::fromRGB24(0xFF0000), 0, {0, 12}});
+    });
+    caster->setFrame({10, 40, 20, 10});
+    window.renderAll();
+    EXPECT_TRUE(nearlyEqual(window.pixelAt({20, 20}), (Color{0.5, 0.5, 0.5, 1})));
+    EXPECT_TRUE(nearlyEqual(window.pixelAt({60, 20}), (Color{0.5, 0.5, 0.5, 1})));
+    EXPECT_TRUE(nearlyEqual(window.pixelAt({20, 45}), Color::white()));
+    EXPECT_TRUE(nearlyEqual(window.pixelAt({20, 58}), Color::fromRGB24(0xFF0000)));
 }
 
 TEST_F(ViewTreeTest, LabelsSizeToTheirTextAndShrinkWhenAllowed) {
