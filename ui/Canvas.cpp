@@ -245,11 +245,11 @@ bool Canvas::paintThroughMask(const Path& p, const Paint& paint, const StrokeSty
             cairo_surface_destroy(surface);
             return false;
         }
+        // Drawn where the shape really lies (the surface's device offset puts that at the mask's
+        // corner), so its points round as cairo rounds them drawing the shape itself.
+        cairo_surface_set_device_offset(surface, -(anchorX + maskX), -(anchorY + maskY));
         cairo_t* m8 = cairo_create(surface);
-        cairo_matrix_t placed = local;
-        placed.x0 -= maskX;
-        placed.y0 -= maskY;
-        cairo_set_matrix(m8, &placed);
+        cairo_set_matrix(m8, &m);
         cairo_set_tolerance(m8, cairo_get_tolerance(cr_));
         cairo_set_antialias(m8, cairo_get_antialias(cr_));
         if (clipToShape) {
@@ -266,6 +266,7 @@ bool Canvas::paintThroughMask(const Path& p, const Paint& paint, const StrokeSty
             cairo_fill(m8);
         }
         cairo_destroy(m8);
+        cairo_surface_set_device_offset(surface, 0, 0);
         cairo_surface_flush(surface);
         mask = {surface, static_cast<int>(maskX), static_cast<int>(maskY)};
         cache.insert(std::move(key), mask);

@@ -145,6 +145,32 @@ TEST(ShapeMaskCache, ShapesLookAsIfDrawnDirectly) {
     }
 }
 
+TEST(ShapeMaskCache, MasksAreDrawnWhereTheShapeLies) {
+    // A slider's range border from the sampler window at its fitted zoom: its top edge lies where
+    // cairo's rounding of the shape's points decides one of the sub-rows it samples by the place's
+    // magnitude, so a mask drawn near the origin instead lightens that row by a sampled sub-row.
+    const ShapeCase border{"range border", Path::roundedRect({211.49636363636358, 3.0163636363636357, 19.8, 7}, 0.5, CornerStyle::continuous),
+                           StrokeStyle::centered(1)};
+    const Paint paint = Color::fromRGB24(0x7FB8E6);
+    ShapeMaskCache::shared().clear();
+    Surfaces s;
+    cairo_t* a = cairo_create(s.direct);
+    cairo_t* b = cairo_create(s.cached);
+    background(a);
+    background(b);
+    cairo_translate(a, -200, 100);
+    cairo_scale(a, 1.07421875, 1.07421875);
+    drawDirectly(a, border, paint);
+    Canvas canvas(b);
+    canvas.translate(-200, 100);
+    canvas.scale(1.07421875, 1.07421875);
+    drawOnCanvas(canvas, border, paint);
+    cairo_destroy(a);
+    cairo_destroy(b);
+    EXPECT_LE(s.maxDifference(), 1);
+    EXPECT_EQ(ShapeMaskCache::shared().count(), 1u);
+}
+
 TEST(ShapeMaskCache, OneMaskPerPlaceWithinAPixel) {
     ShapeMaskCache::shared().clear();
     Surfaces s;
