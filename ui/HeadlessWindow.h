@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     // Types each character as a key press.
     void type(std::string_view text);
 
+    // What the window tells as the usable part of its screen; none until set.
+    void setVisibleScreenSize(std::optional<Size> size) { visibleScreenSize_ = size; }
+    std::optional<Size> visibleScreenSize() override { return visibleScreenSize_; }
+
     void scheduleRender() override { renderRequested_ = true; }
     platform::RunLoop& runLoop() override { return loop_; }
     Clipboard& clipboard() override { return clipboard_; }
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<RootView> root_;
     cairo_surface_t* surface_ = nullptr;
     bool renderRequested_ = false;
+    std::optional<Size> visibleScreenSize_;
 };
 
 } // namespace kep::ui

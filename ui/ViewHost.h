@@ -1,6 +1,10 @@
 #pragma once
 // What a root view needs from the window (or headless surface) that shows it.
 
+#include <optional>
+
+#include "ui/Geometry.h"
+
 namespace kep::platform {
 class RunLoop;
 }
@@ -16,6 +20,9 @@ public:
     virtual void scheduleRender() = 0;
     virtual platform::RunLoop& runLoop() = 0;
     virtual Clipboard& clipboard() = 0;
+    // The part of the screen windows may use (the desktop less the window manager's panels), in
+    // points of this host; none when it cannot be told.
+    virtual std::optional<Size> visibleScreenSize() { return std::nullopt; }
 };
 
 } // namespace kep::ui

@@ -61,6 +61,39 @@ X11Window::X11Window(platform::RunLoop& loop, const X11WindowOptions& options)
     scale_ = options.scale > 0 && std::isfinite(options.scale) ? options.scale : 1;
 }
 
+std::vector<uint32_t> X11Window::cardinals(uint32_t window, const char* property) {
+    std::vector<uint32_t> values;
+    const uint32_t name = atom(property);
+    if (name == XCB_ATOM_NONE) return values;
+    auto* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, name, XCB_ATOM_CARDINAL, 0, 4096), nullptr);
+    if (reply != nullptr && reply->format == 32) {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+std::optional<Size> X11Window::visibleScreenSize() {
+    if (connection_ == nullptr || screenRoot_ == 0 || screenWidth_ <= 0 || screenHeight_ <= 0) return std::nullopt;
+    double width = screenWidth_;
+    double height = screenHeight_;
+    // x, y, width and height for each desktop, from a window manager that follows the desktop
+    // conventions; the work area leaves out its panels and docks.
+    const std::vector<uint32_t> area = cardinals(screenRoot_, "_NET_WORKAREA");
+    if (area.size() >= 4) {
+        const std::vector<uint32_t> current = cardinals(screenRoot_, "_NET_CURRENT_DESKTOP");
+        size_t at = current.empty() ? 0 : static_cast<size_t>(current[0]) * 4;
+        if (at + 4 > area.size()) at = 0;
+        if (area[at + 2] > 0 && area[at + 3] > 0) {
+            width = std::min(width, static_cast<double>(area[at + 2]));
+            height = std::min(height, static_cast<double>(area[at + 3]));
+        }
+    }
+    return Size{width / scale_, height / scale_};
+}
+
 uint32_t X11Window::atom(const char* name) {
     auto* reply = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const uint32_t a = reply ? reply->atom : static_cast<uint32_t>(XCB_ATOM_NONE);
@@ -80,6 +113,9 @@ bool X11Window::open(std::string* error) {
     for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
     const xcb_screen_t* screen = it.data;
     if (!screen) return fail("The X11 display has no screen.");
+    screenRoot_ = screen->root;
+    screenWidth_ = screen->width_in_pixels;
+    screenHeight_ = screen->height_in_pixels;
 
     uint32_t parent = screen->root;
     if (options_.parent != 0) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/RunLoop.h"
 #include "ui/RootView.h"
@@ -73,6 +74,8 @@ public:
     void scheduleRender() override;
     platform::RunLoop& runLoop() override { return loop_; }
     Clipboard& clipboard() override;
+    // The current desktop's work area when the window manager tells it, else the whole screen.
+    std::optional<Size> visibleScreenSize() override;
 
 private:
     X11Window(platform::RunLoop& loop, const X11WindowOptions& options);
@@ -88,6 +91,7 @@ private:
     void sizeChanged(int width, int height, bool fromOutside);
     void copyToWindow(int x, int y, int w, int h);
     uint32_t atom(const char* name);
+    std::vector<uint32_t> cardinals(uint32_t window, const char* property);
     double seconds(uint32_t serverTime);
 
     platform::RunLoop& loop_;
@@ -95,6 +99,9 @@ private:
     std::unique_ptr<RootView> root_;
     xcb_connection_t* connection_ = nullptr;
     uint32_t window_ = 0;
+    uint32_t screenRoot_ = 0;
+    int screenWidth_ = 0;   // device pixels
+    int screenHeight_ = 0;
     uint32_t gc_ = 0;
     uint8_t depth_ = 24;
     int width_ = 0;

@@ -19,6 +19,8 @@
 #include "Shared/Sequencer/Preset.h"
 #include "Shared/SequencerStore/HostedAppPlayHooks.h"
 #include "Shared/SequencerStore/SequencerStore.h"
+#include "ui/RootView.h"
+#include "ui/ViewHost.h"
 
 namespace kep::vst3 {
 
@@ -216,11 +218,25 @@ void KepVst3EditorHolder::fitHeightUnlessPresetDialogOpen() {
 
 void KepVst3EditorHolder::requestEditorZoom(double width) {
     if (isInvalidated() || !(width > 0) || !std::isfinite(width)) return;
+    // A zoom never asks for a window larger than the screen can show.
+    const std::optional<ui::Size> screen = visibleScreenSize();
+    if (screen) width = std::min(width, screen->width);
     const bool on = store_->drumsSequencerEnabled();
     const double limit = on ? static_cast<double>(sequencerStore_->drumsUIMaxContentWidth())
                             : std::numeric_limits<double>::infinity();
-    const double height = hostedContentHeight(on, std::min(limit, width)).total;
+    double height = hostedContentHeight(on, std::min(limit, width)).total;
+    if (screen) height = std::min(height, screen->height);
     if (hooks_.requestEditorResize) hooks_.requestEditorResize(hooks_.engine, width, height);
+}
+
+std::optional<ui::Size> KepVst3EditorHolder::visibleScreenSize() const {
+    const KepVst3HostingView* view = hostingView();
+    const ui::RootView* window = view != nullptr ? view->root() : nullptr;
+    ui::ViewHost* host = window != nullptr ? window->host() : nullptr;
+    if (host == nullptr) return std::nullopt;
+    const std::optional<ui::Size> size = host->visibleScreenSize();
+    if (!size || !(size->width > 0) || !(size->height > 0)) return std::nullopt;
+    return size;
 }
 
 } // namespace kep::vst3

@@ -116,6 +116,7 @@ public:
     void requestFitHeight(bool useSequencer);
     // The fit for the sequencer's current state, postponed while the preset dialog is open.
     void fitHeightUnlessPresetDialogOpen();
+    // The zoom's width and the height the content needs there, both kept within the screen.
     void requestEditorZoom(double width);
 
     // Blob-provider registration seen by tests.
@@ -125,6 +126,8 @@ public:
 private:
     KepVst3EditorHolder(const KepVst3EngineHooks& hooks, platform::RunLoop& runLoop, platform::UserDefaults* defaults);
     KepVst3HostingView* hostingView() const;
+    // The usable part of the screen the editor's window is on, in points; none when not told.
+    std::optional<ui::Size> visibleScreenSize() const;
     void loadDefaultPresetOrInitialize();
     void applyMIDIMappingsToEngine();
     void handleIncomingMIDI(uint8_t status, uint8_t data1, uint8_t data2);

@@ -416,5 +416,33 @@ TEST_F(X11WindowTest, AWindowThatFollowsItsParentTakesItsSize) {
     ASSERT_TRUE(waitFor([&] { return window->pixelWidth() == 420 && window->pixelHeight() == 300; }));
 }
 
+// The usable part of the screen: the whole screen without a window manager; with one, the work
+// area of the current desktop (the desktop less its panels), in points of the window.
+TEST_F(X11WindowTest, TheVisibleScreenIsTheCurrentDesktopsWorkArea) {
+    Host host(xvfb->display(), loop);
+    X11WindowOptions options;
+    options.display = xvfb->display();
+    options.parent = host.window;
+    auto window = X11Window::create(loop, options);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->visibleScreenSize(), (Size{1024, 768}));
+
+    auto setCardinals = [&](const char* name, std::vector<uint32_t> values) {
+        xcb_change_property(host.connection, XCB_PROP_MODE_REPLACE, host.screen->root, host.atom(name),
+                            XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(values.size()), values.data());
+        xcb_flush(host.connection);
+    };
+    setCardinals("_NET_WORKAREA", {0, 28, 1024, 740, 64, 0, 960, 700});
+    EXPECT_EQ(window->visibleScreenSize(), (Size{1024, 740})) << "the first desktop when none is current";
+    setCardinals("_NET_CURRENT_DESKTOP", {1});
+    EXPECT_EQ(window->visibleScreenSize(), (Size{960, 700}));
+    setCardinals("_NET_CURRENT_DESKTOP", {7});
+    EXPECT_EQ(window->visibleScreenSize(), (Size{1024, 740})) << "a desktop without an area";
+    window->setScale(2);
+    EXPECT_EQ(window->visibleScreenSize(), (Size{512, 370}));
+    setCardinals("_NET_WORKAREA", {0, 0, 0, 0});
+    EXPECT_EQ(window->visibleScreenSize(), (Size{512, 384})) << "an empty area is no area";
+}
+
 } // namespace
 } // namespace kep::ui

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "BridgeTestSupport.h"
+#include "KepSampleEditor/KepVst3EditorBridge/DrumsStore.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
 #include "KepSampleEditor/Window/KepAppView.h"
 #include "KepSampleEditor/Window/KepDrumsRootView.h"
+#include "KepSampleEditor/Window/KepTopBar.h"
 #include "platform/ManualRunLoop.h"
+#include "Shared/SamplePresetJson.h"
+#include "Shared/Sequencer/PresetJson.h"
 #include "Shared/SampleStore/PresetDocument.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/SequencerStore/SequencerStore.h"
@@ -116,6 +124,131 @@ TEST_F(HostingViewTest, TheWindowFitsTheSequencerOnceThePresetDialogCloses) {
     ASSERT_EQ(resizes.size(), 1u);
     EXPECT_EQ(resizes.back(), (std::pair<double, double>{1100, 810}));
     KepVst3EditorViewRelease(handle);
+}
+
+// The logo menu's zoom asks for 1024 x level / 100 points and the height the content needs at
+// that width (the sequencer half at no more than its width cap); a request larger than the usable
+// part of the screen is cut to it, the width before the height is worked out, and the height after.
+TEST_F(HostingViewTest, AZoomAsksForItsWidthAndTheContentHeightWithinTheScreen) {
+    struct Case {
+        bool sequencer;
+        std::optional<ui::Size> screen;
+        double width;
+        std::pair<double, double> asked;
+    };
+    const std::vector<Case> cases = {
+        {false, std::nullopt, 1280, {1280, 419}},                 // 335 x 1.25
+        {true, std::nullopt, 1280, {1280, 943}},                  // 419 + 524
+        {true, std::nullopt, 2048, {2048, 1473}},                 // both halves at the 2000 cap
+        {false, ui::Size{1600, 1200}, 768, {768, 251}},           // within the screen: as asked
+        {true, ui::Size{1600, 1200}, 2048, {1600, 1178}},         // 523 + 655 at the screen's width
+        {true, ui::Size{1500, 800}, 2048, {1500, 800}},           // both sides cut
+        {false, ui::Size{1920, 300}, 1024, {1024, 300}},          // only the height cut
+        {true, ui::Size{1100, 810}, 1100, {1100, 810}},           // the current size: asked all the same
+    };
+    const KepVst3EngineHooks hooks = vst3::buildEngineHooks(&engine);
+    void* handle = KepVst3EditorViewCreate(&hooks, 1100, 810);
+    auto* view = dynamic_cast<vst3::KepVst3HostingView*>(static_cast<ui::View*>(handle));
+    ASSERT_NE(view, nullptr);
+    window->resize({1100, 810});
+    window->root().setContentView(std::unique_ptr<ui::View>(view));
+    loop.runPending();
+    SampleStore& store = view->holder()->store();
+    ASSERT_TRUE(store.hostedRequestEditorZoom);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sequencer " << c.sequencer << ", width " << c.width << ", screen "
+                                        << (c.screen ? c.screen->width : 0) << "x" << (c.screen ? c.screen->height : 0));
+        view->holder()->sequencerStore().setUseSequencer(c.sequencer);
+        ASSERT_EQ(store.drumsSequencerEnabled(), c.sequencer);
+        window->setVisibleScreenSize(c.screen);
+        resizes.clear();
+        store.hostedRequestEditorZoom(c.width);
+        ASSERT_EQ(resizes.size(), 1u);
+        EXPECT_EQ(resizes.back(), c.asked);
+    }
+    KepVst3EditorViewRelease(handle);
+}
+
+// The undo and redo arrows as the window draws them (lit or dimmed) against the history, on the
+// tree the holder builds: after opening, an edit, undo, redo, and an undo past the first step.
+TEST_F(HostingViewTest, TheArrowsLookFollowsTheHistory) {
+    const KepVst3EngineHooks hooks = vst3::buildEngineHooks(&engine);
+    void* handle = KepVst3EditorViewCreate(&hooks, 1100, 360);
+    auto* view = dynamic_cast<vst3::KepVst3HostingView*>(static_cast<ui::View*>(handle));
+    ASSERT_NE(view, nullptr);
+    window->root().setContentView(std::unique_ptr<ui::View>(view));
+    SampleStore& store = view->holder()->store();
+    store.isTipsPresented.set(false);
+    loop.runPending();
+    ASSERT_FALSE(store.drumsSequencerEnabled()) << "the arrows sit 70 points right while the sequencer is off";
+    // The brightest pixel of an arrow's button: its icon, drawn at full or reduced opacity.
+    const double scale = 1100.0 / 1024;
+    auto arrowLight = [&](double canvasX) {
+        window->renderAll();
+        double light = 0;
+        for (double x = canvasX + 4; x < canvasX + 28; x += 0.5) {
+            for (double y = 15; y < 35; y += 0.5) {
+                const ui::Color c = window->pixelAt({x * scale, y * scale});
+                light = std::max(light, c.red + c.green + c.blue);
+            }
+        }
+        return light;
+    };
+    const double undoX = 546 + KepTopBar::kShift, redoX = 588 + KepTopBar::kShift;
+    const double dim = arrowLight(undoX);
+    EXPECT_NEAR(arrowLight(redoX), dim, 0.05) << "both dimmed after opening";
+    struct Row {
+        const char* step;
+        std::function<void()> act;
+        bool undoLit;
+        bool redoLit;
+    };
+    const Row rows[] = {
+        {"open", [] {}, false, false},
+        {"edit", [&] { loop.advance(1.0); store.setSelectedSlotField(&SampleSlot::filterLpf, 12); }, true, false},
+        {"undo", [&] { store.drumsUndo(); }, false, true},
+        {"redo", [&] { store.drumsRedo(); }, true, false},
+        {"undo", [&] { store.drumsUndo(); }, false, true},
+        {"undo past the first step", [&] { store.drumsUndo(); }, false, true},
+        {"second edit", [&] { loop.advance(1.0); store.setSelectedSlotField(&SampleSlot::filterLpf, 30); }, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step);
+        row.act();
+        loop.runPending();
+        EXPECT_EQ(arrowLight(undoX) > dim + 0.5, row.undoLit);
+        EXPECT_EQ(arrowLight(redoX) > dim + 0.5, row.redoLit);
+    }
+    KepVst3EditorViewRelease(handle);
+}
+
+// A restored project with the sequencer shown asks, as the editor starts, for the height both
+// halves need at the window's width; one whose window already has it asks nothing.
+TEST_F(HostingViewTest, TheEditorAsksAtStartForTheHeightItsRestoredDocumentNeeds) {
+    const std::string document = *makeCombinedPresetDocument(encodeSamplePreset(makeDefaultSamplePreset()),
+                                                              PresetJson::encode(DrumsStore::defaultSequencerPreset()), true);
+    Engine writer;
+    writer.processorState().pushPresetBlob(reinterpret_cast<const uint8_t*>(document.data()),
+                                           static_cast<int32_t>(document.size()));
+    std::vector<uint8_t> state;
+    writer.writeProcessorState(state);
+    ASSERT_TRUE(engine.readProcessorState(state.data(), static_cast<int64_t>(state.size())));
+    const KepVst3EngineHooks hooks = vst3::buildEngineHooks(&engine);
+    for (const double height : {360.0, 810.0}) {
+        SCOPED_TRACE(height);
+        resizes.clear();
+        window->resize({1100, height});
+        void* handle = KepVst3EditorViewCreate(&hooks, 1100, height);
+        window->root().setContentView(std::unique_ptr<ui::View>(static_cast<ui::View*>(handle)));
+        if (height == 360.0) {
+            ASSERT_EQ(resizes.size(), 1u);
+            EXPECT_EQ(resizes.back(), (std::pair<double, double>{1100, 810}));
+        } else {
+            EXPECT_TRUE(resizes.empty());
+        }
+        KepVst3EditorViewRelease(handle);
+        loop.runPending();
+    }
 }
 
 TEST(HostKeys, HostKeysBecomeEditorKeysWithoutAHardwareCode) {
