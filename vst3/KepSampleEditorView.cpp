@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -92,9 +93,20 @@ void KepSampleEditorView::attachedToParent() {
         loop_.reset();
         return;
     }
-    window_->root().setContentView(std::unique_ptr<ui::View>(static_cast<ui::View*>(editor)));
     editor_ = editor;
+    // The editor starts once it is in the window and may ask for a size then (the height its
+    // restored document needs): the callback is in place before, and such a request is held and
+    // goes to the host on the loop's next turn, once the host's attach call is over.
+    attaching_ = true;
     engine->setResizeCallback([this](double w, double h) { editorRequestedResize(w, h); });
+    window_->root().setContentView(std::unique_ptr<ui::View>(static_cast<ui::View*>(editor)));
+    attaching_ = false;
+    if (heldResize_) {
+        // The loop is the view's own: work still waiting when the editor closes is dropped with it.
+        loop_->post([this] {
+            if (const auto size = std::exchange(heldResize_, std::nullopt)) editorRequestedResize(size->first, size->second);
+        });
+    }
 }
 
 void KepSampleEditorView::removedFromParent() { closeEditor(); }
@@ -106,6 +118,7 @@ void KepSampleEditorView::dropEngine() {
 
 void KepSampleEditorView::closeEditor() {
     if (Engine* engine = liveEngine()) engine->setResizeCallback({});
+    heldResize_.reset();
     if (void* editor = std::exchange(editor_, nullptr)) KepVst3EditorViewRelease(editor);
     // The window and then the loop: the window's watch and posted work go back to the host first.
     window_.reset();
@@ -235,6 +248,10 @@ tresult KepSampleEditorView::onKeyDown(char16_t key, int16 keyCode, int16 modifi
 }
 
 void KepSampleEditorView::editorRequestedResize(double width, double height) {
+    if (attaching_) {
+        heldResize_ = std::make_pair(width, height);
+        return;
+    }
     if (!frame_) return;
     ViewRect rect{0, 0, roundedSide(width), roundedSide(height)};
     checkSizeConstraint(&rect);

@@ -6,6 +6,8 @@
 // editor's own requests reach the host through the engine's resize callback.
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "ui/Events.h"
 #include "vst3/support/CPluginView.h"
@@ -70,6 +72,9 @@ private:
     void* editor_ = nullptr;  // the bridge's view, owned by the window's view tree while shown
     std::unique_ptr<RunLoopAdapter> loop_;
     std::unique_ptr<ui::X11Window> window_;
+    bool attaching_ = false;
+    // The last size the editor asked for while it was being attached.
+    std::optional<std::pair<double, double>> heldResize_;
 };
 
 } // namespace kep::vst3

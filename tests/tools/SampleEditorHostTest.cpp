@@ -43,6 +43,14 @@ std::string blobOf(const std::vector<uint8_t>& state) {
     return std::string(state.begin() + 12, state.begin() + 12 + length);
 }
 
+// The sum of the red, green and blue of a pixel of a screenshot.
+int brightness(cairo_surface_t* image, int x, int y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) +
+                                                        y * cairo_image_surface_get_stride(image));
+    const uint32_t pixel = row[x];
+    return static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
+}
+
 std::string startHostXvfb(std::unique_ptr<ChildProcess>& server, int& displayPipe) {
     int fds[2];
     if (pipe(fds) != 0) return {};
@@ -119,7 +127,7 @@ TEST_F(SampleEditorHost, AScoreClicksAsAUserAndTheEditReachesTheSavedState) {
     const std::string stateOut = folder_.file("edited.state");
     const std::string png = folder_.file("window.png");
     // OK on the tips a new user sees first, then slot 1's MUTE button in the MIDI group.
-    const std::string score = folder_.write("mute.score", "click 0.3 987 274\nclick 0.7 129 287\nscreenshot 1.2 " + png + "\n");
+    const std::string score = folder_.write("mute.score", "click 0.3 987 499\nclick 0.7 129 287\nscreenshot 1.2 " + png + "\n");
     ChildProcess host(edit(stateOut, {"--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
@@ -149,6 +157,36 @@ TEST_F(SampleEditorHost, AScoreClicksAsAUserAndTheEditReachesTheSavedState) {
     cairo_surface_destroy(image);
 }
 
+// A project saved without an editor size and with the sequencer shown: the window opens at the
+// default width and, as soon as the editor is in it, asks for the height both halves need there
+// (335 x 1100 / 1024 + 524 x 1100 / 1280), so the sequencer is not cut off. The project keeps the
+// size, and the editor opens with it again without asking.
+TEST_F(SampleEditorHost, AProjectWithoutASavedSizeOpensTallEnoughForTheSequencer) {
+    const std::string stateOut = folder_.file("fitted.state");
+    const std::string png = folder_.file("fitted.png");
+    const std::string score = folder_.write("look.score", "screenshot 0.5 " + png + "\n");
+    ChildProcess host(edit(stateOut, {"--score", score}), env_);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    const std::string& transcript = host.transcript();
+    EXPECT_NE(transcript.find(", 1100x360;"), std::string::npos) << transcript;
+    const size_t asked = transcript.find("the view asked for 1100x810");
+    ASSERT_NE(asked, std::string::npos) << transcript;
+    EXPECT_LT(asked, transcript.find("editor drawn")) << "before the user can do anything";
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+    EXPECT_EQ(cairo_image_surface_get_width(image), 1100);
+    EXPECT_EQ(cairo_image_surface_get_height(image), 810);
+    cairo_surface_destroy(image);
+
+    const std::string none = folder_.write("none.score", "length 0.2\n");
+    ChildProcess again({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--state-in", stateOut, "--score", none},
+                       env_);
+    EXPECT_EQ(again.finish(), 0) << again.transcript();
+    EXPECT_NE(again.transcript().find(", 1100x810;"), std::string::npos) << again.transcript();
+    EXPECT_EQ(again.transcript().find("the view asked for"), std::string::npos) << again.transcript();
+}
+
 // With the sequencer shown, the scene row answers in the real window: "Scene 2" selects scene 2
 // (the host hears it and the saved document keeps it) and the launch resolution menu opens.
 TEST_F(SampleEditorHost, TheSceneRowAnswersClicksInTheRealWindow) {
@@ -157,15 +195,12 @@ TEST_F(SampleEditorHost, TheSceneRowAnswersClicksInTheRealWindow) {
     std::filesystem::create_directories(artefacts);
     const std::string png = (artefacts / "scene-row-length-menu.png").string();
     std::filesystem::remove(png);
-    // Tips OK; the project has no saved editor size, so "Sequencer" off and on again fits the
-    // window to the sequencer; then Scene 2, then the length menu.
+    // Tips OK, then Scene 2, then the length menu.
     const std::string score = folder_.write(
-        "scenes.score", "click 0.3 987 274\nclick 0.6 799 27\nclick 1.0 799 27\nclick 1.6 285 382\n"
-                        "click 2.2 867 382\nscreenshot 2.8 " + png + "\n");
+        "scenes.score", "click 0.3 987 499\nclick 0.8 285 382\nclick 1.4 867 382\nscreenshot 2.0 " + png + "\n");
     ChildProcess host(edit(stateOut, {"--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
-    EXPECT_NE(host.transcript().find("the view asked for 1100x810"), std::string::npos) << host.transcript();
     EXPECT_NE(host.transcript().find("perform edit 200000 = 0.142857"), std::string::npos)
         << "scene 2 of 8 reaches the host\n" << host.transcript();
 
@@ -173,31 +208,72 @@ TEST_F(SampleEditorHost, TheSceneRowAnswersClicksInTheRealWindow) {
     ASSERT_TRUE(steps);
     EXPECT_NE(steps->find("\"current_scene_index\":1"), std::string::npos) << steps->substr(0, 300);
 
-    // The menu lists the four resolutions below the button (look at the artefact).
+    // The menu lists the four resolutions below the button, the current one lit, and "Scene 2"
+    // is the lit cell of the row (look at the artefact).
     cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
     EXPECT_EQ(cairo_image_surface_get_width(image), 1100);
     EXPECT_EQ(cairo_image_surface_get_height(image), 810);
+    EXPECT_GT(brightness(image, 870, 421), brightness(image, 870, 600) + 120) << "the menu's lit row";
+    EXPECT_GT(brightness(image, 300, 372), brightness(image, 380, 372) + 60) << "Scene 2 lit, Scene 3 not";
+    cairo_surface_destroy(image);
+}
+
+// A double tap on a preset that hides the sequencer: the first tap loads it and the window keeps
+// its size while the dialog is open, so the second tap lands on the same row and closes the
+// dialog; then the window fits the sampler alone.
+TEST_F(SampleEditorHost, ThePresetDialogClosesAfterALoadThatResizesTheWindow) {
+    const std::string blob = blobOf(demo_);
+    const auto quiet = kep::makeCombinedPresetDocument(kep::extractPresetMember("kep_sample", blob),
+                                                       kep::extractPresetMember("kep_steps", blob), false);
+    ASSERT_TRUE(quiet);
+    const auto presets = std::filesystem::path(folder_.file("data")) / "Kep Music" / "Kep Sample" / "PresetStorage" / "Presets";
+    std::filesystem::create_directories(presets);
+    std::ofstream(presets / "Quiet.json", std::ios::binary) << *quiet;
+
+    const std::string stateOut = folder_.file("quiet.state");
+    const std::string png = folder_.file("quiet.png");
+    // Tips OK, "Presets" (the dialog opens on Home, where "Quiet" is the only row), two taps on it.
+    const std::string score = folder_.write(
+        "quiet.score", "click 0.3 987 499\nclick 0.8 904 27\nclick 1.4 600 219\nclick 1.6 600 219\nscreenshot 2.4 " + png + "\n");
+    ChildProcess host(edit(stateOut, {"--score", score}), env_);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    const std::string& transcript = host.transcript();
+    const size_t drawn = transcript.find("editor drawn");
+    ASSERT_NE(drawn, std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("the view asked for 1100x360", drawn), std::string::npos)
+        << "the fit waits for the dialog to close, and it closed\n" << transcript;
+    EXPECT_EQ(kep::readUseSequencerFlag(blobOf(readAll(stateOut))), false);
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+    EXPECT_EQ(cairo_image_surface_get_height(image), 360);
     cairo_surface_destroy(image);
 }
 
 // The logo menu's 125%: a width of 1024 x 1.25 and the height the scale rule gives it with the
 // sequencer shown (419 + 524); the project keeps the size and the editor opens with it again.
+// 200% asks for 2048 points, more than the 1600 x 1200 screen: the width is cut to the screen and
+// the height is the one the content needs at that width (523 + 655).
 TEST_F(SampleEditorHost, AZoomChoiceSizesTheWindowByItsRuleAndComesBack) {
     const std::string stateOut = folder_.file("zoomed.state");
     const std::string score =
-        folder_.write("zoom.score", "click 0.3 987 274\nclick 0.6 799 27\nclick 1.0 799 27\nclick 1.5 60 27\n"
-                                    "click 2.0 50 138\n");
+        folder_.write("zoom.score", "click 0.3 987 499\nclick 0.8 60 27\nclick 1.3 50 138\n");
     ChildProcess host(edit(stateOut, {"--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
     EXPECT_NE(host.transcript().find("the view asked for 1280x943"), std::string::npos) << host.transcript();
 
-    const std::string none = folder_.write("none.score", "length 0.2\n");
-    ChildProcess again({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--state-in", stateOut, "--score", none},
+    // Drawn at 125% now: the tips' OK, the logo and the 200% row where that scale puts them.
+    const std::string wide = folder_.write("wide.score", "click 0.3 1149 581\nclick 0.8 75 34\nclick 1.3 58 273\n");
+    ChildProcess again({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--state-in", stateOut, "--score", wide},
                        env_);
     EXPECT_EQ(again.finish(), 0) << again.transcript();
     EXPECT_NE(again.transcript().find(", 1280x943;"), std::string::npos) << again.transcript();
+    const size_t asked = again.transcript().find("the view asked for");
+    ASSERT_NE(asked, std::string::npos) << again.transcript();
+    EXPECT_EQ(again.transcript().substr(asked, 28), "the view asked for 1600x1178") << "only the zoom asks\n"
+                                                                                       << again.transcript();
 }
 
 } // namespace

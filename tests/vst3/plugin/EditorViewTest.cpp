@@ -137,6 +137,7 @@ protected:
         module_ = std::make_unique<PluginModule>(kep::test::probeBundle());
         probe_ = std::make_unique<test::Probe>(*module_);
         probe_->configure(0, true);
+        probe_->askOnOpen(0, 0);
         hostLoop_ = IPtr<HostRunLoop>::adopt(new HostRunLoop(loop_));
         frame_ = IPtr<HostPlugFrame>::adopt(new HostPlugFrame(hostLoop_.get()));
         frame_->setResizer([this](int width, int height) {
@@ -223,6 +224,39 @@ TEST_F(EditorViewTest, EditorLivesInTheHostWindowAndLeavesNothingBehind) {
         hooks.requestEditorResize(hooks.engine, 900, 700);
         EXPECT_EQ(resizes_.size(), 2u);
     }
+    view.reset();
+    EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
+}
+
+// The editor asks for the height its document needs as soon as it is in the window, before the
+// host's attach call returns: the host gets that request once attaching is over, and the
+// editor's window takes the size.
+TEST_F(EditorViewTest, ASizeAskedForWhileOpeningReachesTheHostAfterTheAttach) {
+    probe_->askOnOpen(1100, 810);
+    PluginInstance plugin(*module_);
+    IPtr<IPlugView> view = plugin.createView();
+    ASSERT_TRUE(view);
+    view->setFrame(frame_->plugFrame());
+    ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+    EXPECT_TRUE(resizes_.empty()) << "not from inside the attach call";
+    ASSERT_EQ(host_->children().size(), 1u);
+    const uint32_t child = host_->children()[0];
+    EXPECT_TRUE(runUntil([&] { return resizes_.size() == 1; }));
+    ASSERT_EQ(resizes_.size(), 1u);
+    EXPECT_EQ(resizes_[0], std::make_pair(1100, 810));
+    EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1100, 810); }));
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.bottom - size.top, 810);
+
+    // Detached before the loop turns: the held request dies with the editor.
+    ASSERT_EQ(view->removed(), kResultOk);
+    resizes_.clear();
+    ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+    ASSERT_EQ(view->removed(), kResultOk);
+    loop_.runFor(0.1);
+    EXPECT_TRUE(resizes_.empty());
+    probe_->askOnOpen(0, 0);
     view.reset();
     EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
 }

@@ -20,9 +20,10 @@ Probe::Probe(const PluginModule& module) {
     hooks_ = reinterpret_cast<const KepVst3EngineHooks* (*)()>(dlsym(handle, "KepProbeHooks"));
     count_ = reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "KepProbeCount"));
     configure_ = reinterpret_cast<void (*)(double, int32_t)>(dlsym(handle, "KepProbeConfigure"));
+    askOnOpen_ = reinterpret_cast<void (*)(double, double)>(dlsym(handle, "KepProbeAskOnOpen"));
     // The module stays loaded by its PluginModule; this only dropped the extra reference.
     dlclose(handle);
-    if (!hooks_ || !count_ || !configure_) throw std::runtime_error("the module is not the probe module");
+    if (!hooks_ || !count_ || !configure_ || !askOnOpen_) throw std::runtime_error("the module is not the probe module");
 }
 
 const KepVst3EngineHooks& Probe::hooks() const {
@@ -36,6 +37,8 @@ bool Probe::hasHooks() const { return hooks_() != nullptr; }
 int32_t Probe::count(const char* what) const { return count_(what); }
 
 void Probe::configure(double fitHeight, bool makeViews) const { configure_(fitHeight, makeViews ? 1 : 0); }
+
+void Probe::askOnOpen(double width, double height) const { askOnOpen_(width, height); }
 
 const std::string& twoSceneDocument() {
     static const std::string document = R"({

@@ -21,11 +21,14 @@ struct Probe {
     bool hasHooks() const;
     int32_t count(const char* what) const;
     void configure(double fitHeight, bool makeViews) const;
+    // The size each new view asks the host for as soon as it is in a window (0 x 0: none).
+    void askOnOpen(double width, double height) const;
 
 private:
     const KepVst3EngineHooks* (*hooks_)() = nullptr;
     int32_t (*count_)(const char*) = nullptr;
     void (*configure_)(double, int32_t) = nullptr;
+    void (*askOnOpen_)(double, double) = nullptr;
 };
 
 // A sequencer document whose scene 1 plays key 60 on every sixteenth and scene 2 key 62 on the

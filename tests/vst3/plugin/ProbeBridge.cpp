@@ -23,6 +23,10 @@ KepVst3EngineHooks lastHooks{};
 bool haveHooks = false;
 double fitHeight = 0;
 bool makeViews = true;
+// The size a new view asks for as soon as it is in a window, as the editor does for the height
+// its document needs; none when 0.
+double openWidth = 0;
+double openHeight = 0;
 
 std::atomic<int32_t> pushMappings{0};
 std::atomic<int32_t> applyRestored{0};
@@ -42,7 +46,7 @@ void remember(const KepVst3EngineHooks* hooks) {
 // Stands where the editor would be: a plain colour, and a poll timer while it is on screen.
 class ProbeView final : public kep::ui::View {
 public:
-    ProbeView() { ++viewsAlive; }
+    explicit ProbeView(const KepVst3EngineHooks& hooks) : hooks_(hooks) { ++viewsAlive; }
     ~ProbeView() override { --viewsAlive; }
 
     void draw(kep::ui::Canvas& canvas) override { canvas.fillRect(bounds(), kep::ui::Color::fromRGB24(0x20C060)); }
@@ -51,6 +55,13 @@ protected:
     void attachedToRoot() override {
         ++viewsOnScreen;
         if (kep::platform::RunLoop* loop = runLoop()) timer_ = loop->scheduleRepeating(1.0 / 30.0, [] { ++ticks; });
+        double width = 0, height = 0;
+        {
+            std::lock_guard lock(probeMutex);
+            width = openWidth;
+            height = openHeight;
+        }
+        if (width > 0 && height > 0 && hooks_.requestEditorResize) hooks_.requestEditorResize(hooks_.engine, width, height);
     }
     void detachedFromRoot() override {
         --viewsOnScreen;
@@ -58,6 +69,7 @@ protected:
     }
 
 private:
+    KepVst3EngineHooks hooks_;
     kep::platform::RunLoopHandle timer_;
 };
 
@@ -71,7 +83,7 @@ void* KepVst3EditorViewCreate(const KepVst3EngineHooks* hooks, double width, dou
         std::lock_guard lock(probeMutex);
         if (!makeViews) return nullptr;
     }
-    auto* view = new ProbeView;
+    auto* view = new ProbeView(*hooks);
     view->setFrame({0, 0, width, height});
     ++viewsCreated;
     return view;
@@ -128,4 +140,11 @@ KEP_PROBE_EXPORT void KepProbeConfigure(double height, int32_t views) {
     std::lock_guard lock(probeMutex);
     fitHeight = height;
     makeViews = views != 0;
+}
+
+// The size new views ask for once they are in a window; 0 x 0 asks for none.
+KEP_PROBE_EXPORT void KepProbeAskOnOpen(double width, double height) {
+    std::lock_guard lock(probeMutex);
+    openWidth = width;
+    openHeight = height;
 }
