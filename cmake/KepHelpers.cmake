@@ -59,7 +59,12 @@ function(kep_add_vst3_bundle)
   file(WRITE "${exports}" "{\n  global: GetPluginFactory; ModuleEntry; ModuleExit;\n  local: *;\n};\n")
   # Only the libraries the module really calls become its dependencies: every one of them is
   # mapped into the host when it loads the plug-in.
-  target_link_options(${V_TARGET} PRIVATE "-Wl,--version-script=${exports}" "-Wl,--no-undefined" "-Wl,--as-needed")
+  target_link_options(${V_TARGET} PRIVATE "-Wl,--version-script=${exports}" "-Wl,--as-needed")
+  # In fuzz builds clang leaves the sanitizer and coverage runtimes to the executable, so a module
+  # has undefined references to them by design.
+  if(NOT KEP_BUILD_FUZZ)
+    target_link_options(${V_TARGET} PRIVATE "-Wl,--no-undefined")
+  endif()
   set_target_properties(${V_TARGET} PROPERTIES
     PREFIX ""
     OUTPUT_NAME "${V_BUNDLE_NAME}"
