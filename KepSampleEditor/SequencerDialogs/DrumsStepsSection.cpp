@@ -1,9 +1,11 @@
 #include "KepSampleEditor/SequencerDialogs/DrumsStepsSection.h"
 
+#include "KepSampleEditor/Sequencer/ContentColumn.h"
 #include "KepSampleEditor/Sequencer/DropdownHost.h"
 #include "KepSampleEditor/Sequencer/ModalHost.h"
 #include "KepSampleEditor/Sequencer/SequencerEnvironment.h"
 #include "KepSampleEditor/Sequencer/SequencerThemeColor.h"
+#include "KepSampleEditor/Sequencer/Sidebar.h"
 #include "KepSampleEditor/Sequencer/StepsDialogHost.h"
 #include "KepSampleEditor/SequencerDialogs/AboutModal.h"
 #include "KepSampleEditor/SequencerDialogs/ChordMemoryModal.h"
@@ -34,13 +36,15 @@ constexpr double kColumnLeading = 12;
 // The rounded panel of the step editor: the lane sidebar with its trailing line, then the column.
 class StepEditorPanel : public ui::View {
 public:
-  StepEditorPanel() {
+  explicit StepEditorPanel(SequencerStore& store) {
     setIdentifier("stepEditorPanel");
     setHitTestMode(ui::HitTestMode::passThrough);
     sidebarSlot_ = emplace<ui::View>();
     sidebarSlot_->setHitTestMode(ui::HitTestMode::passThrough);
+    sidebar_ = sidebarSlot_->emplace<Sidebar>(store);
     columnSlot_ = emplace<ui::View>();
     columnSlot_->setHitTestMode(ui::HitTestMode::passThrough);
+    column_ = columnSlot_->emplace<ContentColumn>(store);
   }
   void layout() override {
     const ui::Rect inner{kPanelPadding, kPanelPadding, size().width - 2 * kPanelPadding, size().height - 2 * kPanelPadding};
@@ -62,12 +66,14 @@ public:
     canvas.strokeRoundedRect(bounds(), 10, sequencerThemeColor(theme, KepThemeColor::panelBorder, 0x8A8F981F),
                              ui::StrokeStyle::inside(1), ui::CornerStyle::continuous);
   }
-  ui::View* sidebarSlot() const { return sidebarSlot_; }
-  ui::View* columnSlot() const { return columnSlot_; }
+  Sidebar* sidebar() const { return sidebar_; }
+  ContentColumn* column() const { return column_; }
 
 private:
   ui::View* sidebarSlot_;
   ui::View* columnSlot_;
+  Sidebar* sidebar_;
+  ContentColumn* column_;
 };
 
 ModalHost::Builders dialogBuilders() {
@@ -98,7 +104,10 @@ DrumsStepsSection::DrumsStepsSection(SequencerStore& store, SampleStore* sampleS
   content_ = emplace<ui::View>();
   content_->setHitTestMode(ui::HitTestMode::passThrough);
   sceneRow_ = content_->add(std::make_unique<DrumsSceneRow>(store_, sampleStore));
-  panel_ = content_->add(std::make_unique<StepEditorPanel>());
+  auto* panel = content_->add(std::make_unique<StepEditorPanel>(store_));
+  panel_ = panel;
+  sidebar_ = panel->sidebar();
+  column_ = panel->column();
 
   // The layers draw with the built-in default theme, whatever theme the section uses.
   modalHost_ = add(std::make_unique<ModalHost>(store_, dialogBuilders()));

@@ -9,7 +9,9 @@
 
 namespace kep {
 
+class ContentColumn;
 class SequencerStore;
+class Sidebar;
 class SampleStore;
 class DrumsSceneRow;
 class ModalHost;
@@ -18,7 +20,7 @@ class StepsDialogHost;
 struct StepsDialogRequest;
 
 // The sequencer as the sampler window shows it, laid out at 1280 x 524 points: the scene row above
-// a rounded panel that holds the step editor, and over them the layers in which every sequencer
+// a rounded panel that holds the step editor (lane sidebar and step editor column), and over them the layers in which every sequencer
 // dialog, menu and alert opens (dialogs, then menus, then alerts on top). The window scales it.
 class DrumsStepsSection : public ui::View {
 public:
@@ -35,6 +37,8 @@ public:
 
   DrumsSceneRow* sceneRow() const { return sceneRow_; }
   ui::View* panel() const { return panel_; }
+  Sidebar* sidebar() const { return sidebar_; }
+  ContentColumn* column() const { return column_; }
   ModalHost* modalLayer() const { return modalHost_; }
   DropdownHost* dropdownLayer() const { return dropdownHost_; }
   StepsDialogHost* dialogLayer() const { return dialogHost_; }
@@ -53,6 +57,8 @@ private:
   ui::View* content_ = nullptr;
   DrumsSceneRow* sceneRow_ = nullptr;
   ui::View* panel_ = nullptr;
+  Sidebar* sidebar_ = nullptr;
+  ContentColumn* column_ = nullptr;
   ModalHost* modalHost_ = nullptr;
   DropdownHost* dropdownHost_ = nullptr;
   StepsDialogHost* dialogHost_ = nullptr;

@@ -1,7 +1,17 @@
 // The sequencer section in the sampler window: its fixed layout, the accent of its content, the
 // layers in which dialogs, menus and alerts open, and the full-window prompt.
 
+#include "KepSampleEditor/Sequencer/ContentColumn.h"
 #include "KepSampleEditor/Sequencer/DropdownHost.h"
+#include "KepSampleEditor/Sequencer/LaneLabel.h"
+#include "KepSampleEditor/Sequencer/PagesRow.h"
+#include "KepSampleEditor/Sequencer/PatternsRow.h"
+#include "KepSampleEditor/Sequencer/SequencerControlKeys.h"
+#include "KepSampleEditor/Sequencer/Sidebar.h"
+#include "KepSampleEditor/Sequencer/StepEditorRows.h"
+#include "KepSampleEditor/Sequencer/TallLane.h"
+#include "KepSampleEditor/Sequencer/ToggleLane.h"
+#include "KepSampleEditor/Sequencer/ValueRow.h"
 #include "KepSampleEditor/Sequencer/ModalHost.h"
 #include "KepSampleEditor/Sequencer/StepsDialogHost.h"
 #include "KepSampleEditor/SequencerDialogs/DrumsSceneRow.h"
@@ -35,6 +45,81 @@ TEST_F(SectionTest, LaysOutTheSceneRowAboveTheStepEditorPanel) {
   EXPECT_DOUBLE_EQ(section.panel()->frameIn().y, 5.5 + 41 + 18);
   EXPECT_DOUBLE_EQ(section.panel()->frameIn().width, 1255);
   save("section");
+}
+
+// A poly pattern with chords, a hold and a legato, varied velocities and both controller lanes.
+Preset patternWithEverything() {
+  Preset document = Preset::makeDefault();
+  Track& track = document.tracks.front();
+  track.poly = true;
+  track.controlATarget = ControlTarget::lpf;
+  Pattern& pattern = track.patterns.front();
+  for (int64_t i : {0, 2, 3, 4, 6, 8, 10, 12, 14}) pattern.lanes[LaneKind::gate].setStepAt(i, 1);
+  pattern.lanes[LaneKind::tie].setStepAt(4, 1);
+  pattern.lanes[LaneKind::tie].setStepAt(10, 2);
+  Lane& notes = pattern.lanes[LaneKind::notes];
+  const std::pair<int64_t, NoteChord> chords[] = {{0, {0, 4, 7}}, {2, {5}}, {3, {7}}, {4, {0, 3, 7}},
+                                                  {8, {-5, 0}},   {10, {2, 9}}, {12, {0, 12}}, {14, {-12}}};
+  for (const auto& [i, chord] : chords) {
+    notes.setStepAt(i, chord.front());
+    notes.setChordAtStep(chord, i);
+  }
+  for (int64_t i = 0; i < 16; ++i) {
+    pattern.lanes[LaneKind::velocity].setStepAt(i, 40 + i * 5);
+    pattern.lanes[LaneKind::ccA].setStepAt(i, -100 + i * 13);
+    pattern.lanes[LaneKind::ccB].setStepAt(i, i % 4 == 0 ? 80 : -20);
+  }
+  return document;
+}
+
+TEST_F(SectionTest, StepEditorRowsStandLevelWithTheirSidebarTitles) {
+  store.replaceDocument(patternWithEverything(), true, false, "");
+  DrumsStepsSection& section = show();
+  Sidebar* sidebar = section.sidebar();
+  ContentColumn* column = section.column();
+  ASSERT_NE(sidebar, nullptr);
+  ASSERT_NE(column, nullptr);
+  // Sidebar 132 wide inside the panel's 12-point padding, the column 12 points after it.
+  const ui::Rect panel = section.panel()->frameIn();
+  EXPECT_EQ(sidebar->frameIn(), (ui::Rect{panel.x + 12, panel.y + 12, 132, StepEditorRows::totalHeight()}));
+  EXPECT_EQ(column->frameIn(), (ui::Rect{panel.x + 12 + 132 + 12, panel.y + 12, panel.maxX() - 12 - (panel.x + 156),
+                                         StepEditorRows::totalHeight()}));
+  EXPECT_DOUBLE_EQ(column->frameIn().maxY(), panel.maxY() - 12) << "the rows fill the panel exactly";
+
+  const std::pair<const char*, ui::View*> titled[] = {{"GATE", column->gateLane()},
+                                                      {"HOLD/LEGATO", column->holdLane()},
+                                                      {"PAGES", column->pagesRow()},
+                                                      {"PATTERNS", column->patternsRow()}};
+  const std::array<ui::View*, StepEditorRows::count> rows{column->gateLane(), column->holdLane(), column->valueRow(),
+                                                          column->tallLane(), column->pagesRow(), column->patternsRow()};
+  for (int r = 0; r < StepEditorRows::count; ++r) {
+    const ui::Rect frame = rows[static_cast<size_t>(r)]->frameIn();
+    EXPECT_DOUBLE_EQ(frame.y, panel.y + 12 + StepEditorRows::top(r)) << r;
+    EXPECT_DOUBLE_EQ(frame.height, StepEditorRows::kHeights[static_cast<size_t>(r)]) << r;
+    EXPECT_DOUBLE_EQ(frame.width, column->frameIn().width) << r;
+  }
+  for (const auto& [text, row] : titled) {
+    LaneLabel* label = nullptr;
+    for (const auto& child : sidebar->children())
+      if (auto* l = dynamic_cast<LaneLabel*>(child.get()); l && l->text() == text) label = l;
+    ASSERT_NE(label, nullptr) << text;
+    EXPECT_DOUBLE_EQ(label->frameIn().center().y, row->frameIn().center().y) << text;
+  }
+  EXPECT_DOUBLE_EQ(sidebar->chooserButton(LaneKind::notes)->frameIn().y, column->tallLane()->frameIn().y);
+  // The two rows of buttons take the theme's button colours; the lanes do not.
+  EXPECT_TRUE(column->pagesRow()->environment(KepUsesThemeButtonColorsKey));
+  EXPECT_TRUE(column->patternsRow()->environment(KepUsesThemeButtonColorsKey));
+  EXPECT_FALSE(column->gateLane()->environment(KepUsesThemeButtonColorsKey));
+
+  for (const auto& [kind, name] : {std::pair{LaneKind::notes, "section-notes"}, std::pair{LaneKind::velocity, "section-velocity"},
+                                   std::pair{LaneKind::ccA, "section-cc-a"}}) {
+    store.activeLane.set(kind);
+    settle();
+    save(name);
+  }
+  store.activeModal.set(KepModal::chord);
+  settle();
+  save("section-chord-memory");
 }
 
 TEST_F(SectionTest, ContentTakesTheThemeAccentAndLayersTheDefaultTheme) {
