@@ -76,6 +76,9 @@ TEST_F(ModalHostTest, BackdropClosesButDialogsWithoutOneLetClicksThrough) {
   auto* under = place(std::make_unique<TapButton>(std::make_unique<ui::View>()), {0, 500, 100, 100});
   under->setAction([&] { ++taps; });
   ModalHost* host = makeHost();
+  click({50, 550});
+  EXPECT_EQ(taps, 1) << "a layer that never showed a dialog lets presses through";
+  pause();
   open(KepModal::midiSetupHelp);
   click(host->dialog()->frameIn(nullptr).center());  // a click on the dialog keeps it
   EXPECT_EQ(store.activeModal(), KepModal::midiSetupHelp);
@@ -83,12 +86,12 @@ TEST_F(ModalHostTest, BackdropClosesButDialogsWithoutOneLetClicksThrough) {
   click({50, 550});
   EXPECT_FALSE(store.activeModal().has_value());
   EXPECT_EQ(host->dialog(), nullptr);
-  EXPECT_EQ(taps, 0);
+  EXPECT_EQ(taps, 1);
 
   open(KepModal::notesPool);
   pause();
   click({50, 550});
-  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(taps, 2);
   EXPECT_EQ(store.activeModal(), KepModal::notesPool);
 }
 
