@@ -64,8 +64,10 @@ void ChordMemoryModal::build() {
   header.closeShowsLabel = false;
   header.onClose = [this] { close(); };
   auto headerRow = std::make_unique<StepsModalHeader>(header);
-  // The title keeps its full width beside the inline action.
-  if (ui::View* title = headerRow->findDescendant("title")) title->setFixedWidth(title->measure({}).width);
+  // The title and "Reset" keep their full widths in the narrow panel; the flexible space gives way.
+  for (const char* id : {"modal-title", "modal-inline-action"}) {
+    if (ui::View* view = headerRow->findDescendant(id)) view->setFixedWidth(view->measure({}).width);
+  }
   panel_->add(std::move(headerRow));
   auto row = std::make_unique<EqualColumns>(10);
   row->setFixedSize({kWidth - 36, kSliderRowHeight});

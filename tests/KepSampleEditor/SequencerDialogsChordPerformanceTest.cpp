@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/FontLibrary.h"
 #include "ui/HeadlessWindow.h"
+#include "ui/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,12 @@ TEST_F(DialogTest, ChordMemoryLoadsFourAndKeepsTheRest) {
   ChordMemoryModal& d = show<ChordMemoryModal>();
   EXPECT_EQ(d.slots(), (std::vector<int64_t>{3, 7, 10, 14}));
   EXPECT_EQ(d.hiddenTail(), (std::vector<int64_t>{17, -5}));
+  auto* title = dynamic_cast<ui::Label*>(d.findDescendant("modal-title"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_FALSE(title->isTruncated()) << "the title keeps its width in the narrow panel";
+  ui::View* reset = d.findDescendant("modal-inline-action");
+  ASSERT_NE(reset, nullptr);
+  EXPECT_DOUBLE_EQ(reset->frame().width, reset->measure({}).width) << "so does Reset";
 
   // Dragging the second slider to the top of its body: +12, written with the other values.
   ChordSlider* s = d.slider(1);
