@@ -59,6 +59,19 @@ TEST_F(HelpAboutTest, PicturesComeFromTheResourcesOrAreNamedAsMissing) {
   EXPECT_FALSE(MidiSetupImageCell("../Resources/1_midi").image());
 }
 
+TEST_F(HelpAboutTest, HelpShowsThePicturesTheBundleShips) {
+  platform::setBundleResourcesFolderForTesting(std::filesystem::path(kep::test::buildDir()) / "resources-staging");
+  store.activeModal.set(KepModal::midiSetupHelp);
+  MidiSetupHelpModal& help = mount(std::make_unique<MidiSetupHelpModal>(store));
+  for (const char* name : {"1_midi", "2_cc", "3_slide"}) {
+    auto* cell = dynamic_cast<MidiSetupImageCell*>(help.findDescendant(std::string("image:") + name));
+    ASSERT_NE(cell, nullptr) << name;
+    ASSERT_TRUE(cell->image()) << name;
+    EXPECT_NEAR(cell->image().size().width / cell->image().size().height, 1.75, 0.01) << name;
+  }
+  save("midi-setup-help-pictures");
+}
+
 TEST_F(HelpAboutTest, AboutLinksTheSiteAndManualAndShowsTheVersion) {
   store.activeModal.set(KepModal::about);
   AboutModal& about = mount(std::make_unique<AboutModal>(store));
