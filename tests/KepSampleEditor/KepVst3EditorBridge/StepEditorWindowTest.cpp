@@ -38,6 +38,7 @@
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "engine/Engine.h"
 #include "platform/ManualRunLoop.h"
+#include "tests/support/StepEditorWindowPoints.h"
 #include "tests/support/TestPaths.h"
 #include "ui/FontLibrary.h"
 #include "ui/HeadlessWindow.h"
@@ -218,6 +219,31 @@ TEST_F(StepEditorWindowTest, EveryRowAndTitleIsShownLevelAndTakesItsPresses) {
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit->isDescendantOf(sidebar().chooserButton(LaneKind::notes)));
     save("window");
+}
+
+TEST_F(StepEditorWindowTest, TheHostLevelTestsPointsLandOnTheirViews) {
+    namespace points = kep::test::stepEditorPoints;
+    ASSERT_NE(section(), nullptr);
+    ASSERT_EQ(window->root().size().width, points::kWindowWidth);
+    auto lands = [&](points::Point p, ui::View* view) {
+        ui::View* hit = root()->hitTest({static_cast<double>(p.x), static_cast<double>(p.y)});
+        return hit && hit->isDescendantOf(view);
+    };
+    auto columnOf = [&](ui::View* lane, points::Point p) {
+        const ui::Rect r = lane->frameIn(nullptr);
+        return static_cast<int>((p.x - r.x) / (r.width / 16));
+    };
+    EXPECT_TRUE(lands(points::gateColumn1, column().gateLane()));
+    EXPECT_EQ(columnOf(column().gateLane(), points::gateColumn1), 1);
+    EXPECT_TRUE(lands(points::velocityChooser, sidebar().chooserButton(LaneKind::velocity)));
+    for (points::Point p : {points::tallColumn0Top, points::tallColumn0Low}) {
+        EXPECT_TRUE(lands(p, column().tallLane()));
+        EXPECT_EQ(columnOf(column().tallLane(), p), 0);
+    }
+    EXPECT_TRUE(lands(points::page2, column().pagesRow()->pageButton(1)));
+    const ui::Rect pages = column().pagesRow()->frameIn(nullptr);
+    EXPECT_EQ(static_cast<int>((points::doubleLength.x - pages.x) / (pages.width / 16)), 10) << "the x2 tool";
+    EXPECT_TRUE(lands(points::doubleLength, column().pagesRow()));
 }
 
 TEST_F(StepEditorWindowTest, PressesInTheWindowEditTheStepsAndChooseTheLane) {
