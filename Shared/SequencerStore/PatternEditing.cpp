@@ -125,6 +125,16 @@ void PatternEditing::resetLane(Lane& lane, LaneKind kind)
         lane.noteStepChords = std::vector<NoteChord>(lane.steps.size(), NoteChord{value});
 }
 
+void PatternEditing::completeSteps(Lane& lane, LaneKind kind)
+{
+    if (lane.steps.size() >= static_cast<size_t>(Lane::kStepCount))
+        return;
+    const int64_t fill = kind == LaneKind::velocity ? 100 : kind == LaneKind::length ? 75 : 0;
+    lane.steps.resize(static_cast<size_t>(Lane::kStepCount), fill);
+    if (lane.noteStepChords)
+        lane.noteStepChords = normalizedNoteStepChords(*lane.noteStepChords, lane.steps);
+}
+
 void PatternEditing::doubleLength(Lane& lane)
 {
     const int64_t n = lane.lastStep;

@@ -20,6 +20,11 @@ public:
     static constexpr int64_t kMinOctave = -3;
     static constexpr int64_t kMaxOctave = 3;
 
+    // Fills a lane that holds fewer than 64 steps up to 64 with the value the engine already plays
+    // there (100 velocity, 75 length, 0 otherwise; a notes lane's chords follow), so that every page
+    // can be edited and doubling copies whole without changing what plays.
+    static void completeSteps(Lane& lane, LaneKind kind);
+
     // Notes clamped to -12..12, duplicates dropped, ascending; never empty (the step value, clamped,
     // stands in for an empty chord).
     static NoteChord normalizedChord(const NoteChord& chord, int64_t stepValue);

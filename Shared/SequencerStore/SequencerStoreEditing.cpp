@@ -166,6 +166,7 @@ bool SequencerStore::setStepValue(LaneKind kind, int64_t column, int64_t value)
     if (!i || !pattern || !pattern->findLane(kind))
         return false;
     Lane lane = *pattern->findLane(kind);
+    PatternEditing::completeSteps(lane, kind);
     if (!PatternEditing::setStepValue(lane, *i, value))
         return false;
     editSelectedPattern([&](Pattern& edited, const Track&) { edited.lanes[kind] = std::move(lane); });
@@ -193,6 +194,7 @@ void SequencerStore::setChordNote(int64_t column, int64_t note, bool present, bo
     if (!i || !notes)
         return;
     Lane lane = *notes;
+    PatternEditing::completeSteps(lane, LaneKind::notes);
     if (!PatternEditing::setChordNote(lane, *i, note, present))
         return;
     editSelectedPattern([&](Pattern& edited, const Track&) { edited.lanes[LaneKind::notes] = std::move(lane); });
@@ -205,6 +207,8 @@ int64_t SequencerStore::moveChordNote(int64_t column, int64_t from, int64_t to, 
     const Pattern* pattern = selectedPattern();
     const Lane* notes = pattern ? pattern->findLane(LaneKind::notes) : nullptr;
     Lane lane = notes ? *notes : Lane{};
+    if (notes)
+        PatternEditing::completeSteps(lane, LaneKind::notes);
     const auto move = PatternEditing::moveChordNote(lane, i.value_or(-1), from, to);
     if (!move.changed || !notes)
         return move.heldNote;
@@ -226,8 +230,13 @@ void SequencerStore::setLastStep(LaneKind kind, int64_t column)
     const bool all = lastStepMode() == LastStepMode::all;
     if (i && selectedPattern() && *i < INT64_MAX) {
         beginUndoTransaction("Last step");
-        editSelectedPattern(
-            [&](Pattern& pattern, const Track&) { PatternEditing::setLastStep(pattern, kind, *i + 1, all); });
+        editSelectedPattern([&](Pattern& pattern, const Track&) {
+            // A lane made longer plays the steps it holds up to its new end.
+            for (auto& [laneKind, lane] : pattern.lanes)
+                if (all || laneKind == kind || (kind == LaneKind::notes && laneKind == LaneKind::fix))
+                    PatternEditing::completeSteps(lane, laneKind);
+            PatternEditing::setLastStep(pattern, kind, *i + 1, all);
+        });
         endUndoTransaction();
         // Queued after the push above: it goes out with the next one.
         const int64_t t = effectiveActiveTrackIndex();
@@ -257,8 +266,10 @@ void SequencerStore::editEveryLane(const std::string& label, void (*edit)(Lane&,
     requestNoteRelease(effectiveActiveTrackIndex(), false);
     beginUndoTransaction(label);
     editSelectedPattern([&](Pattern& pattern, const Track&) {
-        for (auto& [kind, lane] : pattern.lanes) // the map visits the kinds in lane order
+        for (auto& [kind, lane] : pattern.lanes) { // the map visits the kinds in lane order
+            PatternEditing::completeSteps(lane, kind);
             edit(lane, flag);
+        }
     });
     endUndoTransaction();
 }

@@ -4,6 +4,7 @@
 
 #include "SequencerStoreTestSupport.h"
 
+#include "Shared/SequencerStore/PatternEditing.h"
 #include "Shared/SequencerStore/SequencerEditGesture.h"
 
 namespace kep::testing {
@@ -171,7 +172,12 @@ TEST_F(EditingTest, EachCommandIsOneUndoStepWithItsExactLanes)
         LaneMap expected = smallPattern().lanes;
         for (const auto& [kind, l] : c.lanes)
             expected[kind] = l;
-        EXPECT_EQ(shown().lanes, expected);
+        // Edited lanes are filled out to 64 steps (checked on its own below); compare them filled.
+        LaneMap actual = shown().lanes;
+        for (LaneMap* lanes : {&expected, &actual})
+            for (auto& [kind, l] : *lanes)
+                PatternEditing::completeSteps(l, kind);
+        EXPECT_EQ(actual, expected);
         EXPECT_EQ(engine.count("pushConfigBuffer"), 1u); // one push per step, releases before it
         EXPECT_EQ(engine.trackNotesOff, c.released);
         EXPECT_FALSE(store->lastStepMode());
@@ -203,11 +209,10 @@ TEST_F(EditingTest, CommandsWithNothingToDoRecordNothing)
     store->setSelectedPatternResolution(16);
     EXPECT_FALSE(store->setStepValue(LaneKind::length, 0, 50)); // no such lane
     EXPECT_FALSE(store->setStepValue(LaneKind::gate, 0, 1));    // unchanged
-    EXPECT_FALSE(store->setStepValue(LaneKind::gate, 8, 1));    // past the lane's eight steps
+    EXPECT_FALSE(store->setStepValue(LaneKind::gate, 8, 0));    // past the lane's eight steps, where 0 plays
     store->selectPage(3);
-    EXPECT_FALSE(store->setStepValue(LaneKind::gate, 0, 1)); // step 48 of eight
-    store->setChordNote(0, 4, true, true);                 // step 48: outside the lane
-    EXPECT_EQ(store->moveChordNote(0, 12, 40, true), 12); // the clamped target
+    EXPECT_FALSE(store->setStepValue(LaneKind::velocity, 0, 100)); // step 48 plays 100 already
+    EXPECT_EQ(store->moveChordNote(0, 5, 7, true), 5);             // step 48 holds neither
     store->selectPage(0);
     store->setChordNote(0, 12, true, true);               // already in the chord
     store->setChordNote(0, 12, false, true);              // the last note stays
@@ -226,6 +231,61 @@ TEST_F(EditingTest, CommandsWithNothingToDoRecordNothing)
     EXPECT_EQ(steps(), start);
     store->rotatePattern(true);
     EXPECT_EQ(steps(), start + 1);
+}
+
+// A document may hold lanes of fewer than 64 steps. Edits fill such a lane out with the values it
+// already plays there, so every page can be edited, doubling copies whole, and nothing else sounds
+// different.
+TEST_F(EditingTest, ALaneReadShortIsFilledOutWhenEdited)
+{
+    // Filling alone changes nothing the engine plays.
+    const AppPlayTrackConfig played = store->buildAppPlayTrackConfigs(std::nullopt, {}).configs.at(0);
+    Preset filled = store->preset();
+    for (auto& [kind, lane] : filled.tracks[0].patterns[0].lanes)
+        PatternEditing::completeSteps(lane, kind);
+    store->replaceDocument(filled, true, false, "Replace preset");
+    EXPECT_EQ(store->buildAppPlayTrackConfigs(std::nullopt, {}).configs.at(0), played);
+    store->replaceDocument(smallDocument(), true, false, "Replace preset");
+
+    const Lane gateBefore = shown().lanes.at(LaneKind::gate);
+    EXPECT_TRUE(store->setStepValue(LaneKind::gate, 9, 1));
+    Lane gate = shown().lanes.at(LaneKind::gate);
+    ASSERT_EQ(gate.steps.size(), 64u);
+    EXPECT_EQ(gate.lastStep, 4) << "the length stays";
+    EXPECT_EQ(gate.steps[9], 1);
+    EXPECT_TRUE(std::equal(gateBefore.steps.begin(), gateBefore.steps.end(), gate.steps.begin()));
+    EXPECT_EQ(std::count(gate.steps.begin() + 8, gate.steps.end(), 0), 55);
+
+    store->selectPage(3);
+    EXPECT_TRUE(store->setStepValue(LaneKind::velocity, 1, 30)); // step 49
+    const Lane& velocity = shown().lanes.at(LaneKind::velocity);
+    ASSERT_EQ(velocity.steps.size(), 64u);
+    EXPECT_EQ(velocity.steps[49], 30);
+    EXPECT_EQ(velocity.steps[8], 100) << "filled with what plays there";
+    store->setChordNote(2, 4, true, true); // step 50
+    const Lane& notes = shown().lanes.at(LaneKind::notes);
+    ASSERT_EQ(notes.steps.size(), 64u);
+    ASSERT_TRUE(notes.noteStepChords);
+    ASSERT_EQ(notes.noteStepChords->size(), 64u);
+    EXPECT_EQ(notes.chordAtStep(50), (NoteChord{0, 4}));
+    EXPECT_EQ(notes.chordAtStep(2), (NoteChord{5, 9}));
+
+    // Doubling an eight-step lane with last step 6 copies all six steps; then page 2 takes edits.
+    store->replaceDocument(smallDocument(), true, false, "Replace preset");
+    store->selectPage(0);
+    store->doublePatternLength();
+    store->doublePatternLength(); // gate 16 steps
+    store->doublePatternLength(); // gate 32 steps
+    gate = shown().lanes.at(LaneKind::gate);
+    EXPECT_EQ(gate.lastStep, 32);
+    for (int64_t i = 0; i < 32; ++i)
+        EXPECT_EQ(gate.steps[static_cast<size_t>(i)], gateBefore.steps[static_cast<size_t>(i % 4)]) << i;
+    const Lane& doubled = shown().lanes.at(LaneKind::velocity);
+    EXPECT_EQ(doubled.lastStep, 48);
+    EXPECT_EQ(doubled.steps[13], 90) << "step 1's 90 copied to steps 7 and 13";
+    store->selectPage(1);
+    EXPECT_TRUE(store->setStepValue(LaneKind::gate, 1, 1));
+    EXPECT_EQ(shown().lanes.at(LaneKind::gate).steps[17], 1);
 }
 
 TEST_F(EditingTest, SilencingStepsReleaseTheTrack)
