@@ -1,6 +1,7 @@
 // The instrument's own editor in kep-host under a virtual X server: it opens on a restored state,
 // and when it closes the document it hands back is what the host saves, read again intact. A score
-// clicks in the window as a user would; the click's edit reaches the saved state.
+// clicks in the window as a user would; the click's edit reaches the saved state, and a render of
+// that state plays it.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <set>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -18,9 +21,12 @@
 
 #include "ChildProcess.h"
 #include "Shared/SamplePresetJson.h"
+#include "Shared/Sequencer/PresetParser.h"
 #include "Shared/SampleStore/PresetDocument.h"
 #include "TestFolder.h"
+#include "tools/WavFile.h"
 #include "tools/demo-state/DemoState.h"
+#include "tests/support/StepEditorWindowPoints.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -274,6 +280,116 @@ TEST_F(SampleEditorHost, AZoomChoiceSizesTheWindowByItsRuleAndComesBack) {
     ASSERT_NE(asked, std::string::npos) << again.transcript();
     EXPECT_EQ(again.transcript().substr(asked, 28), "the view asked for 1600x1178") << "only the zoom asks\n"
                                                                                        << again.transcript();
+}
+
+// The step editor in the real window: a gate step clicked on page 1, a velocity bar dragged, and
+// a step clicked on page 2 after doubling the pattern. Each edit lands in the saved state's
+// sequencer document, and kep-host render of that state plays it where the demo plays nothing
+// (or plays louder). The demo pattern: kick on beats, snare on 2 and 4, hat on off-beat eighths;
+// the editor shows the kick track.
+class StepEditorHost : public SampleEditorHost {
+protected:
+    static constexpr double kStep = 0.125;  // a sixteenth at 120 BPM
+
+    // The peak of the main output in the 10 ms from the start of a sixteenth step.
+    static std::vector<float> stepPeaks(const std::string& wav, int steps) {
+        const kep::WavAudio audio = kep::readFloatWav(wav);
+        std::vector<float> peaks;
+        for (int s = 0; s < steps; ++s) {
+            const auto from = static_cast<size_t>(s * kStep * audio.sampleRate);
+            const auto to = from + static_cast<size_t>(0.010 * audio.sampleRate);
+            float peak = 0;
+            for (const auto& channel : audio.channels)
+                for (size_t i = from; i < std::min(to, channel.size()); ++i) peak = std::max(peak, std::abs(channel[i]));
+            peaks.push_back(peak);
+        }
+        return peaks;
+    }
+    std::vector<float> render(const std::string& state, const std::string& name) const {
+        const std::string score = folder_.write(name + ".play", "tempo 120\nplay\nlength 4.1\n");
+        const std::string wav = folder_.file(name + ".wav");
+        ChildProcess host({kep::test::hostTool(), "render", kep::test::sampleBundle(), "--score", score, "--out", wav,
+                           "--state-in", state},
+                          env_);
+        EXPECT_EQ(host.finish(), 0) << host.transcript();
+        return stepPeaks(wav, 32);
+    }
+    // Plays the lines after the tips' OK and a "Sequencer" off and on that fits the window to the
+    // step editor, and returns the kick pattern of the saved state.
+    kep::Pattern editInWindow(const std::string& name, const std::string& lines, std::string& stateOut) {
+        namespace points = kep::test::stepEditorPoints;
+        stateOut = folder_.file(name + ".state");
+        const auto artefacts = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "host";
+        std::filesystem::create_directories(artefacts);
+        const std::string png = (artefacts / ("step-editor-" + name + ".png")).string();
+        const std::string score = folder_.write(name + ".score", "click 0.3 987 274\nclick 0.6 799 27\nclick 1.0 799 27\n" +
+                                                                     lines + "screenshot 3.4 " + png + "\n");
+        ChildProcess host(edit(stateOut, {"--score", score}), env_);
+        EXPECT_TRUE(host.started());
+        EXPECT_EQ(host.finish(), 0) << host.transcript();
+        EXPECT_NE(host.transcript().find("the view asked for " + std::to_string(points::kWindowWidth) + "x810"),
+                  std::string::npos)
+            << host.transcript();
+        const auto steps = kep::extractPresetMember("kep_steps", blobOf(readAll(stateOut)));
+        if (!steps) {
+            ADD_FAILURE() << "no sequencer document in the saved state";
+            return {};
+        }
+        return kep::PresetParser::parse(std::string_view(*steps)).tracks.at(0).patterns.at(0);
+    }
+
+    static std::string at(double time, kep::test::stepEditorPoints::Point p) {
+        return "click " + std::to_string(time) + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    }
+};
+
+TEST_F(StepEditorHost, StepEditsInTheWindowAreSavedAndPlayed) {
+    namespace points = kep::test::stepEditorPoints;
+    const std::vector<float> demo = render(stateIn_, "demo");
+    ASSERT_GT(demo[0], 0.1f) << "the demo's kick sounds";
+    ASSERT_LT(demo[1], 0.3f * demo[0]) << "the demo plays nothing new on step 1";
+    ASSERT_LT(demo[17], 0.3f * demo[0]) << "nor on step 17";
+    std::string state;
+
+    {
+        SCOPED_TRACE("a gate step of page 1");
+        const kep::Pattern pattern = editInWindow("gate", at(1.6, points::gateColumn1), state);
+        EXPECT_EQ(pattern.lane(kep::LaneKind::gate).stepAt(1), 1);
+        EXPECT_EQ(pattern.lane(kep::LaneKind::gate).lastStep, 16);
+        const std::vector<float> played = render(state, "gate");
+        EXPECT_GT(played[1], 3 * demo[1]) << "a note starts on step 1";
+        EXPECT_GT(played[17], 3 * demo[17]) << "and again in the second bar";
+        EXPECT_NEAR(played[2], demo[2], 0.05) << "the hat plays as before";
+    }
+    {
+        SCOPED_TRACE("a velocity bar dragged down");
+        const std::string lines = at(1.6, points::velocityChooser) + "drag 2.0 " + std::to_string(points::tallColumn0Top.x) +
+                                  " " + std::to_string(points::tallColumn0Top.y) + " " +
+                                  std::to_string(points::tallColumn0Low.x) + " " +
+                                  std::to_string(points::tallColumn0Low.y) + " 0.3\n";
+        const kep::Pattern pattern = editInWindow("velocity", lines, state);
+        const int64_t velocity = pattern.lane(kep::LaneKind::velocity).stepAt(0);
+        EXPECT_LT(velocity, 60) << "the bar ends low";
+        EXPECT_GT(velocity, 0);
+        const std::vector<float> played = render(state, "velocity");
+        EXPECT_LT(played[0], 0.6f * demo[0]) << "the kick on step 0 is quieter";
+        EXPECT_GT(played[0], 0.02f) << "but sounds";
+        EXPECT_NEAR(played[2], demo[2], 0.05) << "the hat plays as before";
+    }
+    {
+        SCOPED_TRACE("page 2 after doubling the pattern");
+        const std::string lines = at(1.6, points::doubleLength) + at(2.0, points::page2) + at(2.4, points::gateColumn1);
+        const kep::Pattern pattern = editInWindow("page", lines, state);
+        const kep::Lane gate = pattern.lane(kep::LaneKind::gate);
+        EXPECT_EQ(gate.lastStep, 32);
+        EXPECT_EQ(gate.stepAt(16), 1) << "the doubled pattern repeats its first page";
+        EXPECT_EQ(gate.stepAt(17), 1) << "the step clicked on page 2";
+        EXPECT_EQ(gate.stepAt(1), 0) << "not on page 1";
+        const std::vector<float> played = render(state, "page");
+        EXPECT_LT(played[1], 0.3f * played[0]) << "step 1 stays silent";
+        EXPECT_GT(played[17], 3 * demo[17]) << "a note starts on step 17";
+        EXPECT_NEAR(played[16], demo[16], 0.05) << "the kick of the second bar plays as before";
+    }
 }
 
 } // namespace
