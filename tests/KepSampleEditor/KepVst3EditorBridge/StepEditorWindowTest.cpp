@@ -12,6 +12,7 @@
 #include "KepSampleEditor/KepVst3EditorBridge/DrumsStore.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
+#include "KepSampleEditor/Sequencer/ArmedTooltipModifier.h"
 #include "KepSampleEditor/Sequencer/ContentColumn.h"
 #include "KepSampleEditor/Sequencer/DropdownCell.h"
 #include "KepSampleEditor/Sequencer/DropdownHost.h"
@@ -393,6 +394,89 @@ TEST_F(StepEditorWindowTest, OpenersShowTheirMenusAndDialogsInTheSectionsLayers)
     save("chord-memory");
     click(patterns->chordButton()->frameIn(nullptr).center());
     EXPECT_EQ(section()->modalLayer()->dialog(), nullptr);
+}
+
+// The rest of what the rows carry, each reached by presses in the window: CTL B's target menu, the
+// last-step modes with their hints, the pattern tools, and the armed copy's hint over the slots.
+TEST_F(StepEditorWindowTest, TheRowsToolsModesAndHintsAnswerInTheWindow) {
+    ASSERT_NE(section(), nullptr);
+    const ui::Rect inside = windowRect();
+    auto hintShown = [&](ArmedTooltipModifier* tip) {
+        if (!tip->isBubbleVisible()) return false;
+        const ui::Rect bubble = tip->bubbleRect();
+        const ui::Point p = tip->convertToRoot(bubble.origin());
+        const ui::Point q = tip->convertToRoot({bubble.maxX(), bubble.maxY()});
+        return inside.contains(ui::Rect::fromEdges(p.x, p.y, q.x, q.y));
+    };
+
+    TapButton* ctlB = sidebar().chooserButton(LaneKind::ccB);
+    click(ctlB->frameIn(nullptr).center());
+    EXPECT_EQ(sequencer().activeLane(), LaneKind::ccB);
+    click(ctlB->frameIn(nullptr).center());
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_TRUE(inside.contains(menu()->frameIn(nullptr)));
+    choose("PAN");
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(sequencer().preset().tracks.front().controlBTarget, ControlTarget::pan);
+    EXPECT_EQ(sidebar().chooserLabel(LaneKind::ccB)->title().secondary()->text, "PAN");
+
+    // "Last L" shows its hint; the next press on a lane ends that lane there.
+    PagesRow* pages = column().pagesRow();
+    click(pages->lastLaneButton()->frameIn(nullptr).center());
+    EXPECT_EQ(sequencer().lastStepMode(), LastStepMode::single);
+    EXPECT_TRUE(hintShown(pages->lastLaneTooltip()));
+    save("last-step-hint");
+    click(columnCenter(column().gateLane(), 11));
+    EXPECT_FALSE(sequencer().lastStepMode());
+    EXPECT_FALSE(pages->lastLaneTooltip()->isBubbleVisible());
+    EXPECT_EQ(sequencer().selectedPatternLane(LaneKind::gate).lastStep, 12);
+    EXPECT_EQ(sequencer().selectedPatternLane(LaneKind::gate).steps[11], 0) << "the press set no step";
+    EXPECT_EQ(sequencer().selectedPatternLane(LaneKind::velocity).lastStep, 16);
+    // "Last A" ends every lane.
+    click(pages->lastAllButton()->frameIn(nullptr).center());
+    EXPECT_EQ(sequencer().lastStepMode(), LastStepMode::all);
+    EXPECT_TRUE(hintShown(pages->lastAllTooltip()));
+    click(columnCenter(column().holdLane(), 7));
+    for (LaneKind kind : {LaneKind::gate, LaneKind::tie, LaneKind::notes, LaneKind::velocity, LaneKind::ccB})
+        EXPECT_EQ(sequencer().selectedPatternLane(kind).lastStep, 8) << rawValue(kind);
+
+    // The tools, by their columns: x2, /2, shift up and down, rotate left and right.
+    const ui::Rect row = pages->frameIn(nullptr);
+    auto tool = [&](int column) { click({row.x + row.width / 16 * (column + 0.5), row.center().y}); };
+    click(columnCenter(column().gateLane(), 0));
+    click(columnCenter(column().gateLane(), 2));
+    tool(10);
+    EXPECT_EQ(sequencer().selectedPatternLane(LaneKind::gate).lastStep, 16);
+    EXPECT_NE(step(LaneKind::gate, 10), 0) << "x2 copies step 2 to step 10";
+    tool(11);
+    EXPECT_EQ(sequencer().selectedPatternLane(LaneKind::gate).lastStep, 8);
+    tool(12);
+    EXPECT_EQ(step(LaneKind::notes, 0), 1);
+    tool(13);
+    tool(13);
+    EXPECT_EQ(step(LaneKind::notes, 0), -1);
+    tool(14);
+    EXPECT_NE(step(LaneKind::gate, 1), 0) << "rotated left: step 2 moves to step 1";
+    EXPECT_NE(step(LaneKind::gate, 7), 0) << "and step 0 to the end";
+    tool(15);
+    EXPECT_NE(step(LaneKind::gate, 0), 0) << "rotated back";
+    EXPECT_NE(step(LaneKind::gate, 2), 0);
+
+    // An armed copy blinks and shows its hint above the slots until a slot takes it.
+    PatternsRow* patterns = column().patternsRow();
+    click(patterns->copyButton()->frameIn(nullptr).center());
+    EXPECT_TRUE(sequencer().patternCopyToActive());
+    EXPECT_TRUE(hintShown(patterns->copyTooltip()));
+    save("armed-copy-hint");
+    click(patterns->copyButton()->frameIn(nullptr).center());
+    EXPECT_FALSE(sequencer().patternCopyToActive()) << "a second press disarms it";
+    EXPECT_FALSE(patterns->copyTooltip()->isBubbleVisible());
+    click(patterns->swapButton()->frameIn(nullptr).center());
+    EXPECT_TRUE(hintShown(patterns->swapTooltip()));
+    click(patterns->slot(3)->frameIn(nullptr).center());
+    EXPECT_FALSE(sequencer().patternSwapWithActive());
+    EXPECT_EQ(sequencer().selectedPatternIndex(), 3) << "the swapped pattern stays selected in its new slot";
+    EXPECT_NE(step(LaneKind::gate, 0), 0);
 }
 
 }  // namespace
