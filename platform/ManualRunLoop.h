@@ -1,5 +1,6 @@
 #pragma once
-// A run loop with a clock that only moves when a test says so.
+// A run loop with a clock that only moves when its owner says so: tests, and one-off work that
+// runs off any real loop (the start-up of an instance that has no editor).
 
 #include "platform/LoopRegistrations.h"
 #include "platform/PostedWork.h"

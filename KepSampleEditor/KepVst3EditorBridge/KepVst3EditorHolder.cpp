@@ -14,6 +14,7 @@
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
 #include "KepSampleEditor/Window/KepActiveTheme.h"
 #include "platform/AtomicFile.h"
+#include "platform/ManualRunLoop.h"
 #include "Shared/Library/PresetStorage.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/Sequencer/Preset.h"
@@ -59,7 +60,50 @@ KepVst3HostingView* KepVst3EditorHolder::hostingView() const {
     return static_cast<KepVst3HostingView*>(hostingView_.get());
 }
 
+void KepVst3EditorHolder::applyStartingDocument(const KepVst3EngineHooks& hooks, platform::UserDefaults* defaults) {
+    // An editor's start-up without its window: the engine keeps what it was sent and the document
+    // as its blob; nothing else outlives this call.
+    platform::ManualRunLoop loop;
+    const std::shared_ptr<KepVst3EditorHolder> holder = create(hooks, loop, defaults);
+    holder->startDocument(nullptr);
+    loop.runPending();
+    holder->invalidate();
+}
+
 void KepVst3EditorHolder::start(KepVst3HostingView* view) {
+    std::weak_ptr<KepVst3EditorHolder> weak = weak_from_this();
+    startDocument(view);
+    store_->presentTipsIfNeeded();
+
+    if (hooks_.setBlobProvider) {
+        hooks_.setBlobProvider(hooks_.engine, this, &providerSizeCallback, &providerCopyCallback);
+        providerRegistered_ = true;
+    }
+
+    startPollTimer();
+    installKeyMonitor();
+
+    lastFitUseSequencer_ = sequencerStore_->useSequencer();
+    sequencerWindowFitSubscription_ = sequencerStore_->useSequencer.observe([weak](bool on) {
+        auto holder = weak.lock();
+        if (!holder || holder->isInvalidated() || holder->lastFitUseSequencer_ == on) return;
+        holder->lastFitUseSequencer_ = on;
+        holder->fitHeightUnlessPresetDialogOpen();
+    });
+    // A preset loaded from the dialog may switch the sequencer; the window keeps its size while the
+    // dialog is open, so the dialog does not move under the pointer (the second tap of a double
+    // tap lands on the row it loaded) and trying presets does not make the window jump. The fit
+    // follows when the dialog closes.
+    presetDialogFitSubscription_ = store_->isPresetDialogPresented.observe([weak](bool presented) {
+        auto holder = weak.lock();
+        if (!holder || holder->isInvalidated() || presented) return;
+        holder->fitHeightUnlessPresetDialogOpen();
+    });
+    // Like a publisher, the subscription starts with the current value.
+    requestFitHeight(*lastFitUseSequencer_);
+}
+
+void KepVst3EditorHolder::startDocument(KepVst3HostingView* view) {
     std::weak_ptr<KepVst3EditorHolder> weak = weak_from_this();
 
     store_->setHostedIsInstrument(false);
@@ -99,34 +143,6 @@ void KepVst3EditorHolder::start(KepVst3HostingView* view) {
     lastRestoredGeneration_ = hooks_.restoredBlobGeneration ? hooks_.restoredBlobGeneration(hooks_.engine) : 0;
     store_->pushInputCaptureConfig();
     applyMIDIMappingsToEngine();
-    store_->presentTipsIfNeeded();
-
-    if (hooks_.setBlobProvider) {
-        hooks_.setBlobProvider(hooks_.engine, this, &providerSizeCallback, &providerCopyCallback);
-        providerRegistered_ = true;
-    }
-
-    startPollTimer();
-    installKeyMonitor();
-
-    lastFitUseSequencer_ = sequencerStore_->useSequencer();
-    sequencerWindowFitSubscription_ = sequencerStore_->useSequencer.observe([weak](bool on) {
-        auto holder = weak.lock();
-        if (!holder || holder->isInvalidated() || holder->lastFitUseSequencer_ == on) return;
-        holder->lastFitUseSequencer_ = on;
-        holder->fitHeightUnlessPresetDialogOpen();
-    });
-    // A preset loaded from the dialog may switch the sequencer; the window keeps its size while the
-    // dialog is open, so the dialog does not move under the pointer (the second tap of a double
-    // tap lands on the row it loaded) and trying presets does not make the window jump. The fit
-    // follows when the dialog closes.
-    presetDialogFitSubscription_ = store_->isPresetDialogPresented.observe([weak](bool presented) {
-        auto holder = weak.lock();
-        if (!holder || holder->isInvalidated() || presented) return;
-        holder->fitHeightUnlessPresetDialogOpen();
-    });
-    // Like a publisher, the subscription starts with the current value.
-    requestFitHeight(*lastFitUseSequencer_);
 }
 
 void KepVst3EditorHolder::loadDefaultPresetOrInitialize() {

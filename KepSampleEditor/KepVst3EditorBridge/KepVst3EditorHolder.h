@@ -59,10 +59,15 @@ public:
     KepVst3EditorHolder(const KepVst3EditorHolder&) = delete;
     KepVst3EditorHolder& operator=(const KepVst3EditorHolder&) = delete;
 
-    // Start-up: stores linked to the engine, the document restored (or the "Default" preset, or
-    // the initial instrument), the provider registered, the poll and key monitor running. The
-    // hosting view may be absent (tests); its root view is built here.
+    // Start-up: the document (startDocument), then the provider registered, the poll and key
+    // monitor running. The hosting view may be absent (tests); its root view is built here.
     void start(KepVst3HostingView* hostingView);
+    // The document part of the start-up: stores linked to the engine, the document restored (or
+    // the "Default" preset, or the initial instrument) and what it plays sent to the engine.
+    void startDocument(KepVst3HostingView* hostingView);
+    // For an instance without editor: the document part of the start-up on a loop of its own,
+    // then the holder ends, leaving the document as the engine's preset blob.
+    static void applyStartingDocument(const KepVst3EngineHooks& hooks, platform::UserDefaults* defaults = nullptr);
     // Shuts the editor down once: the document goes to the engine, the provider is withdrawn,
     // timers and monitors stop and every closure on the stores is cleared.
     void invalidate();
