@@ -138,8 +138,10 @@ std::string encodeSamplePreset(const SamplePreset& preset) {
 SampleSlot sampleSlotFromJson(const nlohmann::json& o) {
     SampleSlot slot;
     if (!o.is_object()) return slot;
-    if (auto text = json::string(o, "sample_data")) {
-        if (auto bytes = platform::base64Decode(*text)) slot.sampleData = SampleBytes(std::move(*bytes));
+    // Read in place: a sample's text runs to megabytes.
+    if (const auto text = o.find("sample_data"); text != o.end() && text->is_string()) {
+        if (auto bytes = platform::base64Decode(text->get_ref<const std::string&>()))
+            slot.sampleData = SampleBytes(std::move(*bytes));
     }
     readString(o, "sample_id", slot.sampleID);
     readString(o, "sample_path", slot.samplePath);
@@ -224,18 +226,22 @@ SamplePreset samplePresetFromJson(const nlohmann::json& o) {
 }
 
 SamplePreset parseSamplePreset(std::string_view bytes) {
-    using Kind = SamplePresetParserError::Kind;
     const std::optional<nlohmann::json> document = json::parse(bytes);
-    if (!document) throw SamplePresetParserError(Kind::malformedJson);
-    if (!document->is_object()) throw SamplePresetParserError(Kind::notAnObject);
-    if (auto it = document->find("version"); it != document->end() && !it->is_null()) {
+    if (!document) throw SamplePresetParserError(SamplePresetParserError::Kind::malformedJson);
+    return parseSamplePresetDocument(*document);
+}
+
+SamplePreset parseSamplePresetDocument(const nlohmann::json& document) {
+    using Kind = SamplePresetParserError::Kind;
+    if (!document.is_object()) throw SamplePresetParserError(Kind::notAnObject);
+    if (auto it = document.find("version"); it != document.end() && !it->is_null()) {
         if (!it->is_string()) throw SamplePresetParserError(Kind::versionNotText);
         const std::string& version = it->get_ref<const std::string&>();
         if (!version.empty() && platform::asciiLowercased(version) != kSamplePresetFormatVersion) {
             throw SamplePresetParserError(Kind::unsupportedVersion, version);
         }
     }
-    return samplePresetFromJson(*document);
+    return samplePresetFromJson(document);
 }
 
 std::optional<SampleSlot> parseSampleSlot(std::string_view bytes) {

@@ -23,6 +23,8 @@ std::string encodeSamplePreset(const SamplePreset& preset);
 
 // Throws SamplePresetParserError. The result always has six slots and mode multi.
 SamplePreset parseSamplePreset(std::string_view bytes);
+// The same from a document already parsed (the sampler half of a combined document, for one).
+SamplePreset parseSamplePresetDocument(const nlohmann::json& document);
 
 // The initial slot: the bundle's "init_slot.json" when it reads as a slot object, otherwise the
 // slot defaults (channel 1, key 60). Never fails.

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Sequencer.h"
 #include "engine/SequencerDocument.h"
 #include "engine/LittleEndian.h"
+#include "platform/Json.h"
 
 namespace kep {
 
@@ -19,21 +19,31 @@ using json = nlohmann::json;
 // A restored editor larger than this in either direction is not a size a screen can show.
 constexpr uint32_t kMaxEditorSide = 16384;
 
+// Not JSON (or nested beyond what a document needs) reads as null, which is no document.
 json parseObject(const uint8_t* bytes, int64_t length) {
     if (bytes == nullptr || length <= 0) return json();
-    return json::parse(bytes, bytes + length, nullptr, false);
-}
-
-int32_t classify(const json& root) {
-    if (!root.is_object()) return 2;
-    if (root.contains("kep_sample") || root.contains("kep_steps")) return 0;
-    if (root.contains("slots")) return 1;
-    return 2;
+    std::optional<json> document =
+        platform::json::parse(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)));
+    return document ? std::move(*document) : json();
 }
 
 uint32_t roundedSide(double side) {
     if (!(side > 0.0)) return 0;
     return static_cast<uint32_t>(std::lround(std::min(side, 4294967295.0)));
+}
+
+// Room kept after a blob for what a save writes behind it (the sequencer block and editor size).
+constexpr size_t kTailRoom = 256 * 1024;
+
+void putUint32Le(uint8_t* at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// The header this version writes, over the first 12 bytes.
+void putHeader(std::vector<uint8_t>& bytes, size_t blobSize) {
+    putUint32Le(bytes.data(), kProcessorStateMagic);
+    putUint32Le(bytes.data() + 4, 2);
+    putUint32Le(bytes.data() + 8, static_cast<uint32_t>(blobSize));
 }
 
 } // namespace
@@ -42,105 +52,190 @@ void appendUint32Le(std::vector<uint8_t>& out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-int32_t classifyPresetBlob(const uint8_t* bytes, int64_t length) { return classify(parseObject(bytes, length)); }
+int32_t classifyPresetBlobDocument(const json& root) {
+    if (!root.is_object()) return 2;
+    if (root.contains("kep_sample") || root.contains("kep_steps")) return 0;
+    if (root.contains("slots")) return 1;
+    return 2;
+}
+
+int32_t classifyPresetBlob(const uint8_t* bytes, int64_t length) { return classifyPresetBlobDocument(parseObject(bytes, length)); }
 
 std::optional<std::string> extractStepsDocument(const uint8_t* bytes, int64_t length) {
     const json root = parseObject(bytes, length);
-    if (classify(root) != 0) return std::nullopt;
+    if (classifyPresetBlobDocument(root) != 0) return std::nullopt;
     const auto it = root.find("kep_steps");
     if (it == root.end()) return std::nullopt;
     // Strings were valid UTF-8 when parsed, so writing them back cannot fail.
     return it->dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-ProcessorState::ProcessorState(Sequencer& sequencer) : sequencer_(sequencer) {}
+ProcessorState::ProcessorState(Sequencer& sequencer) : sequencer_(sequencer), state_(makeBuffer(nullptr, 0)) {}
 
-void ProcessorState::write(std::vector<uint8_t>& out) {
-    out.clear();
-    std::lock_guard<std::mutex> lock(blobMutex_);
-    if (providerData_ != nullptr && providerSize_ != nullptr && providerCopy_ != nullptr) {
-        const int32_t size = providerSize_(providerData_);
-        if (size >= 1) {
-            blob_.assign(static_cast<size_t>(size), 0);
-            const int32_t copied = providerCopy_(providerData_, blob_.data(), size);
-            blob_.resize(static_cast<size_t>(std::clamp(copied, 0, size)));
-        }
-    }
-    appendUint32Le(out, kProcessorStateMagic);
-    appendUint32Le(out, 2);
-    appendUint32Le(out, static_cast<uint32_t>(blob_.size()));
-    out.insert(out.end(), blob_.begin(), blob_.end());
-    sequencer_.writeState(scratch_);
-    appendUint32Le(out, static_cast<uint32_t>(scratch_.size()));
-    out.insert(out.end(), scratch_.begin(), scratch_.end());
-    appendUint32Le(out, roundedSide(editorWidth_));
-    appendUint32Le(out, roundedSide(editorHeight_));
+std::shared_ptr<ProcessorState::StateBuffer> ProcessorState::makeBuffer(const uint8_t* blob, size_t size) {
+    auto buffer = std::make_shared<StateBuffer>();
+    buffer->bytes.reserve(12 + size + kTailRoom);
+    buffer->bytes.resize(12);
+    putHeader(buffer->bytes, size);
+    if (size > 0) buffer->bytes.insert(buffer->bytes.end(), blob, blob + size);
+    buffer->blobSize = size;
+    return buffer;
 }
 
-bool ProcessorState::read(const uint8_t* bytes, int64_t count) {
-    if (bytes == nullptr || count < 12) return false;
-    const uint64_t c = static_cast<uint64_t>(count);
-    if (readLe32(bytes) != kProcessorStateMagic) return false;
-    // Lengths are checked in 64 bits against the bytes that remain, so none can wrap.
-    const uint64_t n = readLe32(bytes + 8);
-    if (n > c - 12) return false;
-    const uint8_t* blob = bytes + 12;
+void ProcessorState::writeTo(const std::function<void(std::span<const uint8_t>)>& consume) {
+    std::lock_guard<std::mutex> writing(writeMutex_);
+    std::shared_ptr<StateBuffer> buffer;
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
-        blob_.assign(blob, blob + n);
+        if (providerData_ != nullptr && providerSize_ != nullptr && providerCopy_ != nullptr) {
+            const int32_t size = providerSize_(providerData_);
+            if (size >= 1) {
+                // The editor's document is copied straight to where a save hands it out.
+                auto fresh = std::make_shared<StateBuffer>();
+                fresh->bytes.reserve(12 + static_cast<size_t>(size) + kTailRoom);
+                fresh->bytes.resize(12 + static_cast<size_t>(size), 0);
+                const int32_t copied = providerCopy_(providerData_, fresh->bytes.data() + 12, size);
+                fresh->blobSize = static_cast<size_t>(std::clamp(copied, 0, size));
+                putHeader(fresh->bytes, fresh->blobSize);
+                state_ = std::move(fresh);
+            }
+        }
+        buffer = state_;
+        // Only what follows the blob is written again; the sequencer mutex is taken inside.
+        std::vector<uint8_t> block;
+        sequencer_.writeState(block);
+        std::vector<uint8_t>& bytes = buffer->bytes;
+        bytes.resize(12 + buffer->blobSize);
+        appendUint32Le(bytes, static_cast<uint32_t>(block.size()));
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        appendUint32Le(bytes, roundedSide(editorWidth_));
+        appendUint32Le(bytes, roundedSide(editorHeight_));
     }
+    // Handed out without the blob mutex: the editor may push a new blob meanwhile, into a new buffer.
+    consume(std::span<const uint8_t>(buffer->bytes));
+}
+
+void ProcessorState::write(std::vector<uint8_t>& out) {
+    writeTo([&out](std::span<const uint8_t> bytes) { out.assign(bytes.begin(), bytes.end()); });
+}
+
+ProcessorState::Reading::Reading() = default;
+ProcessorState::Reading::~Reading() = default;
+ProcessorState::Reading::Reading(Reading&&) noexcept = default;
+ProcessorState::Reading& ProcessorState::Reading::operator=(Reading&&) noexcept = default;
+
+std::optional<ProcessorState::Reading> ProcessorState::inspect(std::vector<uint8_t> state) {
+    if (state.size() < 12) return std::nullopt;
+    const uint8_t* bytes = state.data();
+    const uint64_t c = state.size();
+    if (readLe32(bytes) != kProcessorStateMagic) return std::nullopt;
+    // Lengths are checked in 64 bits against the bytes that remain, so none can wrap.
+    const uint64_t n = readLe32(bytes + 8);
+    if (n > c - 12) return std::nullopt;
+    const uint8_t* blob = bytes + 12;
+
+    Reading reading;
     uint64_t end = 12 + n;
     if (c - end >= 4) {
+        // A sequencer block the state announces must be there whole and read; a host that cut the
+        // state short would otherwise restore half of a project.
         const uint64_t m = readLe32(bytes + end);
-        if (m > c - end - 4) {
-            end = c;
-        } else {
-            if (m > 0) sequencer_.readState(bytes + end + 4, static_cast<int64_t>(m));
-            end += 4 + m;
+        if (m > c - end - 4) return std::nullopt;
+        if (m > 0) {
+            reading.sequencer = Sequencer::parseState(bytes + end + 4, static_cast<int64_t>(m));
+            if (!reading.sequencer) return std::nullopt;
         }
+        end += 4 + m;
     }
     if (c - end >= 8) {
         const uint32_t width = readLe32(bytes + end);
         const uint32_t height = readLe32(bytes + end + 4);
-        if (width != 0 && height != 0 && width <= kMaxEditorSide && height <= kMaxEditorSide)
-            setEditorSize(width, height);
+        if (width != 0 && height != 0 && width <= kMaxEditorSide && height <= kMaxEditorSide) {
+            reading.editorWidth = width;
+            reading.editorHeight = height;
+        }
     }
-    applyPresetBlob(blob, static_cast<int64_t>(n));
+    if (n > 0) {
+        // The one parse of the blob: the scenes below and the editor's reader both work on it.
+        json document = parseObject(blob, static_cast<int64_t>(n));
+        const int32_t kind = classifyPresetBlobDocument(document);
+        if (kind == 2) return std::nullopt;
+        if (kind == 0) {
+            if (const auto steps = document.find("kep_steps"); steps != document.end()) {
+                auto scenes = std::make_unique<SceneLaunchSet>();
+                if (parseSceneLaunchDocument(*steps, *scenes)) reading.scenes = std::move(scenes);
+            }
+        }
+        reading.document = std::make_unique<json>(std::move(document));
+    }
+    // The state's own buffer becomes the blob when taken: a large state is not copied again.
+    reading.blobSize = static_cast<size_t>(n);
+    reading.bytes = std::move(state);
+    return reading;
+}
+
+void ProcessorState::take(Reading reading) {
+    // The state's own buffer keeps the blob where it stands: its header becomes the one this
+    // version writes, and what followed the blob is written anew at the next save.
+    auto buffer = std::make_shared<StateBuffer>();
+    buffer->bytes = std::move(reading.bytes);
+    buffer->blobSize = reading.blobSize;
+    buffer->bytes.resize(12 + buffer->blobSize);
+    putHeader(buffer->bytes, buffer->blobSize);
+    {
+        std::lock_guard<std::mutex> lock(blobMutex_);
+        state_.swap(buffer);
+    }
+    if (reading.sequencer) sequencer_.applyState(*reading.sequencer);
+    if (reading.editorWidth != 0 && reading.editorHeight != 0) setEditorSize(reading.editorWidth, reading.editorHeight);
+    if (reading.scenes) sequencer_.applySceneLaunchSet(*reading.scenes);
     generation_.fetch_add(1, std::memory_order_acq_rel);
+    // The replaced buffer is freed here, outside the lock.
+}
+
+bool ProcessorState::read(const uint8_t* bytes, int64_t count) {
+    if (bytes == nullptr || count < 12) return false;
+    std::optional<Reading> reading = inspect(std::vector<uint8_t>(bytes, bytes + count));
+    if (!reading) return false;
+    take(std::move(*reading));
     return true;
 }
 
 bool ProcessorState::applyPresetBlob(const uint8_t* bytes, int64_t length) {
-    const std::optional<std::string> steps = extractStepsDocument(bytes, length);
-    if (!steps || steps->empty()) return false;
-    SceneLaunchSet set;
-    if (!parseSceneLaunchDocument(reinterpret_cast<const uint8_t*>(steps->data()), steps->size(), set)) return false;
-    sequencer_.applySceneLaunchSet(set);
+    const json document = parseObject(bytes, length);
+    if (classifyPresetBlobDocument(document) != 0) return false;
+    const auto steps = document.find("kep_steps");
+    if (steps == document.end()) return false;
+    auto set = std::make_unique<SceneLaunchSet>();
+    if (!parseSceneLaunchDocument(*steps, *set)) return false;
+    sequencer_.applySceneLaunchSet(*set);
     return true;
 }
 
 void ProcessorState::pushPresetBlob(const uint8_t* bytes, int32_t length) {
+    std::shared_ptr<StateBuffer> buffer =
+        makeBuffer(bytes, bytes != nullptr && length > 0 ? static_cast<size_t>(length) : 0);
     std::lock_guard<std::mutex> lock(blobMutex_);
-    if (bytes != nullptr && length > 0) blob_.assign(bytes, bytes + length);
-    else blob_.clear();
+    state_.swap(buffer);
 }
 
 int32_t ProcessorState::presetBlobSize() const {
     std::lock_guard<std::mutex> lock(blobMutex_);
-    return static_cast<int32_t>(std::min<size_t>(blob_.size(), INT32_MAX));
+    return static_cast<int32_t>(std::min<size_t>(state_->blobSize, INT32_MAX));
 }
 
 int32_t ProcessorState::copyPresetBlob(uint8_t* destination, int32_t capacity) const {
     std::lock_guard<std::mutex> lock(blobMutex_);
-    if (destination == nullptr || capacity <= 0 || blob_.empty()) return 0;
-    const size_t n = std::min<size_t>(static_cast<size_t>(capacity), blob_.size());
-    std::memcpy(destination, blob_.data(), n);
+    if (destination == nullptr || capacity <= 0 || state_->blobSize == 0) return 0;
+    const size_t n = std::min<size_t>(static_cast<size_t>(capacity), state_->blobSize);
+    std::memcpy(destination, state_->bytes.data() + 12, n);
     return static_cast<int32_t>(n);
 }
 
 std::vector<uint8_t> ProcessorState::presetBlob() const {
     std::lock_guard<std::mutex> lock(blobMutex_);
-    return blob_;
+    const auto blob = state_->bytes.begin() + 12;
+    return std::vector<uint8_t>(blob, blob + static_cast<std::ptrdiff_t>(state_->blobSize));
 }
 
 void ProcessorState::setBlobProvider(void* userData, BlobSizeFunction size, BlobCopyFunction copy) {

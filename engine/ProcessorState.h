@@ -5,19 +5,28 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Sequencer.h"
+
 namespace kep {
 
-class Sequencer;
+struct SceneLaunchSet;
 
 inline constexpr uint32_t kProcessorStateMagic = 0x4B455350; // "KESP"
 
 // 0 combined document ("kep_sample" or "kep_steps"), 1 plain sampler preset ("slots"), 2 else.
 int32_t classifyPresetBlob(const uint8_t* bytes, int64_t length);
+// The same for a blob already parsed.
+int32_t classifyPresetBlobDocument(const nlohmann::json& document);
 
 // The "kep_steps" member of a combined document as compact JSON text.
 std::optional<std::string> extractStepsDocument(const uint8_t* bytes, int64_t length);
@@ -33,8 +42,33 @@ public:
     ProcessorState(const ProcessorState&) = delete;
     ProcessorState& operator=(const ProcessorState&) = delete;
 
-    // Host's state thread.
+    // A state read whole and checked, none of it applied yet: the preset blob with its JSON
+    // document (parsed once, for every reader of the blob), the sequencer block, the editor size
+    // and the scenes of the blob's sequencer half.
+    struct Reading {
+        std::vector<uint8_t> bytes;             // the whole state; the blob at offset 12
+        size_t blobSize = 0;
+        std::unique_ptr<nlohmann::json> document; // null for an empty blob
+        std::optional<Sequencer::StateBlock> sequencer;
+        uint32_t editorWidth = 0;               // 0 x 0: no size to restore
+        uint32_t editorHeight = 0;
+        std::unique_ptr<SceneLaunchSet> scenes; // null when the sequencer half gives none
+        Reading();
+        ~Reading();
+        Reading(Reading&&) noexcept;
+        Reading& operator=(Reading&&) noexcept;
+    };
+
+    // Host's state thread. The state is handed to `consume` whole, in one piece, without a copy
+    // of the blob being made for it.
+    void writeTo(const std::function<void(std::span<const uint8_t>)>& consume);
     void write(std::vector<uint8_t>& out);
+    // Nothing when the state is refused: too short, another magic, a blob past the end, a
+    // sequencer block that runs past the end or does not read, or a non-empty blob that is not a
+    // preset document.
+    static std::optional<Reading> inspect(std::vector<uint8_t> bytes);
+    // Applies a reading whole and counts a restore.
+    void take(Reading reading);
     bool read(const uint8_t* bytes, int64_t count);
 
     // Fills the scene slots from the blob's sequencer half; true when it did.
@@ -53,16 +87,25 @@ public:
     void setEditorSize(double width, double height);
 
 private:
+    // The state as last read or written: the header and the blob, which never change in a
+    // buffer, then the rest, which each save writes again in place. A save keeps the buffer alive
+    // while it hands it out; a new blob comes in a new buffer.
+    struct StateBuffer {
+        std::vector<uint8_t> bytes;
+        size_t blobSize = 0;
+    };
+    static std::shared_ptr<StateBuffer> makeBuffer(const uint8_t* blob, size_t size);
+
     Sequencer& sequencer_;
+    std::mutex writeMutex_; // one save at a time; taken before the blob mutex
     mutable std::mutex blobMutex_;
-    std::vector<uint8_t> blob_;
+    std::shared_ptr<StateBuffer> state_;
     void* providerData_ = nullptr;
     BlobSizeFunction providerSize_ = nullptr;
     BlobCopyFunction providerCopy_ = nullptr;
     std::atomic<uint64_t> generation_{0};
     double editorWidth_ = 0.0;
     double editorHeight_ = 0.0;
-    std::vector<uint8_t> scratch_;
 };
 
 } // namespace kep

@@ -1034,35 +1034,48 @@ void Sequencer::writeState(std::vector<uint8_t>& out) const {
     out.insert(out.end(), keptDocument_.begin(), keptDocument_.end());
 }
 
-bool Sequencer::readState(const uint8_t* bytes, int64_t count) {
-    if (bytes == nullptr || count < 8) return false;
+std::optional<Sequencer::StateBlock> Sequencer::parseState(const uint8_t* bytes, int64_t count) {
+    if (bytes == nullptr || count < 8) return std::nullopt;
     const uint64_t m = static_cast<uint64_t>(count);
-    if (readLe32(bytes) != kStateMagic || readLe32(bytes + 4) == 0) return false;
+    if (readLe32(bytes) != kStateMagic || readLe32(bytes + 4) == 0) return std::nullopt;
     // Every length is checked in 64 bits against what remains, so no sum can wrap.
     uint64_t at = 8;
-    if (m - at < 24 + 4) return false;
-    int32_t offsets[kSequencerTracks];
-    for (int t = 0; t < kSequencerTracks; ++t) offsets[t] = static_cast<int32_t>(readLe32(bytes + at + 4 * t));
+    if (m - at < 24 + 4) return std::nullopt;
+    StateBlock block;
+    for (int t = 0; t < kSequencerTracks; ++t)
+        block.offsetsMs[t] = std::clamp(static_cast<int32_t>(readLe32(bytes + at + 4 * t)), -200, 200);
     at += 24;
     const uint64_t n = readLe32(bytes + at);
     at += 4;
-    if (n * 4 > m - at) return false;
+    if (n * 4 > m - at) return std::nullopt;
     const uint8_t* bufferBytes = bytes + at;
     at += n * 4;
-    if (m - at < 4) return false;
+    if (m - at < 4) return std::nullopt;
     const uint64_t L = readLe32(bytes + at);
     at += 4;
-    if (L > m - at) return false;
-    const uint8_t* document = bytes + at;
-
-    for (auto& offset : offsets) offset = std::clamp(offset, -200, 200);
-    setTrackMIDIOutOffsetsMs(offsets, kSequencerTracks);
+    if (L > m - at) return std::nullopt;
     if (n == static_cast<uint64_t>(kConfigBufferSize)) {
-        std::vector<int32_t> buffer(kConfigBufferSize);
-        for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<int32_t>(readLe32(bufferBytes + 4 * i));
-        pushConfigBuffer(buffer.data(), kConfigBufferSize);
+        block.configBuffer.resize(kConfigBufferSize);
+        for (size_t i = 0; i < block.configBuffer.size(); ++i)
+            block.configBuffer[i] = static_cast<int32_t>(readLe32(bufferBytes + 4 * i));
+        // The writer keeps only buffers it could play: one of full size that is none is damage.
+        if (!isAcceptedConfigBuffer(block.configBuffer.data(), kConfigBufferSize)) return std::nullopt;
     }
-    storeSceneLaunchDocument(document, static_cast<int64_t>(L));
+    block.document.assign(bytes + at, bytes + at + L);
+    return block;
+}
+
+void Sequencer::applyState(const StateBlock& block) {
+    setTrackMIDIOutOffsetsMs(block.offsetsMs.data(), kSequencerTracks);
+    if (!block.configBuffer.empty())
+        pushConfigBuffer(block.configBuffer.data(), static_cast<int64_t>(block.configBuffer.size()));
+    storeSceneLaunchDocument(block.document.data(), static_cast<int64_t>(block.document.size()));
+}
+
+bool Sequencer::readState(const uint8_t* bytes, int64_t count) {
+    const std::optional<StateBlock> block = parseState(bytes, count);
+    if (!block) return false;
+    applyState(*block);
     return true;
 }
 

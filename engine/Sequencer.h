@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/EngineEvent.h"
@@ -86,8 +87,16 @@ public:
     int32_t sceneLaunchResolution() const { return sceneLaunchResolution_.load(std::memory_order_acquire); }
     void setSceneLaunchResolution(int32_t r) { sceneLaunchResolution_.store(r, std::memory_order_release); }
 
-    // The sequencer block of the processor state (magic "KES1").
+    // The sequencer block of the processor state (magic "KES1"): read whole first, so that a
+    // state is refused before anything of it is applied.
+    struct StateBlock {
+        std::array<int32_t, kSequencerTracks> offsetsMs{}; // clamped
+        std::vector<int32_t> configBuffer;                 // empty unless the block holds a whole one
+        std::vector<uint8_t> document;
+    };
     void writeState(std::vector<uint8_t>& out) const;
+    static std::optional<StateBlock> parseState(const uint8_t* bytes, int64_t count);
+    void applyState(const StateBlock& block);
     bool readState(const uint8_t* bytes, int64_t count);
     void storeSceneLaunchDocument(const uint8_t* bytes, int64_t length);
     std::vector<int32_t> keptConfigBuffer() const;

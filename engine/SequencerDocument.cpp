@@ -344,7 +344,10 @@ SequencerLane defaultSequencerLane(int32_t kind) {
 int32_t readSequencerDocument(const uint8_t* bytes, size_t length, SequencerDocument& result,
                               std::string* unsupportedVersion) {
     if (bytes == nullptr || length == 0) return kDocumentInvalid;
-    const json root = json::parse(bytes, bytes + length, nullptr, false);
+    return readSequencerDocument(json::parse(bytes, bytes + length, nullptr, false), result, unsupportedVersion);
+}
+
+int32_t readSequencerDocument(const json& root, SequencerDocument& result, std::string* unsupportedVersion) {
     if (!root.is_object()) return kDocumentInvalid;
 
     int64_t version = 1;
@@ -528,6 +531,13 @@ bool parseSceneLaunchDocument(const uint8_t* bytes, size_t length, SceneLaunchSe
     if (bytes == nullptr || length == 0) return false;
     SequencerDocument document;
     if (readSequencerDocument(bytes, length, document) != kDocumentRead) return false;
+    set = buildSceneLaunchSet(document);
+    return true;
+}
+
+bool parseSceneLaunchDocument(const json& root, SceneLaunchSet& set) {
+    SequencerDocument document;
+    if (readSequencerDocument(root, document) != kDocumentRead) return false;
     set = buildSceneLaunchSet(document);
     return true;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/SequencerConfig.h"
 
 namespace kep {
@@ -111,6 +113,9 @@ inline constexpr int32_t kDocumentInvalid = 2;
 // Never throws.
 int32_t readSequencerDocument(const uint8_t* bytes, size_t length, SequencerDocument& document,
                               std::string* unsupportedVersion = nullptr);
+// The same from a JSON value already parsed (a document's member, for one).
+int32_t readSequencerDocument(const nlohmann::json& root, SequencerDocument& document,
+                              std::string* unsupportedVersion = nullptr);
 
 SequencerConfig buildSequencerConfig(const SequencerDocument& document, const SequencerConfigOptions& options,
                                      int32_t requestedTrackCount);
@@ -126,6 +131,7 @@ SequencerLane defaultSequencerLane(int32_t kind);
 
 // Reads a scene-launch document and builds its scenes; false when it cannot be read.
 bool parseSceneLaunchDocument(const uint8_t* bytes, size_t length, SceneLaunchSet& set);
+bool parseSceneLaunchDocument(const nlohmann::json& root, SceneLaunchSet& set);
 SceneLaunchSet buildSceneLaunchSet(const SequencerDocument& document);
 
 } // namespace kep

@@ -3,7 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <new>
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -60,13 +65,16 @@ tresult KepSampleProcessor::terminate() {
 
 tresult KepSampleProcessor::connect(IConnectionPoint* other) {
     if (tresult result = AudioEffect::connect(other); result != kResultOk) return result;
-    IPtr<IMessage> message = allocateMessage();
-    if (!message) return kResultOk;
-    message->setMessageID(kEngineMessageId);
-    if (IAttributeList* attributes = message->getAttributes()) {
-        attributes->setInt(kEngineAttribute, static_cast<int64>(reinterpret_cast<intptr_t>(engine_.get())));
+    if (IPtr<IMessage> message = allocateMessage()) {
+        message->setMessageID(kEngineMessageId);
+        if (IAttributeList* attributes = message->getAttributes()) {
+            attributes->setInt(kEngineAttribute, static_cast<int64>(reinterpret_cast<intptr_t>(engine_.get())));
+        }
+        sendMessage(message.get());
     }
-    sendMessage(message.get());
+    // Processor and controller are paired now; an instance no project was restored into starts
+    // from the document an editor would open with, and plays it before any editor opens.
+    applyStartingDocument();
     return kResultOk;
 }
 
@@ -98,17 +106,20 @@ tresult KepSampleProcessor::process(ProcessData& data) {
 
 tresult KepSampleProcessor::getState(IBStream* state) {
     if (state == nullptr) return kResultFalse;
-    std::vector<uint8_t> bytes;
+    tresult result = kResultOk;
     try {
-        engine_->writeProcessorState(bytes);
+        // In one write, straight from where the engine keeps the state: no copy of a blob that
+        // runs to megabytes. Streams may take fewer bytes per call; a stream that stops taking
+        // them is a failed save.
+        engine_->processorState().writeTo([&](std::span<const uint8_t> bytes) {
+            if (!bytes.empty()) result = writeAll(state, bytes.data(), bytes.size());
+        });
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     } catch (const std::length_error&) {
         return kOutOfMemory;
     }
-    if (bytes.empty()) return kResultOk;
-    // Streams may take fewer bytes per call; a stream that stops taking them is a failed save.
-    return writeAll(state, bytes.data(), bytes.size());
+    return result;
 }
 
 tresult KepSampleProcessor::setState(IBStream* state) {
@@ -116,29 +127,59 @@ tresult KepSampleProcessor::setState(IBStream* state) {
     std::vector<uint8_t> bytes;
     try {
         // Streams may hand out fewer bytes per call than asked: read until one returns nothing.
-        if (readToEnd(state, bytes, kMaxStateBytes) != kResultOk) {
+        const tresult read = readToEnd(state, bytes, kMaxStateBytes);
+        if (read == kResultFalse) {
             std::fprintf(stderr, "KepSampleVST3: a state larger than %zu bytes was refused\n", kMaxStateBytes);
+            return kResultFalse;
+        }
+        if (read != kResultOk) {
+            std::fprintf(stderr, "KepSampleVST3: the host's state stream could not be read\n");
             return kResultFalse;
         }
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
     if (bytes.empty()) return kResultOk;
-    bool accepted = false;
+    std::lock_guard<std::mutex> restoring(restoreMutex_);
     try {
-        accepted = engine_->readProcessorState(bytes.data(), static_cast<int64_t>(bytes.size()));
+        // Everything is read and checked before anything changes: a refused state leaves the
+        // instrument playing, and the host saving, exactly what it had.
+        const size_t size = bytes.size();
+        std::optional<ProcessorState::Reading> reading = ProcessorState::inspect(std::move(bytes));
+        if (!reading) {
+            std::fprintf(stderr,
+                         "KepSampleVST3: a state of %zu bytes is not a Kep Sample state; kept the current one\n",
+                         size);
+            return kResultFalse;
+        }
+        const KepVst3EngineHooks hooks = buildEngineHooks(engine_.get());
+        std::optional<std::function<void()>> handOver = KepVst3ReadRestoredPresetDocument(hooks, reading->document.get());
+        if (!handOver) {
+            std::fprintf(stderr, "KepSampleVST3: the preset in a state of %zu bytes is damaged; kept the current one\n",
+                         size);
+            return kResultFalse;
+        }
+        engine_->processorState().take(std::move(*reading));
+        if (*handOver) (*handOver)();
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }
-    if (!accepted) {
-        // The host learns that its data was not taken; the instrument keeps playing what it had.
-        std::fprintf(stderr, "KepSampleVST3: a state of %zu bytes is not a Kep Sample state; kept the current one\n",
-                     bytes.size());
-        return kResultFalse;
-    }
-    const KepVst3EngineHooks hooks = buildEngineHooks(engine_.get());
-    KepVst3ApplyRestoredPresetBlob(&hooks);
+    stateRestored_ = true;
     return kResultOk;
+}
+
+void KepSampleProcessor::applyStartingDocument() {
+    std::lock_guard<std::mutex> restoring(restoreMutex_);
+    // Once per instance, and never over a restored project or a document an editor handed over.
+    if (startingDocumentApplied_ || stateRestored_ || engine_->processorState().presetBlobSize() > 0) return;
+    startingDocumentApplied_ = true;
+    const KepVst3EngineHooks hooks = buildEngineHooks(engine_.get());
+    try {
+        KepVst3ApplyStartingDocument(&hooks);
+    } catch (const std::exception& error) {
+        // The instance still works; it starts silent, as an editor's "Initialize" would mend.
+        std::fprintf(stderr, "KepSampleVST3: the starting document could not be made: %s\n", error.what());
+    }
 }
 
 } // namespace kep::vst3

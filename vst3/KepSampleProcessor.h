@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 
 #include "vst3/support/AudioEffect.h"
 
@@ -41,7 +42,14 @@ public:
     Engine& engine() { return *engine_; }
 
 private:
+    void applyStartingDocument();
+
     std::unique_ptr<Engine> engine_;
+    // Restores and the starting document reach the engine one at a time, whatever threads the
+    // host calls them on.
+    std::mutex restoreMutex_;
+    bool stateRestored_ = false;
+    bool startingDocumentApplied_ = false;
 };
 
 } // namespace kep::vst3

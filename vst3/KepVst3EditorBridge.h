@@ -32,11 +32,28 @@ double KepVst3EditorFitContentHeight(int32_t layoutVariant, double width);
 /* After a state restore: hands the restored preset blob's samples and settings to the engine. */
 void KepVst3ApplyRestoredPresetBlob(const KepVst3EngineHooks* hooks);
 
+/* A new instance that no state was restored into: builds the document an editor starts with (the
+ * user's "Default" preset, else the initial instrument), makes it the engine's preset blob and
+ * hands its samples and settings to the engine, so the instrument plays before any editor opens. */
+void KepVst3ApplyStartingDocument(const KepVst3EngineHooks* hooks);
+
 /* After the engine became known: sends the user's saved MIDI mappings to the engine. */
 void KepVst3PushPersistedMIDIMappings(const KepVst3EngineHooks* hooks);
 
 #ifdef __cplusplus
 } /* extern "C" */
+
+#include <functional>
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+/* Restoring a state is decided before anything changes: the bridge reads the restored preset blob's
+ * document (parsed once by the engine; null for an empty blob). Nothing when it is no document the
+ * instrument can load, so the state is refused; otherwise what hands its samples and settings to
+ * the engine behind hooks once the state is taken (empty when there is nothing to hand over). */
+std::optional<std::function<void()>> KepVst3ReadRestoredPresetDocument(const KepVst3EngineHooks& hooks,
+                                                                       const nlohmann::json* document);
 #endif
 
 #endif /* KEP_VST3_EDITOR_BRIDGE_H */

@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "KepSampleEditor/KepVst3EditorBridge/EditorContentHeight.h"
-#include "KepSampleEditor/KepVst3EditorBridge/EngineConfig.h"
-#include "KepSampleEditor/KepVst3EditorBridge/EngineSamples.h"
+#include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
+#include "KepSampleEditor/KepVst3EditorBridge/RestoredPresetDocument.h"
 #include "KepSampleEditor/KepVst3EditorBridge/StoreOperations.h"
+#include "platform/Json.h"
 #include "platform/UserDefaults.h"
 #include "ui/RootView.h"
-#include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/MIDIMappings.h"
-#include "Shared/SampleStore/PresetDocument.h"
 #include "vst3/KepVst3EditorBridge.h"
 
 namespace {
@@ -90,44 +89,22 @@ void KepVst3ApplyRestoredPresetBlob(const KepVst3EngineHooks* hooks) {
     if (hooks == nullptr) return;
     const std::vector<uint8_t> blob = copyEngineBlob(*hooks);
     if (blob.empty()) return;
-    const std::string_view text(reinterpret_cast<const char*>(blob.data()), blob.size());
+    const auto document =
+        kep::platform::json::parse(std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()));
+    if (!document) return;
+    if (const auto restored = kep::RestoredPresetDocument::read(&*document)) restored->apply(*hooks);
+}
 
-    if (const auto flag = kep::readUseSequencerFlag(text); flag && hooks->setEnabled) {
-        hooks->setEnabled(hooks->engine, *flag ? 1 : 0);
-    }
-    std::string samplerText;
-    switch (kep::classifyPresetDocument(text)) {
-    case kep::PresetDocumentKind::combined: {
-        auto member = kep::extractPresetMember("kep_sample", text);
-        if (!member) return;
-        samplerText = std::move(*member);
-        break;
-    }
-    case kep::PresetDocumentKind::plainSamplerPreset:
-        samplerText.assign(text);
-        break;
-    default:
-        return;
-    }
-    kep::SamplePreset preset;
-    try {
-        preset = kep::parseSamplePreset(samplerText);
-    } catch (...) {
-        return;
-    }
-    for (size_t slot = 0; slot < preset.slots.size() && slot < static_cast<size_t>(kep::kSampleSlotCount); ++slot) {
-        const auto& data = preset.slots[slot].sampleData;
-        if (data && !data->empty()) kep::sendSlotSampleToEngine(*hooks, static_cast<int>(slot), data->span());
-    }
-    const std::vector<int32_t> words = kep::encodeEngineConfig(preset);
-    if (hooks->applyConfig) hooks->applyConfig(hooks->engine, words.data(), static_cast<int32_t>(words.size()));
-    if (hooks->setInputCaptureConfig) {
-        // A mode outside 0..2 goes out as 0, as the store sends it.
-        const int64_t mode = preset.recInputMode;
-        hooks->setInputCaptureConfig(hooks->engine, mode >= 0 && mode <= 2 ? static_cast<int32_t>(mode) : 0,
-                                     kep::saturatedInt32(preset.recInputGain),
-                                     kep::saturatedInt32(preset.recMonitorLevel));
-    }
+void KepVst3ApplyStartingDocument(const KepVst3EngineHooks* hooks) {
+    if (hooks == nullptr) return;
+    kep::vst3::KepVst3EditorHolder::applyStartingDocument(*hooks);
 }
 
 } // extern "C"
+
+std::optional<std::function<void()>> KepVst3ReadRestoredPresetDocument(const KepVst3EngineHooks& hooks,
+                                                                       const nlohmann::json* document) {
+    std::optional<kep::RestoredPresetDocument> restored = kep::RestoredPresetDocument::read(document);
+    if (!restored) return std::nullopt;
+    return std::function<void()>([hooks, restored = std::move(*restored)] { restored.apply(hooks); });
+}

@@ -45,10 +45,11 @@ PresetLoadOutcome SampleStore::loadDocument(std::string_view data, bool keepsOpe
     const PresetDocumentKind kind = document ? classifyParsedPresetDocument(*document) : PresetDocumentKind::other;
     const bool combined = kind == PresetDocumentKind::combined;
 
-    std::optional<std::string> samplerHalf;
+    // The sampler half is read where it stands in the parsed document: it carries the samples.
+    const nlohmann::json* samplerHalf = nullptr;
     std::optional<std::string> stepsHalf;
     if (combined) {
-        samplerHalf = extractParsedPresetMember("kep_sample", *document);
+        if (const auto member = document->find("kep_sample"); member != document->end()) samplerHalf = &*member;
         stepsHalf = extractParsedPresetMember("kep_steps", *document);
     }
     const bool wholeIsSampler = kind == PresetDocumentKind::plainSamplerPreset;
@@ -64,7 +65,7 @@ PresetLoadOutcome SampleStore::loadDocument(std::string_view data, bool keepsOpe
     std::optional<SamplePreset> loaded;
     if (samplerHalf || wholeIsSampler) {
         try {
-            loaded = parseSamplePreset(wholeIsSampler ? data : std::string_view(*samplerHalf));
+            loaded = parseSamplePresetDocument(wholeIsSampler ? *document : *samplerHalf);
         } catch (const SamplePresetParserError& error) {
             return error.isUnsupportedVersion() ? PresetLoadOutcome::unsupportedVersion(error.version())
                                                 : PresetLoadOutcome::corruptData();

@@ -125,6 +125,7 @@ TEST(ProcessorStateTest, EveryTruncationReadsOnlyWhatIsWhole) {
     Rig source;
     const std::vector<uint8_t> good = richState(source);
     const size_t blobEnd = sequencerBlockAt(good);
+    const size_t sequencerEnd = good.size() - 8;
     for (const size_t length : cutLengths(12, good.size(), blobEnd + 4 + 36)) {
         Rig rig;
         rig.state->setEditorSize(5, 6);
@@ -132,9 +133,11 @@ TEST(ProcessorStateTest, EveryTruncationReadsOnlyWhatIsWhole) {
         std::unique_ptr<uint8_t[]> copy(new uint8_t[length]);
         std::memcpy(copy.get(), good.data(), length);
         const bool accepted = rig.state->read(copy.get(), static_cast<int64_t>(length));
-        EXPECT_EQ(accepted, length >= blobEnd) << length;
+        // A cut inside the blob or inside an announced sequencer block refuses the state; a few
+        // bytes where the block's length would stand, or a cut trailer, are left unread.
+        EXPECT_EQ(accepted, (length >= blobEnd && length < blobEnd + 4) || length >= sequencerEnd) << length;
         // The sequencer block and editor size are taken only when whole.
-        EXPECT_EQ(rig.sequencer->keptConfigBuffer().empty(), length < good.size() - 8) << length;
+        EXPECT_EQ(rig.sequencer->keptConfigBuffer().empty(), length < sequencerEnd) << length;
         EXPECT_EQ(rig.state->editorWidth(), 5.0) << length;
     }
 }
@@ -172,22 +175,37 @@ TEST(ProcessorStateTest, ContainerEdgeCases) {
         ASSERT_TRUE(rig.state->read(bytes.data(), static_cast<int64_t>(bytes.size())));
         EXPECT_EQ(rig.state->editorWidth(), c.expectedWidth) << c.width << "x" << c.height;
     }
-    {
-        // A sequencer length past the end keeps the blob and the scenes, nothing else.
+    // A sequencer length past the end, a block that does not read, or a blob that is no preset
+    // document: refused, and nothing of the state is taken.
+    std::vector<uint8_t> badBlock = {0x31, 0x53, 0x45, 0x4B, 0, 0, 0, 0};  // version 0
+    struct RefusedCase {
+        const char* label;
+        std::string blob;
+        std::vector<uint8_t> sequencer;
+        uint32_t sequencerLength;
+    };
+    for (const RefusedCase& c : {RefusedCase{"sequencer length past the end", kCombined, {}, 0xFFFFFFFFu},
+                                 RefusedCase{"sequencer block that does not read", kCombined, badBlock, 8},
+                                 RefusedCase{"blob that is not JSON", "not json", {}, 0},
+                                 RefusedCase{"blob of JSON that is no preset", R"({"name": "x"})", {}, 0},
+                                 RefusedCase{"blob nested without end", std::string(600, '['), {}, 0}}) {
         Rig rig;
         rig.state->setEditorSize(1, 1);
+        rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("keep"), 4);
         std::vector<uint8_t> bytes;
         appendUint32Le(bytes, kProcessorStateMagic);
         appendUint32Le(bytes, 2);
-        appendUint32Le(bytes, static_cast<uint32_t>(kCombined.size()));
-        bytes.insert(bytes.end(), kCombined.begin(), kCombined.end());
-        appendUint32Le(bytes, 0xFFFFFFFFu);
+        appendUint32Le(bytes, static_cast<uint32_t>(c.blob.size()));
+        bytes.insert(bytes.end(), c.blob.begin(), c.blob.end());
+        appendUint32Le(bytes, c.sequencerLength);
+        bytes.insert(bytes.end(), c.sequencer.begin(), c.sequencer.end());
         appendUint32Le(bytes, 640);
         appendUint32Le(bytes, 480);
-        ASSERT_TRUE(rig.state->read(bytes.data(), static_cast<int64_t>(bytes.size())));
-        EXPECT_EQ(rig.state->presetBlobSize(), static_cast<int32_t>(kCombined.size()));
-        EXPECT_EQ(rig.state->editorWidth(), 1.0);
-        EXPECT_EQ(rig.sequencer->currentScene(), 3);
+        EXPECT_FALSE(rig.state->read(bytes.data(), static_cast<int64_t>(bytes.size()))) << c.label;
+        EXPECT_EQ(rig.state->presetBlob(), bytesOf("keep")) << c.label;
+        EXPECT_EQ(rig.state->editorWidth(), 1.0) << c.label;
+        EXPECT_EQ(rig.sequencer->currentScene(), -1) << c.label;
+        EXPECT_EQ(rig.state->restoredBlobGeneration(), 0u) << c.label;
     }
 }
 
@@ -211,6 +229,7 @@ TEST(ProcessorStateTest, SequencerBlockRefusesWhatDoesNotFit) {
         {"buffer count that wraps", 32, 0x40000001u, false},
         {"buffer count past the end", 32, 20000, false},
         {"document length past the end", lengthOfDocument, 0xFFFFFFFFu, false},
+        {"whole buffer that is no configuration", 36, 0, false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = block;

@@ -312,9 +312,50 @@ TEST_F(PluginEngineTest, OnlyAcceptedStatesReachTheBridge) {
     EXPECT_EQ(set({}), kResultOk);
     EXPECT_EQ(probe_->count("applyRestored"), before);
     EXPECT_EQ(h.restoredBlobGeneration(h.engine), 0u);
-    EXPECT_EQ(set(test::bareState("{}", 0, 0)), kResultOk);
+    // A blob that is JSON but no preset document is refused before the bridge sees it.
+    EXPECT_EQ(set(test::bareState("{}", 0, 0)), kResultFalse);
+    EXPECT_EQ(probe_->count("applyRestored"), before);
+    EXPECT_EQ(set(test::bareState(R"({"slots": []})", 0, 0)), kResultOk);
     EXPECT_EQ(probe_->count("applyRestored"), before + 1);
     EXPECT_EQ(h.restoredBlobGeneration(h.engine), 1u);
+}
+
+TEST_F(PluginEngineTest, OnlyAFreshInstanceGetsTheStartingDocumentAndOnlyOnce) {
+    auto plugin = instance();
+    EXPECT_EQ(probe_->count("applyStarting"), 1) << "a new instance asks the bridge for its starting document";
+
+    // Connected again, or connected after the host restored a state: nothing more.
+    DirectPair pair(*module_);
+    EXPECT_EQ(probe_->count("applyStarting"), 2);
+    IPtr<IConnectionPoint> p = queryAs<IConnectionPoint>(pair.processor.get());
+    IPtr<IConnectionPoint> c = queryAs<IConnectionPoint>(pair.controller.get());
+    p->disconnect(c.get());
+    p->connect(c.get());
+    EXPECT_EQ(probe_->count("applyStarting"), 2);
+    pair.endProcessor(true);
+    pair.endController(true);
+
+    IPtr<HostApplication> host = IPtr<HostApplication>::adopt(new HostApplication("test"));
+    void* obj = nullptr;
+    module_->factory()->createInstance(kEngineProcessorId.data(), IComponent::iid.data(), &obj);
+    IPtr<IComponent> restored = IPtr<IComponent>::adopt(static_cast<IComponent*>(obj));
+    obj = nullptr;
+    module_->factory()->createInstance(kEngineControllerId.data(), IEditController::iid.data(), &obj);
+    IPtr<IEditController> controller = IPtr<IEditController>::adopt(static_cast<IEditController*>(obj));
+    ASSERT_EQ(restored->initialize(host->unknown()), kResultOk);
+    ASSERT_EQ(controller->initialize(host->unknown()), kResultOk);
+    const std::vector<uint8_t> state = test::bareState(R"({"slots": []})", 0, 0);
+    auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(state));
+    ASSERT_EQ(restored->setState(stream->stream()), kResultOk);
+    IPtr<IConnectionPoint> rp = queryAs<IConnectionPoint>(restored.get());
+    IPtr<IConnectionPoint> rc = queryAs<IConnectionPoint>(controller.get());
+    rc->connect(rp.get());
+    rp->connect(rc.get());
+    EXPECT_EQ(probe_->count("applyStarting"), 2) << "a restored project is not replaced";
+    rp->disconnect(rc.get());
+    rc->disconnect(rp.get());
+    controller->terminate();
+    restored->terminate();
 }
 
 TEST_F(PluginEngineTest, EditorFitsTheHeightTheBridgeAnswers) {

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Shared/SamplePresetJson.h"
+#include "Shared/SampleStore/PresetDocument.h"
 #include "tests/vst3/plugin/PluginTestSupport.h"
+#include "tools/demo-state/DemoState.h"
 #include "tools/HostError.h"
 #include "vst3/support/HostApplication.h"
 #include "vst3/support/HostMessage.h"
@@ -313,7 +317,9 @@ TEST_F(PluginHostTest, StatesOfEverySizeAreReadWhole) {
         for (std::optional<int32> chunk : {std::optional<int32>{}, std::optional<int32>{1000}}) {
             SCOPED_TRACE(testing::Message() << total << " bytes, chunk " << chunk.value_or(0));
             const size_t blobSize = total - 24;
-            const std::string blob(blobSize, 'x');
+            // A sampler preset padded with blanks to the size wanted.
+            std::string blob = R"({"slots": []})";
+            blob.resize(blobSize, ' ');
             const std::vector<uint8_t> state = test::bareState(blob, 900, 600);
             ASSERT_EQ(state.size(), total);
             auto plugin = instance();
@@ -368,6 +374,100 @@ TEST_F(PluginHostTest, DamagedStatesAreRefusedAndTheCurrentStateKept) {
     EXPECT_EQ(kept, good);
     EXPECT_EQ(plugin->component()->setState(nullptr), kResultFalse);
     EXPECT_EQ(plugin->component()->getState(nullptr), kResultFalse);
+}
+
+// Damage made to a state the plug-in wrote itself (a factory kit with its samples and a sequencer
+// pattern, saved by an instance): each is refused whole, the instance goes on saving what it had,
+// byte for byte, and goes on playing it.
+TEST_F(PluginHostTest, DamagedRealStatesAreRefusedWholeAndTheInstancePlaysOn) {
+    std::vector<uint8_t> good;
+    {
+        auto saver = instance();
+        ASSERT_EQ(setState(*saver, demo::makeDemoState(test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json")),
+                  kResultOk);
+        ASSERT_EQ(getState(*saver, good), kResultOk);
+    }
+    const size_t n = test::readLe32(good, 8);
+    const size_t blockAt = 12 + n;
+    const size_t m = test::readLe32(good, blockAt);
+    ASSERT_EQ(blockAt + 4 + m + 8, good.size()) << "blob, sequencer block and editor size";
+    ASSERT_GT(m, 36u + 4 * 11112u) << "the sequencer block carries a whole configuration";
+    const std::string blob(good.begin() + 12, good.begin() + 12 + static_cast<long>(n));
+    const size_t sampleText = blob.find("\"sample_data\":\"");
+    ASSERT_NE(sampleText, std::string::npos) << "the kit carries its samples";
+    const SampleSlot firstSlot = parseSamplePreset(*extractPresetMember("kep_sample", blob)).slots[0];
+
+    struct Case {
+        std::string label;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    auto changed = [&](const std::string& label, auto&& change) {
+        std::vector<uint8_t> bytes = good;
+        change(bytes);
+        cases.push_back({label, std::move(bytes)});
+    };
+    changed("byte 12 set to 0xFF", [](auto& b) { b[12] = 0xFF; });
+    // Single flips in the blob's JSON: its structure, and a high bit anywhere (no longer UTF-8).
+    for (const std::string& mark : {std::string("{\"format_version\""), std::string(":"), std::string(",\"kep_steps\""),
+                                    std::string("\"slots\""), std::string("[")}) {
+        const size_t at = blob.find(mark);
+        ASSERT_NE(at, std::string::npos) << mark;
+        changed("flip of the " + mark + " at " + std::to_string(at), [&](auto& b) { b[12 + at] ^= 0x01; });
+    }
+    changed("flip of the blob's last byte", [&](auto& b) { b[12 + n - 1] ^= 0x01; });
+    for (size_t k = 0; k < 8; ++k) {
+        const size_t at = k * (n - 1) / 7;
+        changed("high bit flipped at " + std::to_string(at), [&](auto& b) { b[12 + at] ^= 0x80; });
+    }
+    changed("a sample's Base64 text damaged", [&](auto& b) { b[12 + sampleText + 40] = '!'; });
+    changed("the blob replaced by text that is not JSON", [&](auto& b) {
+        std::fill(b.begin() + 12, b.begin() + 12 + static_cast<long>(n), 'x');
+    });
+    changed("the blob replaced by JSON that is no preset", [&](auto& b) {
+        const std::string other = R"({"format": "something else"})";
+        std::fill(b.begin() + 12, b.begin() + 12 + static_cast<long>(n), ' ');
+        std::copy(other.begin(), other.end(), b.begin() + 12);
+    });
+    cases.push_back({"cut inside the sequencer block",
+                     std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(blockAt + 4 + m / 2))});
+    cases.push_back({"cut right after the sequencer block's length",
+                     std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(blockAt + 4))});
+    changed("a sequencer length that overruns", [&](auto& b) {
+        const uint32_t longer = static_cast<uint32_t>(m + 9);
+        std::memcpy(b.data() + blockAt, &longer, 4);
+    });
+    changed("a sequencer block of another magic", [&](auto& b) { b[blockAt + 4] ^= 0x01; });
+    changed("a whole configuration that is none", [&](auto& b) { b[blockAt + 4 + 36] ^= 0x01; });
+
+    auto plugin = instance();
+    ASSERT_EQ(setState(*plugin, good), kResultOk);
+    std::vector<uint8_t> before;
+    ASSERT_EQ(getState(*plugin, before), kResultOk);
+    ASSERT_EQ(before, good);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(setState(*plugin, c.bytes), kResultFalse);
+        std::vector<uint8_t> kept;
+        ASSERT_EQ(getState(*plugin, kept), kResultOk);
+        EXPECT_TRUE(kept == good) << "the saved state changed";
+    }
+
+    // Slot 1 of the kit still answers its channel and key.
+    plugin->startProcessing(48000, 256, 1);
+    HostProcessData& process = plugin->processData();
+    process.inputEvents().addNoteOn(0, static_cast<int16>(firstSlot.channel - 1), static_cast<int16>(firstSlot.key), 0.8f);
+    float loudest = 0;
+    for (int block = 0; block < 20; ++block) {
+        ASSERT_EQ(plugin->processBlock(256), kResultOk);
+        loudest = std::max(loudest, test::peak(process, 0, 0, 256));
+    }
+    plugin->stopProcessing();
+    EXPECT_GT(loudest, 0.05f) << "the instance went silent";
+
+    // What the state format allows stays accepted: a trailer cut short, an empty blob.
+    EXPECT_EQ(setState(*plugin, std::vector<uint8_t>(good.begin(), good.end() - 3)), kResultOk);
+    EXPECT_EQ(setState(*plugin, test::bareState("", 0, 0)), kResultOk);
 }
 
 TEST_F(PluginHostTest, AStreamThatStopsTakingBytesFailsTheSave) {

@@ -30,6 +30,7 @@ double openHeight = 0;
 
 std::atomic<int32_t> pushMappings{0};
 std::atomic<int32_t> applyRestored{0};
+std::atomic<int32_t> applyStarting{0};
 std::atomic<int32_t> viewsCreated{0};
 std::atomic<int32_t> viewsReleased{0};
 std::atomic<int32_t> viewsAlive{0};
@@ -112,7 +113,21 @@ void KepVst3PushPersistedMIDIMappings(const KepVst3EngineHooks* hooks) {
     ++pushMappings;
 }
 
+void KepVst3ApplyStartingDocument(const KepVst3EngineHooks* hooks) {
+    remember(hooks);
+    ++applyStarting;
+}
+
 } // extern "C"
+
+// The probe takes every document the engine took; a restore counts once the state is taken.
+std::optional<std::function<void()>> KepVst3ReadRestoredPresetDocument(const KepVst3EngineHooks& hooks,
+                                                                       const nlohmann::json*) {
+    return std::function<void()>([hooks] {
+        remember(&hooks);
+        ++applyRestored;
+    });
+}
 
 // The last hook record any entry point was given (the engine of the instance made last); null
 // before the first.
@@ -121,12 +136,13 @@ KEP_PROBE_EXPORT const KepVst3EngineHooks* KepProbeHooks() {
     return haveHooks ? &lastHooks : nullptr;
 }
 
-// What the bridge was asked to do: "pushMappings", "applyRestored", "viewsCreated",
+// What the bridge was asked to do: "pushMappings", "applyRestored", "applyStarting", "viewsCreated",
 // "viewsReleased", "viewsAlive", "viewsOnScreen", "ticks"; -1 for other names.
 KEP_PROBE_EXPORT int32_t KepProbeCount(const char* what) {
     const std::string_view name = what != nullptr ? what : "";
     if (name == "pushMappings") return pushMappings;
     if (name == "applyRestored") return applyRestored;
+    if (name == "applyStarting") return applyStarting;
     if (name == "viewsCreated") return viewsCreated;
     if (name == "viewsReleased") return viewsReleased;
     if (name == "viewsAlive") return viewsAlive;

@@ -1,0 +1,34 @@
+#pragma once
+// What the engine plays of a restored preset blob when no editor is open: the sequencer switch and
+// the sampler half, read from the blob's one JSON parse. Reading decides whether the blob is a
+// document the instrument can load at all, before the state it came with changes anything.
+
+#include <optional>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "Shared/SamplePreset.h"
+#include "vst3/KepVst3EngineHooks.h"
+
+namespace kep {
+
+class RestoredPresetDocument {
+public:
+    // Nothing when the document is damaged: neither a combined document nor a sampler preset, a
+    // sampler half that does not read as one, or a sample whose text is not Base64. A sampler half
+    // of a newer version is accepted and left to the editor, which keeps it as it is. Null stands
+    // for an empty blob.
+    static std::optional<RestoredPresetDocument> read(const nlohmann::json* document);
+
+    // Main or state thread: the sequencer switch, the slots' samples, the engine configuration and
+    // the input capture settings, through the hooks that are set.
+    void apply(const KepVst3EngineHooks& hooks) const;
+
+    bool hasSamplerPreset() const { return preset_.has_value(); }
+
+private:
+    std::optional<bool> useSequencer_;
+    std::optional<SamplePreset> preset_;
+};
+
+} // namespace kep
