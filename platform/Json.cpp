@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/Utf8.h"
 
@@ -14,23 +16,99 @@ namespace {
 // Deeper documents are refused: copying or writing them would recurse past the stack.
 constexpr int kMaxDepth = 512;
 
-bool nestingWithinLimit(std::string_view text) {
+// String values at least this long are lifted out of the text before it is parsed (below).
+constexpr size_t kLongString = 4096;
+// Stands for a lifted string in the text the parser sees; the document's own text never holds it.
+constexpr std::string_view kLiftedMark = "\\u0001";
+constexpr char kLiftedValueStart = '\x01';
+
+struct LiftedString {
+    size_t begin = 0;  // the text between the quotes
+    size_t end = 0;
+    bool slashEscapes = false;  // holds "\/" (the pretty writer's "/"), and no other escape
+};
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// One pass over the text: false when it nests deeper than the limit. Collects the long string
+// values made of printable ASCII only (the Base64 of samples), which the parser would otherwise
+// go through character by character; keys and strings with other characters or escapes stay.
+bool scanText(std::string_view text, std::vector<LiftedString>& lifted) {
+    const size_t n = text.size();
+    const char* t = text.data();
     int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
+    size_t i = 0;
+    while (i < n) {
+        const char c = t[i];
+        if (c == '"') {
+            const size_t begin = i + 1;
+            size_t j = begin;
+            bool plain = true;
+            bool slashEscapes = false;
+            while (j < n && t[j] != '"') {
+                const auto b = static_cast<unsigned char>(t[j]);
+                if (b == '\\') {
+                    if (j + 1 < n && t[j + 1] == '/') slashEscapes = true;
+                    else plain = false;
+                    j += 2;
+                    continue;
+                }
+                if (b < 0x20 || b > 0x7E) plain = false;
+                ++j;
+            }
+            if (j >= n) return true;  // unterminated: the parser refuses it
+            if (plain && j - begin >= kLongString) {
+                size_t next = j + 1;
+                while (next < n && isJsonSpace(t[next])) ++next;
+                if (next >= n || t[next] != ':') lifted.push_back({begin, j, slashEscapes});
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c == '[' || c == '{') {
             if (++depth > kMaxDepth) return false;
         } else if (c == ']' || c == '}') {
             --depth;
         }
+        ++i;
     }
     return true;
+}
+
+std::optional<nlohmann::json> parseWhole(std::string_view text) {
+    auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+// Puts the lifted strings back where their marks were parsed.
+void restoreLifted(nlohmann::json& root, std::string_view text, const std::vector<LiftedString>& lifted) {
+    std::vector<nlohmann::json*> pending{&root};
+    while (!pending.empty()) {
+        nlohmann::json* value = pending.back();
+        pending.pop_back();
+        if (value->is_structured()) {
+            for (auto& child : *value) pending.push_back(&child);
+            continue;
+        }
+        if (!value->is_string()) continue;
+        std::string& s = value->get_ref<std::string&>();
+        if (s.size() < 2 || s[0] != kLiftedValueStart) continue;
+        size_t index = 0;
+        std::from_chars(s.data() + 1, s.data() + s.size(), index);
+        const LiftedString& piece = lifted[index];
+        const std::string_view content = text.substr(piece.begin, piece.end - piece.begin);
+        if (!piece.slashEscapes) {
+            s.assign(content);
+            continue;
+        }
+        s.clear();
+        s.reserve(content.size());
+        for (size_t k = 0; k < content.size(); ++k) {
+            if (content[k] == '\\') ++k;  // only "\/" here
+            s += content[k];
+        }
+    }
 }
 
 const nlohmann::json* member(const nlohmann::json& object, std::string_view key) {
@@ -142,10 +220,23 @@ private:
 } // namespace
 
 std::optional<nlohmann::json> parse(std::string_view text) {
-    if (!nestingWithinLimit(text)) return std::nullopt;
+    std::vector<LiftedString> lifted;
+    if (!scanText(text, lifted)) return std::nullopt;
     try {
-        auto value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-        if (value.is_discarded()) return std::nullopt;
+        if (lifted.empty() || text.find(kLiftedMark) != std::string_view::npos) return parseWhole(text);
+        // Each long string is replaced by a short mark, which changes no token of the document:
+        // the parser refuses exactly what it would refuse, and reads the rest at its own pace.
+        std::string shorter;
+        size_t from = 0;
+        for (size_t k = 0; k < lifted.size(); ++k) {
+            shorter.append(text.substr(from, lifted[k].begin - from));
+            shorter.append(kLiftedMark);
+            shorter.append(std::to_string(k));
+            from = lifted[k].end;
+        }
+        shorter.append(text.substr(from));
+        std::optional<nlohmann::json> value = parseWhole(shorter);
+        if (value) restoreLifted(*value, text, lifted);
         return value;
     } catch (...) {
         // Only allocation failure can get here with exceptions turned off for syntax errors.

@@ -110,6 +110,48 @@ TEST(JsonParse, RefusesInvalidTextWithoutThrowing) {
     EXPECT_TRUE(json::parse("\"" + std::string(1000, '[') + "\""));
 }
 
+// Long string values (the Base64 of samples) take a faster road through the reader; whatever the
+// text, the reader must still answer exactly what the JSON library answers.
+TEST(JsonParse, LongStringsReadExactlyAsTheLibraryReadsThem) {
+    const std::string base64 = [] {
+        std::string text;
+        for (int i = 0; i < 9000; ++i) text += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i * 7 % 64];
+        return text;
+    }();
+    std::string slashed;  // as the pretty writer puts "/"
+    for (char c : base64) slashed += c == '/' ? std::string("\\/") : std::string(1, c);
+    const std::string quoted = "\"" + base64 + "\"";
+    const std::string cases[] = {
+        "{\"sample_data\":" + quoted + ",\"n\":1}",
+        "{\n  \"sample_data\" : \"" + slashed + "\"\n}",
+        "[" + quoted + "," + quoted + ",{\"a\":[" + quoted + "]}]",
+        "{" + quoted + ":1}",                                       // a long key
+        "{" + quoted + " \n : 2, \"b\": " + quoted + "}",
+        "[\"" + base64 + "\\n" + base64 + "\"]",                    // another escape
+        "[\"" + base64 + "\\u00e9\"]",
+        "[\"" + base64 + "\xC3\xA9\"]",                              // UTF-8 inside
+        "[\"\\u0001\", " + quoted + "]",                              // the reader's own mark, written by a document
+        "{\"a\":" + quoted + ",\"a\":2}",                              // a duplicate key
+        quoted,
+        // Text the library refuses stays refused.
+        "[" + quoted,
+        "[\"" + base64,
+        "{\"a\" " + quoted + "}",
+        "[" + quoted + " " + quoted + "]",
+        "[\"" + base64 + "\xFF\"]",
+        "[\"" + base64 + "\x01\"]",
+        "[" + quoted + "] x",
+    };
+    for (const std::string& text : cases) {
+        const nlohmann::json expected = nlohmann::json::parse(text, nullptr, false);
+        const std::optional<nlohmann::json> read = json::parse(text);
+        ASSERT_EQ(read.has_value(), !expected.is_discarded()) << text.substr(0, 80);
+        if (read) {
+            EXPECT_TRUE(*read == expected) << text.substr(0, 80);
+        }
+    }
+}
+
 TEST(JsonReaders, TellKindsApart) {
     auto doc = json::parse(
         R"({"i":3,"neg":-4,"f":3.0,"b":true,"s":"3","o":{},"a":[],"n":null,"big":18446744073709551615})");

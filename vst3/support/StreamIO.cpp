@@ -44,6 +44,15 @@ tresult readExactly(IBStream* stream, void* data, size_t size, size_t* bytesRead
 tresult readToEnd(IBStream* stream, std::vector<uint8>& out, size_t maxBytes) {
     out.clear();
     if (stream == nullptr) return kInvalidArgument;
+    // A stream that can tell its length lets a large state land in one allocation, rather than
+    // in a buffer copied at every doubling. Streams that cannot seek are read all the same.
+    int64 start = 0;
+    int64 end = 0;
+    if (stream->tell(&start) == kResultOk && start >= 0 && stream->seek(0, IBStream::kIBSeekEnd, &end) == kResultOk) {
+        int64 back = -1;
+        if (stream->seek(start, IBStream::kIBSeekSet, &back) != kResultOk || back != start) return kInternalError;
+        if (end > start && static_cast<uint64_t>(end - start) <= maxBytes) out.reserve(static_cast<size_t>(end - start));
+    }
     uint8 chunk[kChunk];
     for (;;) {
         int32 got = 0;

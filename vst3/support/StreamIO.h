@@ -16,7 +16,8 @@ tresult writeAll(IBStream* stream, const void* data, size_t size);
 // how many arrived.
 tresult readExactly(IBStream* stream, void* data, size_t size, size_t* bytesRead = nullptr);
 // Reads until the stream ends (a call that fails or returns nothing). kResultFalse, with out
-// emptied, when the stream holds more than maxBytes.
+// emptied, when the stream holds more than maxBytes; kInternalError when the stream, asked for its
+// length, cannot seek back to where it was.
 tresult readToEnd(IBStream* stream, std::vector<uint8>& out, size_t maxBytes);
 
 } // namespace kep::vst3
