@@ -5,7 +5,6 @@
 #include <functional>
 #include <utility>
 
-#include "KepSampleEditor/KepVst3EditorBridge/StoreOperations.h"
 #include "platform/Text.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/Sequencer/PresetParser.h"
@@ -101,14 +100,14 @@ void DrumsStore::installSampleClosures() {
     sample.drumsExitLiveStepRecord = weakly<>(l, [](DrumsStore& d) { d.sequencer.stopLiveStepRecord(); });
     sample.drumsToggleLiveStepRecord = weakly<>(l, [](DrumsStore& d) { d.sequencer.toggleLiveStepRecord(); });
     sample.drumsCopySlotTrack = weakly<int, int>(
-        l, [](DrumsStore& d, int from, int to) { storeops::copyTrackPatterns(d.sequencer, from, to); });
-    sample.drumsClearSlotTrack = weakly<int>(l, [](DrumsStore& d, int slot) { storeops::clearTrackPatterns(d.sequencer, slot); });
+        l, [](DrumsStore& d, int from, int to) { d.sequencer.copyTrackPatterns(from, to); });
+    sample.drumsClearSlotTrack = weakly<int>(l, [](DrumsStore& d, int slot) { d.sequencer.clearTrackPatterns(slot); });
     sample.drumsSlotTrackClipboardPayload = weaklyAnswering<std::optional<Bytes>, int>(
-        l, std::nullopt, [](DrumsStore& d, int slot) { return storeops::trackClipboardPayload(d.sequencer, slot); });
+        l, std::nullopt, [](DrumsStore& d, int slot) { return d.sequencer.trackClipboardPayload(slot); });
     sample.drumsApplySlotTrackClipboardPayload = weakly<int, const Bytes&>(
-        l, [](DrumsStore& d, int slot, const Bytes& text) { storeops::pasteTrackClipboardPayload(d.sequencer, text, slot); });
+        l, [](DrumsStore& d, int slot, const Bytes& text) { d.sequencer.pasteTrackClipboardPayload(text, slot); });
     sample.drumsOpenSettingsDialog = weakly<>(l, [](DrumsStore& d) {
-        storeops::reloadThemeIfFileChanged(d.sample);
+        d.sample.reloadThemeIfFileChanged();
         d.sequencer.drumsSettingsDialogPresented.set(true);
     });
     sample.drumsDidBeginSlotPreview = weakly<int, int, int>(l, [](DrumsStore& d, int slot, int note, int channel) {
@@ -170,7 +169,7 @@ void DrumsStore::observeSamplePreset() {
 void DrumsStore::copySlotChannelsToTracks() {
     std::vector<int64_t> channels;
     for (const SampleSlot& slot : sample.preset().slots) channels.push_back(slot.channel);
-    storeops::syncTrackMIDIChannels(sequencer, channels);
+    sequencer.syncTrackMIDIChannels(channels);
 }
 
 // ---------------------------------------------------------------- markers

@@ -10,7 +10,6 @@
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
 #include "KepSampleEditor/KepVst3EditorBridge/RestoredPresetDocument.h"
-#include "KepSampleEditor/KepVst3EditorBridge/StoreOperations.h"
 #include "platform/Json.h"
 #include "platform/UserDefaults.h"
 #include "ui/RootView.h"
@@ -78,10 +77,8 @@ double KepVst3EditorFitContentHeight(int32_t useSequencer, double width) {
 
 void KepVst3PushPersistedMIDIMappings(const KepVst3EngineHooks* hooks) {
     if (hooks == nullptr) return;
-    const auto mappings =
-        kep::storeops::loadMIDIMappings<kep::MIDIMappings>(kep::platform::UserDefaults::standard());
-    if (!mappings || !hooks->applyMidiMappings) return;
-    const auto record = kep::midiMappingRecord(*mappings);
+    if (!hooks->applyMidiMappings) return;
+    const auto record = kep::midiMappingRecord(kep::MIDIMappings::load(kep::platform::UserDefaults::standard()));
     hooks->applyMidiMappings(hooks->engine, record.data(), static_cast<int32_t>(record.size()));
 }
 

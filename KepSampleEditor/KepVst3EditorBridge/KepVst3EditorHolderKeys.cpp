@@ -3,7 +3,6 @@
 
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
-#include "KepSampleEditor/KepVst3EditorBridge/StoreOperations.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "ui/Keys.h"
@@ -112,7 +111,7 @@ bool KepVst3EditorHolder::handleEscape() {
     } else if (q.drumsSettingsDialogPresented()) {
         q.drumsSettingsDialogPresented.set(false);
     } else if (q.drumsSceneEditorIndex()) {
-        storeops::closeSceneEditor(q);
+        q.closeSceneEditor();
     } else if (q.activeModal()) {
         // Writing the modal runs the store's reaction to the one that closed.
         q.activeModal.set(std::nullopt);
@@ -128,9 +127,9 @@ bool KepVst3EditorHolder::handleArrowKey(int delta) {
     if (s.dialog() || q.dialog() || s.dropdown() || s.dropdownSubmenu() || q.dropdown()) return false;
     if (s.isLoadDialogPresented()) {
         if (s.isWaveformDialogPresented()) return false;
-        return storeops::moveLoadDialogSelection(s, delta);
+        return s.stepLoadDialogSelection(delta);
     }
-    if (s.isPresetDialogPresented()) return storeops::movePresetDialogSelection(s, delta);
+    if (s.isPresetDialogPresented()) return s.stepPresetDialogSelection(delta);
     return false;
 }
 

@@ -8,7 +8,6 @@
 
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
-#include "KepSampleEditor/KepVst3EditorBridge/StoreOperations.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 
@@ -99,7 +98,7 @@ void KepVst3EditorHolder::poll() {
         const int32_t token = h.lastCCSeen(engine);
         if (token != lastCCSeenToken_) {
             lastCCSeenToken_ = token;
-            if (token != 0) storeops::learnMIDICC(*store_, token & 0x7F);
+            if (token != 0) store_->learnMIDICC(token & 0x7F);
         }
     }
 
@@ -126,13 +125,13 @@ void KepVst3EditorHolder::handleIncomingMIDI(uint8_t status, uint8_t data1, uint
     const int64_t note = data1 & 0x7F;
     switch (status & 0xF0) {
     case 0x80:
-        storeops::handleIncomingMIDINote(*sequencerStore_, note, false);
+        sequencerStore_->handleIncomingMIDINote(note, false);
         break;
     case 0x90: {
         const int64_t velocity = data2 & 0x7F;
         // A note-on of velocity 0 is a note-off and is not recorded.
         if (velocity != 0) sequencerStore_->handleLiveStepRecordNote(note, velocity, (status & 0x0F) + 1);
-        storeops::handleIncomingMIDINote(*sequencerStore_, note, velocity != 0);
+        sequencerStore_->handleIncomingMIDINote(note, velocity != 0);
         break;
     }
     default:

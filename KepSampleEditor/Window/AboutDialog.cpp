@@ -1,7 +1,6 @@
 #include "KepSampleEditor/Window/AboutDialog.h"
 
 #include "KepSampleEditor/Controls/KepButton.h"
-#include "KepSampleEditor/Window/KepSamplerCommands.h"
 #include "KepSampleEditor/Window/ModalHeader.h"
 #include "KepSampleEditor/Window/ModalPanel.h"
 #include "Shared/AppVersion.h"
@@ -61,7 +60,7 @@ AboutDialog::AboutDialog(SampleStore& store) {
   panel_->add(std::make_unique<ModalHeader>("About", [s] { s->isAboutPresented.set(false); }));
   auto* mark = panel_->add(std::make_unique<Wordmark>());
   mark->setAlignment(ui::Alignment::top());
-  panel_->add(std::make_unique<TipsLink>([s] { samplerCommands::openTipsFromAbout(*s); }));
+  panel_->add(std::make_unique<TipsLink>([s] { s->showTipsFromAbout(); }));
   auto row = std::make_unique<ui::StackView>(ui::Axis::horizontal, 8, ui::StackAlignment::center);
   row->setHitTestMode(ui::HitTestMode::passThrough);
   auto* version = row->emplace<ui::Label>("version " + appVersionText(),

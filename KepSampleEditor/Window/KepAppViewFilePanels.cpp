@@ -1,34 +1,17 @@
 // The open and save panels the sampler store asks for through its picker flags.
 #include "KepSampleEditor/Window/KepAppView.h"
 
-#include "KepSampleEditor/Window/KepSamplerCommands.h"
 #include "Shared/SampleStore/SampleStore.h"
-#include "platform/AtomicFile.h"
 #include "ui/DesktopFileChooser.h"
 #include "ui/RootView.h"
 
-#include <system_error>
 
 namespace kep {
 namespace {
 
-constexpr uint64_t kMaxSavedFileBytes = 1ull << 31;
-
 const std::vector<ui::FileFilter>& jsonFilter() {
   static const std::vector<ui::FileFilter> filter{{"JSON files", {"*.json", "*.JSON"}}};
   return filter;
-}
-
-// Copies the prepared file over the destination: the new bytes go to a temporary file beside it
-// that replaces the destination only once complete, so a failure never loses the old file.
-std::optional<platform::Error> copyOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code error;
-  const auto bytes = platform::readFileLimited(from, kMaxSavedFileBytes, error);
-  if (!bytes) return platform::Error::file(platform::Error::kFileNoSuchFile, error.message());
-  if (!platform::writeFileAtomically(to, *bytes, error)) {
-    return platform::Error::file(platform::Error::kFileWriteUnknown, error.message());
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -54,22 +37,22 @@ void KepAppView::observePanelFlags() {
   });
   onRaise(s.isExportFolderPickerPresented, [this] {
     presentOpenPanel(true, {}, &PanelState::exportFolderPanelActive,
-                     [this](const FilePickerResult& r) { samplerCommands::finishExportFolderPick(store_, r); });
+                     [this](const FilePickerResult& r) { store_.finishExportAll(r); });
   });
   onRaise(s.isPresetExportPickerPresented, [this] {
     if (const auto& temp = store_.presetExportTempURL()) presentSavePanel(SaveKind::presetExport, *temp);
   });
   onRaise(s.isImportAllFolderPickerPresented, [this] {
     presentOpenPanel(true, {}, &PanelState::importAllFolderPanelActive,
-                     [this](const FilePickerResult& r) { samplerCommands::finishImportAllFolderPick(store_, r); });
+                     [this](const FilePickerResult& r) { store_.finishImportAll(r); });
   });
   onRaise(s.isImportOnePresetPickerPresented, [this] {
     presentOpenPanel(false, jsonFilter(), &PanelState::importOnePresetPanelActive,
-                     [this](const FilePickerResult& r) { samplerCommands::finishImportOnePresetPick(store_, r); });
+                     [this](const FilePickerResult& r) { store_.finishImportOne(r); });
   });
   onRaise(s.isThemeFilePickerPresented, [this] {
     presentOpenPanel(false, jsonFilter(), &PanelState::themeFilePanelActive,
-                     [this](const FilePickerResult& r) { samplerCommands::finishThemeFilePick(store_, r); });
+                     [this](const FilePickerResult& r) { store_.importThemeFile(r); });
   });
 }
 
@@ -108,27 +91,18 @@ void KepAppView::presentSavePanel(SaveKind kind, const std::filesystem::path& te
   request.mode = ui::FileChooserRequest::Mode::saveFile;
   request.proposedName = tempFile.filename().string();
   request.parentWindow = environment(KepHostWindowKey);
-  chooser().choose(request, [this, weak = std::weak_ptr<bool>(alive_), kind, activeFlag,
-                             tempFile](ui::FileChooserResult result) {
+  chooser().choose(request, [this, weak = std::weak_ptr<bool>(alive_), kind, activeFlag](ui::FileChooserResult result) {
     if (!weak.lock()) return;
-    auto finish = [this, kind](const FilePickerResult& r) {
-      if (kind == SaveKind::presetExport) samplerCommands::finishPresetExport(store_, r);
-      else store_.finishSlotSampleSave(r);
-    };
+    const bool preset = kind == SaveKind::presetExport;
     if (result.succeeded() && !result.paths.empty()) {
-      if (auto failure = copyOver(tempFile, result.paths.front())) {
-        finish(FilePickerResult::failure(*failure));
-      } else if (kind == SaveKind::presetExport) {
-        store_.isPresetExportPickerPresented.set(false);
-        samplerCommands::discardPresetExportTemp(store_);
-      } else {
-        store_.isSlotSampleSavePickerPresented.set(false);
-        store_.discardSlotSampleSaveTemp();
-      }
-    } else if (result.error && !result.error->isCancelled()) {
-      finish(FilePickerResult::failure(*result.error));
+      // The store writes the file beside the chosen one and swaps it in only once it is whole.
+      if (preset) store_.placePresetExport(result.paths.front());
+      else store_.placeSlotSampleSave(result.paths.front());
     } else {
-      finish(FilePickerResult::failure(platform::Error::cancelled()));
+      const FilePickerResult failure = FilePickerResult::failure(
+          result.error && !result.error->isCancelled() ? *result.error : platform::Error::cancelled());
+      if (preset) store_.finishPresetExport(failure);
+      else store_.finishSlotSampleSave(failure);
     }
     panels_.*activeFlag = false;
   });

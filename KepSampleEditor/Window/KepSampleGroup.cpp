@@ -5,7 +5,6 @@
 #include "KepSampleEditor/Controls/KepPlaceModifier.h"
 #include "KepSampleEditor/Theme/KepColor.h"
 #include "KepSampleEditor/Theme/KepThemeKey.h"
-#include "KepSampleEditor/Window/KepGroupCommands.h"
 #include "KepSampleEditor/Window/KepOutlinedModelLabel.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/SampleStore/SlotSampleInfo.h"
@@ -176,15 +175,15 @@ void KepSampleGroup::refresh() {
   const ui::Color copyBg = theme.color(KepThemeColor::actionCopyBg);
   const ui::Color copyBorder = theme.color(KepThemeColor::actionCopyBorder);
   const ui::Color copyText = theme.color(KepThemeColor::actionCopyText);
-  copy_->update({"COPY", copyBg, copyBorder, copyText, hasSample, armed, [this] { groupCommands::toggleCopyMode(store_); }});
+  copy_->update({"COPY", copyBg, copyBorder, copyText, hasSample, armed, [this] { store_.toggleCopySource(); }});
   clear_->update({"CLEAR", copyBg, copyBorder, copyText, hasSample, false,
-                  [this] { groupCommands::askClearSelectedSlot(store_); }});
+                  [this] { store_.confirmClearSlot(); }});
   load_->update({"LOAD", theme.color(KepThemeColor::actionLoadBg), theme.color(KepThemeColor::actionLoadBorder),
                  theme.color(KepThemeColor::actionLoadText), true, false,
-                 [this] { groupCommands::openLoadDialogForSelectedSlot(store_); }});
+                 [this] { store_.openLoadDialog(); }});
   save_->update({"SAVE", theme.color(KepThemeColor::actionSaveBg), theme.color(KepThemeColor::actionSaveBorder),
                  theme.color(KepThemeColor::actionSaveText), hasSample, false,
-                 [this] { groupCommands::saveSelectedSlotSample(store_); }});
+                 [this] { store_.saveSelectedSlotSample(); }});
 
   // The blink runs only while something records.
   platform::RunLoop* loop = runLoop();

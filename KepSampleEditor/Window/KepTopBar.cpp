@@ -5,7 +5,6 @@
 #include "KepSampleEditor/Controls/KepTopBarButton.h"
 #include "KepSampleEditor/Theme/KepThemeKey.h"
 #include "KepSampleEditor/Window/KepActiveTheme.h"
-#include "KepSampleEditor/Window/KepSamplerCommands.h"
 #include "KepSampleEditor/Window/KepTopBarStateButton.h"
 #include "KepSampleEditor/Window/TopBarFloppyDiskIcon.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -109,7 +108,7 @@ void KepTopBar::build() {
   e.midiCapture = KepPlaceModifier::place(
       *this, {128, 11, 36, 28}, center,
       std::make_unique<KepTopBarStateButton>(KepTopBarStateButton::Kind::midiCapture, [this] {
-        samplerCommands::changeMIDIInCaptureEnabled(store_, !store_.midiInCaptureEnabled());
+        store_.changeMIDIInCaptureEnabled(!store_.midiInCaptureEnabled());
       }));
 
   // Name and value side by side, 5 points apart, at the top-leading corner of their place.
@@ -126,7 +125,7 @@ void KepTopBar::build() {
 
   auto presetName = std::make_unique<KepButton>(KepButtonStyle::instant);
   presetName->setIdentifier("presetName");
-  presetName->setAction([this] { samplerCommands::openPresetDialog(store_, PresetDialogMode::load); });
+  presetName->setAction([this] { store_.openPresetDialog(PresetDialogMode::load); });
   auto nameLabel = textLabel("", {});
   nameLabel->setAlignment(leading);
   e.presetNameLabel = static_cast<ui::Label*>(presetName->setLabel(std::move(nameLabel)));
@@ -153,7 +152,7 @@ void KepTopBar::build() {
 
   auto* solo = KepPlaceModifier::place(
       *this, {458, 11, 32, 28}, center,
-      std::make_unique<KepTopBarStateButton>(KepTopBarStateButton::Kind::solo, [this] { samplerCommands::soloAllOff(store_); }));
+      std::make_unique<KepTopBarStateButton>(KepTopBarStateButton::Kind::solo, [this] { store_.soloAllOff(); }));
   e.soloPlace = static_cast<KepPlaceModifier*>(solo->parent());
 
   auto* exitLearn = KepPlaceModifier::place(
@@ -183,13 +182,13 @@ void KepTopBar::build() {
   e.redoPlace = static_cast<KepPlaceModifier*>(e.redo->parent());
 
   auto* presets = KepPlaceModifier::place(*this, {798, 11, 88, 28}, center, std::make_unique<KepTopBarButton>([this] {
-    samplerCommands::openPresetDialog(store_, PresetDialogMode::load);
+    store_.openPresetDialog(PresetDialogMode::load);
   }));
   presets->setIdentifier("Presets");
   e.presetsLabel = static_cast<ui::Label*>(presets->setContent(textLabel("Presets", {})));
 
   auto* save = KepPlaceModifier::place(*this, {896, 11, 76, 28}, center,
-                                       std::make_unique<KepTopBarButton>([this] { samplerCommands::beginSavePreset(store_); }));
+                                       std::make_unique<KepTopBarButton>([this] { store_.openSavePresetDialog(); }));
   save->setIdentifier("Save");
   auto row = std::make_unique<ui::StackView>(ui::Axis::horizontal, 6, ui::StackAlignment::center);
   if (auto icon = makeFloppyDiskIcon()) {
@@ -200,7 +199,7 @@ void KepTopBar::build() {
   save->setContent(std::move(row));
 
   KepPlaceModifier::place(*this, {982, 11, 32, 28}, center,
-                          symbolButton("line.3.horizontal", [this] { samplerCommands::openMainMenu(store_); }, e.menuIcon));
+                          symbolButton("line.3.horizontal", [this] { store_.openMainMenu(); }, e.menuIcon));
 }
 
 void KepTopBar::refresh() {
@@ -219,7 +218,7 @@ void KepTopBar::refresh() {
 
   e.presetNameLabel->setText(store_.preset().presetName);
   e.presetNameLabel->setStyle(semibold12(theme.color(KepThemeColor::topbarText)));
-  e.presetSize->setText(samplerCommands::presetSizeText(store_));
+  e.presetSize->setText(store_.presetSizeText());
   e.presetSize->setStyle({ui::Font::system(8, ui::FontWeight::semibold), theme.color(KepThemeColor::topbarTextAccent), 0,
                           true});
 

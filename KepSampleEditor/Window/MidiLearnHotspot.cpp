@@ -1,6 +1,5 @@
 #include "KepSampleEditor/Window/MidiLearnHotspot.h"
 
-#include "KepSampleEditor/Window/KepSamplerCommands.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "platform/RunLoop.h"
 #include "ui/Canvas.h"
@@ -51,7 +50,7 @@ bool MidiLearnHotspot::onPointerDown(const ui::PointerEvent& event) {
   if (event.button != ui::PointerButton::left) return false;
   if (event.clickCount >= 2) {
     pendingSelection_.cancel();
-    if (event.clickCount == 2) samplerCommands::clearMIDILearnMapping(store_, element_);
+    if (event.clickCount == 2) store_.clearMIDILearnMapping(element_);
     return true;
   }
   // A single tap counts once no second press follows within the double-click time, so a double
@@ -60,7 +59,7 @@ bool MidiLearnHotspot::onPointerDown(const ui::PointerEvent& event) {
   if (!loop) return true;
   const double interval = root() ? root()->clickCounter().interval() : ui::ClickCounter::kDefaultInterval;
   pendingSelection_ = loop->scheduleOnce(interval, [this] {
-    if (store_.isMIDILearnActive()) samplerCommands::setMidiLearnSelection(store_, element_);
+    if (store_.isMIDILearnActive()) store_.setMidiLearnSelection(element_);
   });
   return true;
 }
