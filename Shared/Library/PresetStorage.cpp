@@ -212,7 +212,9 @@ int64_t libraryPresetCount() {
     return count;
 }
 
-bool writePresetFile(std::string_view name, const PresetFolderName& folderName, std::span<const uint8_t> bytes) {
+bool writePresetFile(std::string_view givenName, const PresetFolderName& folderName, std::span<const uint8_t> bytes) {
+    // Trimmed as lookups trim, so that every written preset can be found and deleted again.
+    const std::string name = platform::trimmed(givenName);
     if (name.empty() || !libraryNameFitsFileSystem(name)) return false;
     auto folder = userFolderURL(folderName, true);
     if (!folder) return false;

@@ -55,7 +55,7 @@ std::optional<std::filesystem::path> findPresetFile(std::string_view name, const
 std::optional<std::string> existingPresetName(std::string_view name, const PresetFolderName& folderName);
 // Presets in Home and the user folders (factory presets do not count).
 int64_t libraryPresetCount();
-// Writes name + ".json" atomically. A stored file of the same name in another spelling is removed
+// Writes name + ".json" atomically; the name is trimmed of white space first (an empty name fails). A stored file of the same name in another spelling is removed
 // only after the new file is in place; a failed write leaves the stored preset as it was.
 bool writePresetFile(std::string_view name, const PresetFolderName& folderName, std::span<const uint8_t> bytes);
 bool deletePresetFile(std::string_view name, const PresetFolderName& folderName);

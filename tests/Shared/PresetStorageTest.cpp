@@ -67,6 +67,26 @@ TEST_F(PresetStorageTest, SavesUnderEscapedNamesAndListsDecodedNames) {
     EXPECT_EQ(existingPresetName("", std::nullopt), std::nullopt);
 }
 
+TEST_F(PresetStorageTest, NamesAreTrimmedAsLookupsTrimThem) {
+    // A blank name would leave a file no lookup can reach.
+    ASSERT_TRUE(presetsFolderURL(true));
+    EXPECT_FALSE(save(" ", std::nullopt, "{}"));
+    EXPECT_FALSE(save("\t\n", std::nullopt, "{}"));
+    EXPECT_TRUE(filesIn(env.presets()).empty());
+
+    ASSERT_TRUE(save("  Bass \n", std::nullopt, "{}"));
+    ASSERT_TRUE(save(" Lead", "Kits", "{}"));
+    EXPECT_EQ(filesIn(env.presets()), (std::vector<std::string>{"Bass.json", "Kits"}));
+    EXPECT_EQ(filesIn(env.presets() / "Kits"), std::vector<std::string>{"Lead.json"});
+    EXPECT_EQ(presetNamesInFolder(std::nullopt), std::vector<std::string>{"Bass"});
+    // Saving again under the padded name replaces the same file.
+    ASSERT_TRUE(save("Bass ", std::nullopt, "new"));
+    EXPECT_EQ(readText(env.presets() / "Bass.json"), "new");
+    EXPECT_TRUE(deletePresetFile(" bass", std::nullopt));
+    EXPECT_TRUE(deletePresetFile("Lead", "Kits"));
+    EXPECT_EQ(filesIn(env.presets()), std::vector<std::string>{"Kits"});
+}
+
 TEST_F(PresetStorageTest, SavingAnotherSpellingReplacesTheStoredPreset) {
     ASSERT_TRUE(save("KICK", std::nullopt, "old"));
     ASSERT_TRUE(save("kick", std::nullopt, "new"));
