@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,11 @@ SampleStore::~SampleStore() {
     // Posted work and timers that still refer to the store find it gone.
     lifetime_.reset();
     subscriptions_.clear();
+    // A save panel still open when the editor closes leaves no temporary file behind.
+    for (const std::filesystem::path& folder : temporaryFolders_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
 }
 
 std::vector<LoadDialogFolder> SampleStore::initialLoadDialogFolders() {

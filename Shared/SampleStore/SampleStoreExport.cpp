@@ -59,6 +59,8 @@ void SampleStore::beginPresetExport() {
         showAlert("Export preset", "Could not prepare the file. " + errorText);
         return;
     }
+    // One prepared file at a time: an earlier one nobody saved goes now.
+    cleanupExportTempFile(ExportTempFile::presetExport);
     presetExportTempURL.set(*file);
     isPresetExportPickerPresented.set(true);
 }

@@ -40,6 +40,7 @@ void SampleStore::beginSaveSlotSample(std::span<const uint8_t> bytes, std::strin
         showAlert("Save sample", "Could not prepare the file. " + errorText);
         return;
     }
+    cleanupExportTempFile(ExportTempFile::slotSampleSave);
     slotSampleSaveTempURL.set(*file);
     isSlotSampleSavePickerPresented.set(true);
 }

@@ -120,17 +120,54 @@ TEST_F(SampleStoreExportTest, CurrentPresetGoesToATemporaryFileUnderItsName) {
     EXPECT_EQ(exported.presetName, "Bass");
     EXPECT_FALSE(exported.themeId);
 
-    // The current name wins; a name with a slash stays one file name.
+    // The current name wins; a name with a slash stays one file name. The earlier file, which
+    // nobody saved, goes with its folder.
     store.currentPresetName.set("Lead/Pad");
     store.beginPresetExport();
     EXPECT_EQ(store.presetExportTempURL()->filename(), "Lead%2FPad.json");
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+    EXPECT_EQ(temporary.entries().size(), 1u);
 
     // Cancelling shows nothing and leaves no temporary folder behind.
     store.finishPresetExport(FilePickerResult::failure(platform::Error::cancelled()));
     EXPECT_FALSE(store.isPresetExportPickerPresented());
     EXPECT_FALSE(store.presetExportTempURL());
     EXPECT_FALSE(store.dialog());
-    EXPECT_EQ(temporary.entries().size(), 1u);  // only the first export's folder, which was overwritten
+    EXPECT_TRUE(temporary.entries().empty());
+}
+
+TEST_F(SampleStoreExportTest, EveryTemporaryFileGoesOnEveryPath) {
+    // A second export while the panel is still up: the panel saves the newer file, and only one
+    // temporary folder ever exists.
+    store.beginPresetExport();
+    store.currentPresetName.set("Newer");
+    store.beginPresetExport();
+    EXPECT_EQ(temporary.entries().size(), 1u);
+    const fs::path chosen = env.outside("chosen") / "mine.json";
+    store.placePresetExport(chosen);
+    EXPECT_EQ(parseSamplePreset(testing::readText(chosen)).presetName, "Newer");
+    EXPECT_TRUE(temporary.entries().empty());
+
+    // A failed save removes the file it was given, not another.
+    store.beginSaveSlotSample(testing::wavOf(testing::rampFrames(8), 32000), "Kick");
+    store.beginPresetExport();
+    EXPECT_EQ(temporary.entries().size(), 2u);
+    store.finishPresetExport(FilePickerResult::failure(platform::Error::file(512, "Disk full.")));
+    EXPECT_EQ(temporary.entries().size(), 1u);
+    ASSERT_TRUE(store.slotSampleSaveTempURL());
+    EXPECT_TRUE(fs::exists(*store.slotSampleSaveTempURL()));
+
+    // The editor closing with a panel still up leaves nothing behind.
+    {
+        platform::ManualRunLoop otherLoop;
+        SampleStore other(otherLoop, &defaults);
+        other.beginPresetExport();
+        other.beginSaveSlotSample(testing::wavOf(testing::rampFrames(8), 32000), "Snare");
+        EXPECT_EQ(temporary.entries().size(), 3u);
+    }
+    EXPECT_EQ(temporary.entries().size(), 1u);
+    store.finishSlotSampleSave(FilePickerResult::failure(platform::Error::cancelled()));
+    EXPECT_TRUE(temporary.entries().empty());
 }
 
 TEST_F(SampleStoreExportTest, CombinedDocumentWhenTheSequencerEncodes) {
