@@ -26,6 +26,7 @@ public:
   KepWrappedText();
   explicit KepWrappedText(Config config);
   void update(Config config);
+  const Config& config() const { return config_; }
   const std::vector<std::string>& lines() const { return lines_; }
   double lineHeight() const;
 

@@ -26,7 +26,7 @@ public:
   void layout() override;
 
 private:
-  // ---- Hosts made by the file dialogs' own classes; a slot answers null until its class exists.
+  // ---- Hosts made by the dialogs' own classes.
   std::unique_ptr<ui::View> makeWaveformDialogHost();
   std::unique_ptr<ui::View> makeLoadDialogHost();
   std::unique_ptr<ui::View> makePresetDialogHost();

@@ -1,10 +1,10 @@
 // Hosts of the sampler's file dialogs and the import destination prompt, made by their own
-// classes; each appearance gets a new keyboard observer. Until a class exists its slot answers
-// null and the layer shows nothing for it.
+// classes; each appearance gets a new keyboard observer.
 #include "KepSampleEditor/Dialogs/KepLoadDialogHost.h"
 #include "KepSampleEditor/Dialogs/KepPresetDialogHost.h"
 #include "KepSampleEditor/Dialogs/KepWaveformDialogHost.h"
 #include "KepSampleEditor/Window/DrumsSamplerDialogLayer.h"
+#include "KepSampleEditor/Window/ImportDestinationDialogHost.h"
 
 namespace kep {
 
@@ -20,6 +20,9 @@ std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makePresetDialogHost() {
   return std::make_unique<KepPresetDialogHost>(store_, std::make_shared<KepKeyboardObserver>());
 }
 
-std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makeImportDestinationDialogHost() { return nullptr; }
+std::unique_ptr<ui::View> DrumsSamplerDialogLayer::makeImportDestinationDialogHost() {
+  return std::make_unique<ImportDestinationDialogHost>(store_, std::make_shared<KepKeyboardObserver>(),
+                                                       ImportDestinationDialogHost::kInitialDialogHeight);
+}
 
 }  // namespace kep
