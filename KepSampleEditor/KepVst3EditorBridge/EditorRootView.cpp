@@ -4,9 +4,9 @@
 
 namespace kep {
 
-std::unique_ptr<ui::View> makeEditorRootView(SampleStore& store, SequencerStore& sequencerStore, KepActiveTheme& theme,
+std::unique_ptr<ui::View> makeEditorRootView(SampleStore& store, SequencerStore& sequencerStore,
                                              platform::RunLoop& runLoop) {
-    return std::make_unique<KepDrumsRootView>(store, sequencerStore, theme, runLoop, true);
+    return std::make_unique<KepDrumsRootView>(store, sequencerStore, runLoop, true);
 }
 
 } // namespace kep

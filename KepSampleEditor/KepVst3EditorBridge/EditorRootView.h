@@ -13,11 +13,9 @@ class RunLoop;
 }
 class SampleStore;
 class SequencerStore;
-class KepActiveTheme;
 
-// The sampler window's root on both stores and the active theme, all of which outlive it; the
-// editor always runs hosted.
-std::unique_ptr<ui::View> makeEditorRootView(SampleStore& store, SequencerStore& sequencerStore, KepActiveTheme& theme,
+// The sampler window's root on both stores, which outlive it; the editor always runs hosted.
+std::unique_ptr<ui::View> makeEditorRootView(SampleStore& store, SequencerStore& sequencerStore,
                                              platform::RunLoop& runLoop);
 
 } // namespace kep

@@ -12,7 +12,7 @@
 #include "KepSampleEditor/KepVst3EditorBridge/EditorRootView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
-#include "KepSampleEditor/Window/KepActiveTheme.h"
+#include "KepSampleEditor/Theme/KepStoreThemeLibrary.h"
 #include "platform/AtomicFile.h"
 #include "platform/ManualRunLoop.h"
 #include "Shared/Library/PresetStorage.h"
@@ -43,8 +43,9 @@ KepVst3EditorHolder::KepVst3EditorHolder(const KepVst3EngineHooks& hooks, platfo
     : hooks_(hooks), runLoop_(runLoop), defaults_(defaults) {
     for (auto& slot : reportedElementValues_) slot.fill(std::numeric_limits<int64_t>::min());
     store_ = std::make_unique<SampleStore>(runLoop_, defaults_);
+    // The store keeps the one active theme: read from theme.json now, and named by the documents.
+    store_->attachThemeLibrary(std::make_shared<KepStoreThemeLibrary>());
     sequencerStore_ = std::make_unique<SequencerStore>(runLoop_, Preset::makeDefault(), defaults_);
-    activeTheme_ = std::make_unique<KepActiveTheme>();
 }
 
 KepVst3EditorHolder::~KepVst3EditorHolder() {
@@ -120,7 +121,7 @@ void KepVst3EditorHolder::startDocument(KepVst3HostingView* view) {
 
     if (view != nullptr) {
         hostingView_ = ui::ViewRef(view);
-        view->setRootView(makeEditorRootView(*store_, *sequencerStore_, *activeTheme_, runLoop_));
+        view->setRootView(makeEditorRootView(*store_, *sequencerStore_, runLoop_));
     }
 
     // The engine's sequencer is configured once, after the document is in place.

@@ -36,7 +36,6 @@ namespace kep {
 
 class DocumentSnapshot;
 class DrumsStore;
-class KepActiveTheme;
 class SampleStore;
 class SequencerStore;
 
@@ -74,8 +73,6 @@ public:
     bool isInvalidated() const { return isInvalidated_.load(); }
 
     SampleStore& store() { return *store_; }
-    // The theme the sampler window draws with.
-    KepActiveTheme& activeTheme() { return *activeTheme_; }
     SequencerStore& sequencerStore() { return *sequencerStore_; }
     DrumsStore* drumsStore() { return drumsStore_.get(); }
     const KepVst3EngineHooks& hooks() const { return hooks_; }
@@ -146,7 +143,6 @@ private:
     std::unique_ptr<SampleStore> store_;
     std::unique_ptr<SequencerStore> sequencerStore_;
     std::unique_ptr<DrumsStore> drumsStore_;
-    std::unique_ptr<KepActiveTheme> activeTheme_;
 
     ui::ViewRef hostingView_;
     platform::RunLoopHandle pollTimer_;

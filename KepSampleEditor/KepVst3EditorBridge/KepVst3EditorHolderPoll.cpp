@@ -35,6 +35,10 @@ void KepVst3EditorHolder::poll() {
         }
     }
 
+    // A theme chosen in another open instance reaches this one through the shared theme file (one
+    // date check per tick; the file is read only when it changed).
+    store_->reloadThemeIfFileChanged();
+
     if (h.slotActivityMask) store_->updateSlotMIDIActivity(h.slotActivityMask(engine));
 
     if (h.controlModulation) {

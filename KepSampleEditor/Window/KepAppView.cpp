@@ -3,7 +3,6 @@
 #include "KepSampleEditor/Controls/KepPixelGridKey.h"
 #include "KepSampleEditor/Controls/KepRect.h"
 #include "KepSampleEditor/Theme/KepThemeKey.h"
-#include "KepSampleEditor/Window/KepActiveTheme.h"
 #include "KepSampleEditor/Window/KepTopBar.h"
 #include "KepSampleEditor/Window/MidiLearnOverlay.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -18,10 +17,10 @@ constexpr double kStripHeight = 49.98;
 
 }  // namespace
 
-KepAppView::KepAppView(SampleStore& store, KepActiveTheme& theme) : store_(store), theme_(theme) {
+KepAppView::KepAppView(SampleStore& store) : store_(store) {
   setIdentifier("KepAppView");
   setWatchesPointer(true);
-  topBar_ = emplace<KepTopBar>(store_, theme_);
+  topBar_ = emplace<KepTopBar>(store_);
   for (auto make : {&KepAppView::makeRecGroup, &KepAppView::makeSlotsGroup, &KepAppView::makeSampleGroup,
                     &KepAppView::makeSlidersGroup, &KepAppView::makeControlsRow}) {
     if (auto group = (this->*make)()) {
@@ -30,7 +29,7 @@ KepAppView::KepAppView(SampleStore& store, KepActiveTheme& theme) : store_(store
     }
   }
   subscriptions_.push_back(store_.isMIDILearnActive.observe([this](bool) { refreshOverlay(); }));
-  subscriptions_.push_back(theme_.activeTheme.observe([this](const auto&) { setNeedsDisplay(); }));
+  subscriptions_.push_back(store_.activeTheme.observe([this](const auto&) { setNeedsDisplay(); }));
   observePanelFlags();
   refreshOverlay();
 }
@@ -71,7 +70,7 @@ void KepAppView::draw(ui::Canvas& canvas) {
   canvas.fillRect({0, 0, kWidth, kStripHeight}, theme.color(KepThemeColor::topbarBg));
 
   const ui::Rect panel = snapToPixelGrid(grid, kPanel).uiRect();
-  const double fillOpacity = theme_.activeTheme().image ? 0.5 : 1.0;
+  const double fillOpacity = store_.activeTheme().image ? 0.5 : 1.0;
   canvas.fillRoundedRect(panel, 8, theme.color(KepThemeColor::panelBg).opacity(fillOpacity), ui::CornerStyle::continuous);
   canvas.strokeRoundedRect(panel, 8, theme.color(KepThemeColor::panelBorder), ui::StrokeStyle::inside(1),
                            ui::CornerStyle::continuous);

@@ -16,7 +16,6 @@
 namespace kep {
 
 class SampleStore;
-class KepActiveTheme;
 class KepTopBar;
 
 // The file chooser the sampler canvas opens its panels with; the editor sets it (tests set a
@@ -33,7 +32,7 @@ public:
   static constexpr double kWidth = 1024;
   static constexpr double kHeight = 335;
 
-  KepAppView(SampleStore& store, KepActiveTheme& theme);
+  explicit KepAppView(SampleStore& store);
   ~KepAppView() override;
 
   // Whether a canvas point lies on a slot pad or the COPY button (edges included).
@@ -78,7 +77,6 @@ private:
   ui::FileChooser& chooser();
 
   SampleStore& store_;
-  KepActiveTheme& theme_;
   KepTopBar* topBar_ = nullptr;
   ui::View* overlay_ = nullptr;
   std::vector<ui::View*> groups_;

@@ -4,11 +4,11 @@
 #include "KepSampleEditor/Controls/KepPixelGridKey.h"
 #include "KepSampleEditor/Theme/KepColor.h"
 #include "KepSampleEditor/Theme/KepFixedColors.h"
+#include "KepSampleEditor/Theme/KepStoreTheme.h"
 #include "KepSampleEditor/Theme/KepThemeKey.h"
 #include "KepSampleEditor/Window/DrumsSamplerDialogLayer.h"
 #include "KepSampleEditor/Window/DrumsSamplerStandardDialogLayer.h"
 #include "KepSampleEditor/Window/FullscreenPrompt.h"
-#include "KepSampleEditor/Window/KepActiveTheme.h"
 #include "KepSampleEditor/Window/KepAppView.h"
 #include "KepSampleEditor/Window/KepDrumsEnvironment.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -61,14 +61,14 @@ std::pair<double, double> KepDrumsRootView::hostedContentHeight(bool sequencerEn
   return {sampler + sequencer, sampler};
 }
 
-KepDrumsRootView::KepDrumsRootView(SampleStore& store, SequencerStore& sequencerStore, KepActiveTheme& theme,
-                                   platform::RunLoop& runLoop, bool isHostedUI)
-    : store_(store), sequencerStore_(sequencerStore), theme_(theme), runLoop_(runLoop), isHostedUI_(isHostedUI) {
+KepDrumsRootView::KepDrumsRootView(SampleStore& store, SequencerStore& sequencerStore, platform::RunLoop& runLoop,
+                                   bool isHostedUI)
+    : store_(store), sequencerStore_(sequencerStore), runLoop_(runLoop), isHostedUI_(isHostedUI) {
   setIdentifier("KepDrumsRootView");
   column_ = emplace<ui::View>();
   column_->setClipsToBounds(true);
   column_->setHitTestMode(ui::HitTestMode::passThrough);
-  samplePanel_ = static_cast<KepAppView*>(column_->addChild(std::make_unique<KepAppView>(store_, theme_)));
+  samplePanel_ = static_cast<KepAppView*>(column_->addChild(std::make_unique<KepAppView>(store_)));
 
   dialogLayer_ = static_cast<DrumsSamplerDialogLayer*>(addChild(std::make_unique<DrumsSamplerDialogLayer>(store_)));
   if (auto layer = makeSettingsDialogLayer()) {
@@ -83,7 +83,7 @@ KepDrumsRootView::KepDrumsRootView(SampleStore& store, SequencerStore& sequencer
       static_cast<DrumsSamplerStandardDialogLayer*>(addChild(std::make_unique<DrumsSamplerStandardDialogLayer>(store_)));
 
   auto layoutChange = [this](const auto&) { setNeedsLayout(); };
-  subscriptions_.push_back(theme_.activeTheme.observe([this](const auto&) { refreshTheme(); }));
+  subscriptions_.push_back(store_.activeTheme.observe([this](const auto&) { refreshTheme(); }));
   subscriptions_.push_back(store_.drumsSequencerEnabled.observe([this](bool) { refreshSequencerHalf(); }));
   subscriptions_.push_back(sequencerStore_.drumsUIMaxContentWidth.observe(layoutChange));
   subscriptions_.push_back(store_.dialog.observe([this](const auto&) { refreshPrompts(); }));
@@ -97,7 +97,7 @@ KepDrumsRootView::KepDrumsRootView(SampleStore& store, SequencerStore& sequencer
 KepDrumsRootView::~KepDrumsRootView() = default;
 
 ui::Color KepDrumsRootView::backgroundColor() const {
-  return theme_.activeTheme().theme.color(KepThemeColor::bg);
+  return KepStoreTheme::knobTheme(store_.activeTheme().theme).color(KepThemeColor::bg);
 }
 
 ui::Color KepDrumsRootView::sequencerPromptAccent(const StepsDialogRequest& request) const {
@@ -116,18 +116,19 @@ void KepDrumsRootView::attachedToRoot() {
   runLoop_.post([weak = std::weak_ptr<bool>(alive_), this] {
     if (!weak.lock()) return;
     sequencerStore_.setHostedUI(isHostedUI_);
-    theme_.reloadThemeIfFileChanged();
+    store_.reloadThemeIfFileChanged();
   });
 }
 
 void KepDrumsRootView::refreshTheme() {
-  const ActiveTheme& active = theme_.activeTheme();
-  setEnvironment(KepThemeKey, active.theme);
-  if (active.image && !backgroundImage_) {
+  const SampleStore::ActiveTheme& active = store_.activeTheme();
+  setEnvironment(KepThemeKey, KepStoreTheme::knobTheme(active.theme));
+  const ui::Image* image = KepStoreTheme::image(active.image);
+  if (image && !backgroundImage_) {
     backgroundImage_ = static_cast<KepBackgroundImageView*>(
-        insertChild(0, std::make_unique<KepBackgroundImageView>(*active.image, size())));
-  } else if (active.image) {
-    backgroundImage_->update(*active.image, size());
+        insertChild(0, std::make_unique<KepBackgroundImageView>(*image, size())));
+  } else if (image) {
+    backgroundImage_->update(*image, size());
   } else if (backgroundImage_) {
     backgroundImage_->removeFromParent();
     backgroundImage_ = nullptr;

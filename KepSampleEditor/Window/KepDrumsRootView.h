@@ -15,7 +15,6 @@ class RunLoop;
 }
 class SampleStore;
 class SequencerStore;
-class KepActiveTheme;
 class KepAppView;
 class KepBackgroundImageView;
 class DrumsSamplerDialogLayer;
@@ -34,10 +33,10 @@ public:
   static constexpr double kSequencerWidth = 1280;
   static constexpr double kSequencerHeight = 524;
 
-  // The stores and the theme source outlive the view. `isHostedUI` says whether the editor runs
-  // inside a plug-in host.
-  KepDrumsRootView(SampleStore& store, SequencerStore& sequencerStore, KepActiveTheme& theme,
-                   platform::RunLoop& runLoop, bool isHostedUI = true);
+  // The stores outlive the view; the sampler store's active theme is the one the whole window
+  // draws with. `isHostedUI` says whether the editor runs inside a plug-in host.
+  KepDrumsRootView(SampleStore& store, SequencerStore& sequencerStore, platform::RunLoop& runLoop,
+                   bool isHostedUI = true);
   ~KepDrumsRootView() override;
 
   struct Metrics {
@@ -88,7 +87,6 @@ private:
 
   SampleStore& store_;
   SequencerStore& sequencerStore_;
-  KepActiveTheme& theme_;
   platform::RunLoop& runLoop_;
   bool isHostedUI_;
 

@@ -4,7 +4,6 @@
 #include "KepSampleEditor/Controls/KepPlaceModifier.h"
 #include "KepSampleEditor/Controls/KepTopBarButton.h"
 #include "KepSampleEditor/Theme/KepThemeKey.h"
-#include "KepSampleEditor/Window/KepActiveTheme.h"
 #include "KepSampleEditor/Window/KepTopBarStateButton.h"
 #include "KepSampleEditor/Window/TopBarFloppyDiskIcon.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -76,8 +75,7 @@ struct KepTopBar::Elements {
   ui::View* floppy = nullptr;
 };
 
-KepTopBar::KepTopBar(SampleStore& store, KepActiveTheme& theme)
-    : store_(store), theme_(theme), e_(std::make_unique<Elements>()) {
+KepTopBar::KepTopBar(SampleStore& store) : store_(store), e_(std::make_unique<Elements>()) {
   setIdentifier("KepTopBar");
   setHitTestMode(ui::HitTestMode::passThrough);
   build();

@@ -12,7 +12,6 @@
 namespace kep {
 
 class SampleStore;
-class KepActiveTheme;
 class KepKnobTheme;
 class KepPlaceModifier;
 class KepTopBarButton;
@@ -33,7 +32,7 @@ public:
   // While the sequencer is off, these elements move 70 points right.
   static constexpr double kShift = 70;
 
-  KepTopBar(SampleStore& store, KepActiveTheme& theme);
+  explicit KepTopBar(SampleStore& store);
   ~KepTopBar() override;
 
   // ---- Logo menu ----
@@ -74,7 +73,6 @@ private:
   void refreshReadout();
 
   SampleStore& store_;
-  KepActiveTheme& theme_;
   std::unique_ptr<Elements> e_;
   bool readoutShown_ = false;
   std::vector<platform::Subscription> subscriptions_;

@@ -1,6 +1,6 @@
 // The logo menu of the top bar: editor zoom levels in the left column, library themes in the right.
 #include "KepSampleEditor/Theme/KepThemeKey.h"
-#include "KepSampleEditor/Window/KepActiveTheme.h"
+#include "KepSampleEditor/Theme/KepStoreTheme.h"
 #include "KepSampleEditor/Window/KepDrumsEnvironment.h"
 #include "KepSampleEditor/Window/KepTopBar.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -80,10 +80,10 @@ void KepTopBar::openLogoMenu() {
   std::vector<KepKnobTheme> themes = KepKnobTheme::resourceThemes();
   std::vector<KepKnobTheme> user = KepKnobTheme::userThemes();
   themes.insert(themes.end(), user.begin(), user.end());
-  KepActiveTheme* holder = &theme_;
+  SampleStore* store = &store_;  // the menu lives in the store
   auto request = logoMenuRequest(environment(DrumsHostedZoomScaleKey), store_.hostedRequestEditorZoom,
-                                 theme_.activeTheme().theme, themes,
-                                 [holder](const KepKnobTheme& theme) { holder->useTheme(theme); });
+                                 KepStoreTheme::knobTheme(store_.activeTheme().theme), themes,
+                                 [store](const KepKnobTheme& theme) { store->useTheme(KepStoreTheme::make(theme)); });
   store_.dropdownSubmenu.set(std::nullopt);
   store_.dropdown.set(std::move(request));
 }

@@ -90,10 +90,10 @@ TEST_F(WindowCanvas, PanelColoursFromTheThemeWithFallbacks) {
   const ui::Color panel = window.pixelAt(onCanvas({500, 230}));
   EXPECT_NEAR(panel.red, 0x14 / 255.0, 0.01);
   EXPECT_NEAR(panel.blue, 0x18 / 255.0, 0.01);
-  ActiveTheme active;
-  active.theme.colors[KepThemeColor::panelBg] = 0x203040FF;
-  active.theme.colors[KepThemeColor::panelDivider] = 0xFF0000FF;
-  theme.activeTheme.set(active);
+  KepKnobTheme theme = KepKnobTheme::builtInDefault();
+  theme.colors[KepThemeColor::panelBg] = 0x203040FF;
+  theme.colors[KepThemeColor::panelDivider] = 0xFF0000FF;
+  setActiveTheme(theme);
   settle();
   EXPECT_NEAR(window.pixelAt(onCanvas({500, 230})).blue, 0x40 / 255.0, 0.01);
   EXPECT_GT(window.pixelAt(onCanvas({162.4, 140})).red, 0.9);  // divider 1

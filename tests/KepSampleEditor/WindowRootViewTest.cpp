@@ -95,11 +95,11 @@ TEST_F(WindowRoot, BackgroundFollowsTheThemeAndItsPicture) {
   cairo_set_source_rgb(cr, 1, 0, 0);
   cairo_paint(cr);
   cairo_destroy(cr);
-  ActiveTheme active;
-  active.theme.colors[KepThemeColor::bg] = 0x00FF00FF;
-  active.image = ui::Image::fromSurface(surface);
+  KepKnobTheme theme = KepKnobTheme::builtInDefault();
+  theme.colors[KepThemeColor::bg] = 0x00FF00FF;
+  auto image = std::make_shared<const ui::Image>(ui::Image::fromSurface(surface));
   cairo_surface_destroy(surface);
-  theme.activeTheme.set(active);
+  setActiveTheme(theme, image);
   settle();
   ASSERT_NE(rootView->backgroundImage(), nullptr);
   EXPECT_EQ(rootView->backgroundColor(), ui::Color::fromRGBA32(0x00FF00FF));
@@ -113,12 +113,14 @@ TEST_F(WindowRoot, BackgroundFollowsTheThemeAndItsPicture) {
 }
 
 TEST_F(WindowRoot, ComingOnScreenSwitchesTheSequencerToHostedAndReloadsTheTheme) {
-  int reloads = 0;
-  theme.reloadThemeIfFileChangedHandler = [&] { ++reloads; };
+  // Another instance chose a theme while this window was closed.
+  KepKnobTheme chosen = KepKnobTheme::builtInDefault();
+  chosen.colors[KepThemeColor::bg] = 0x203040FF;
+  ASSERT_TRUE(SampleStore::writeThemeFile(KepKnobTheme::exportJSON(chosen)));
   EXPECT_FALSE(sequencer.isHostedUI());
   show();
   EXPECT_TRUE(sequencer.isHostedUI());
-  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(rootView->backgroundColor(), ui::Color::fromRGBA32(0x203040FF));
 }
 
 TEST_F(WindowRoot, FullscreenPromptsGoOverTheWindowOthersToTheStandardLayer) {

@@ -3,7 +3,8 @@
 // settings, storage folders pointed at a scratch folder, the bundled fonts, and helpers that find
 // what a person would look for (texts, buttons) and where it is on screen.
 
-#include "KepSampleEditor/Window/KepActiveTheme.h"
+#include "KepSampleEditor/Theme/KepStoreTheme.h"
+#include "KepSampleEditor/Theme/KepStoreThemeLibrary.h"
 #include "KepSampleEditor/Window/KepAppView.h"
 #include "KepSampleEditor/Window/KepDrumsRootView.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -73,12 +74,19 @@ protected:
   explicit WindowTest(ui::Size size = {1024, 335}, double scale = 1) : window(size, scale, loop) {
     registerWindowFonts();
     sequencer.drumsUIMaxContentWidth.set(2000);
+    // As the editor's holder does: the store keeps the active theme.
+    store.attachThemeLibrary(std::make_shared<KepStoreThemeLibrary>());
   }
+  // Makes a theme active as if read from a file, without writing one.
+  void setActiveTheme(const KepKnobTheme& theme, StoreThemeImage image = nullptr) {
+    store.activeTheme.set(SampleStore::ActiveTheme{KepStoreTheme::make(theme), std::move(image), std::nullopt});
+  }
+  const KepKnobTheme& activeTheme() const { return KepStoreTheme::knobTheme(store.activeTheme().theme); }
 
   // Builds the editor's root and shows it.
   KepDrumsRootView& show() {
     rootView = static_cast<KepDrumsRootView*>(window.root().setContentView(
-        std::make_unique<KepDrumsRootView>(store, sequencer, theme, loop)));
+        std::make_unique<KepDrumsRootView>(store, sequencer, loop)));
     settle();
     return *rootView;
   }
@@ -108,7 +116,6 @@ protected:
   platform::UserDefaults defaults{std::filesystem::path()};
   SampleStore store{loop, &defaults};
   SequencerStore sequencer{loop, Preset::makeDefault(), &defaults};
-  KepActiveTheme theme;
   ui::HeadlessWindow window;
   KepDrumsRootView* rootView = nullptr;
 };

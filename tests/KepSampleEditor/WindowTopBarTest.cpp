@@ -242,7 +242,7 @@ TEST_F(WindowTopBar, LogoOpensTheMenuOnlyWithTheZoomHook) {
   ASSERT_FALSE(themes.empty());
   const std::string name = themes.back().name.value_or("untitled");
   clickView(shown(name));
-  EXPECT_EQ(theme.activeTheme().theme.name, themes.back().name);
+  EXPECT_EQ(activeTheme().name, themes.back().name);
 }
 
 }  // namespace
