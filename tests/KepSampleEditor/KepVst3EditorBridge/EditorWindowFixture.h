@@ -25,6 +25,7 @@
 #include "platform/UserDefaults.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "ui/HeadlessWindow.h"
+#include "ui/Label.h"
 #include "ui/ScriptedFileChooser.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepVst3EngineHookTable.h"
@@ -58,6 +59,15 @@ inline ui::View* findShownView(ui::View* view, const std::string& id) {
         if (auto* found = findShownView(child.get(), id)) return found;
     }
     return nullptr;
+}
+
+// A shown label with exactly this text below `view`.
+inline bool findShownLabel(ui::View* view, const std::string& text) {
+    if (auto* label = dynamic_cast<ui::Label*>(view); label && label->isShown() && label->text() == text) return true;
+    for (const auto& child : view->children()) {
+        if (findShownLabel(child.get(), text)) return true;
+    }
+    return false;
 }
 
 // One instance of the plug-in: its engine, and its editor while open.
