@@ -101,7 +101,7 @@ private:
 };
 
 // A row that indents its one child by the choices' text column.
-std::unique_ptr<ui::StackView> indented(std::unique_ptr<ui::View> child) {
+std::unique_ptr<ui::StackView> importDestinationIndented(std::unique_ptr<ui::View> child) {
   auto row = std::make_unique<ui::StackView>(ui::Axis::horizontal, 0, ui::StackAlignment::start);
   row->setPadding({0, ImportDestinationDialog::kIndent, 0, 0});
   row->setHitTestMode(ui::HitTestMode::passThrough);
@@ -136,11 +136,11 @@ ImportDestinationDialog::ImportDestinationDialog(SampleStore& store) : store_(st
   field->setOnChange([s](const std::string& text) { s->importAllNewFolderName.set(text); });
   field->setOnSubmit([s] { s->confirmImportAllDestination(); });
   field_ = fieldRow->field = fieldRow->add(std::move(field));
-  fieldRow_ = choices->add(indented(std::move(fieldRow)));
+  fieldRow_ = choices->add(importDestinationIndented(std::move(fieldRow)));
 
   auto note = std::make_unique<KepWrappedText>();
   note_ = note.get();
-  noteRow_ = choices->add(indented(std::move(note)));
+  noteRow_ = choices->add(importDestinationIndented(std::move(note)));
   panel_->add(std::move(choices));
 
   auto buttons = std::make_unique<ui::StackView>(ui::Axis::horizontal, 16, ui::StackAlignment::center);

@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 
 // While alive, this thread no longer overrides file permissions (capabilities are per thread), so
 // a read-only folder refuses writes even when the tests run as root.
-class PermissionsEnforced {
+class FilePermissionsEnforced {
 public:
-    PermissionsEnforced() {
+    FilePermissionsEnforced() {
         if (::syscall(SYS_capget, &header_, saved_) != 0) return;
         __user_cap_data_struct reduced[2];
         std::memcpy(reduced, saved_, sizeof reduced);
@@ -38,11 +38,11 @@ public:
         }
         dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
     }
-    ~PermissionsEnforced() {
+    ~FilePermissionsEnforced() {
         if (dropped_) ::syscall(SYS_capset, &header_, saved_);
     }
-    PermissionsEnforced(const PermissionsEnforced&) = delete;
-    PermissionsEnforced& operator=(const PermissionsEnforced&) = delete;
+    FilePermissionsEnforced(const FilePermissionsEnforced&) = delete;
+    FilePermissionsEnforced& operator=(const FilePermissionsEnforced&) = delete;
 
 private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -50,7 +50,7 @@ private:
     bool dropped_ = false;
 };
 
-SamplePreset presetNamed(const std::string& name, bool withSample = false) {
+SamplePreset flowPreset(const std::string& name, bool withSample = false) {
     SamplePreset preset = makeDefaultSamplePreset();
     preset.presetName = name;
     if (withSample) {
@@ -63,10 +63,10 @@ SamplePreset presetNamed(const std::string& name, bool withSample = false) {
     return preset;
 }
 
-std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> flowBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 // One file flow: what is there before, what the user does, and what must hold afterwards.
-struct Flow {
+struct FileFlow {
     const char* name;
     std::function<void()> arrange;  // files and the document before the user starts
     std::function<void()> run;      // what the user clicks and picks
@@ -93,13 +93,13 @@ protected:
     }
 
     // Runs one flow in a new instance over an empty library and checks what every flow must leave.
-    void runFlow(const Flow& flow);
+    void runFlow(const FileFlow& flow);
 
     KepKnobTheme ocean = KepKnobTheme::builtInDefault();
     EditorInstance* editor = nullptr;
 };
 
-void EditorFileFlows::runFlow(const Flow& flow) {
+void EditorFileFlows::runFlow(const FileFlow& flow) {
     SCOPED_TRACE(flow.name);
     editor = &openInstance();
     flow.arrange();
@@ -145,11 +145,11 @@ void EditorFileFlows::runFlow(const Flow& flow) {
 }
 
 TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
-    const std::vector<Flow> flows = {
+    const std::vector<FileFlow> flows = {
         {"export current preset",
          [&] {
              writeAll(outside("chosen/Bass.json"), "old");
-             store().loadDocument(encodeSamplePreset(presetNamed("Bass")), false, false);
+             store().loadDocument(encodeSamplePreset(flowPreset("Bass")), false, false);
          },
          [&] {
              editor->chooser->answer({outside("chosen/Bass.json")});
@@ -175,8 +175,8 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
          [&] { EXPECT_FALSE(fs::exists(outside("chosen"))); }},
         {"export all presets",
          [&] {
-             ASSERT_TRUE(writePresetFile("Kick", std::nullopt, bytesOf(encodeSamplePreset(presetNamed("Kick", true)))));
-             ASSERT_TRUE(writePresetFile("Snare", "Kits", bytesOf(encodeSamplePreset(presetNamed("Snare")))));
+             ASSERT_TRUE(writePresetFile("Kick", std::nullopt, flowBytes(encodeSamplePreset(flowPreset("Kick", true)))));
+             ASSERT_TRUE(writePresetFile("Snare", "Kits", flowBytes(encodeSamplePreset(flowPreset("Snare")))));
              fs::create_directories(outside("export"));
          },
          [&] {
@@ -201,7 +201,7 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
          std::nullopt, "",
          [&] { EXPECT_EQ(namesIn(outside_), std::vector<std::string>{"tmp"}); }},
         {"import one preset",
-         [&] { writeAll(outside("in/Lead.json"), encodeSamplePreset(presetNamed("Lead"))); },
+         [&] { writeAll(outside("in/Lead.json"), encodeSamplePreset(flowPreset("Lead"))); },
          [&] {
              editor->chooser->answer({outside("in/Lead.json")});
              exportImportItem("Import one preset");
@@ -226,8 +226,8 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
          }},
         {"import all presets into a new folder",
          [&] {
-             writeAll(outside("many/A.json"), encodeSamplePreset(presetNamed("A")));
-             writeAll(outside("many/deeper/B.json"), encodeSamplePreset(presetNamed("B")));
+             writeAll(outside("many/A.json"), encodeSamplePreset(flowPreset("A")));
+             writeAll(outside("many/deeper/B.json"), encodeSamplePreset(flowPreset("B")));
              writeAll(outside("many/notes.json"), "not a preset");
          },
          [&] {
@@ -274,7 +274,7 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
              EXPECT_TRUE(namesIn(library()).empty());
          }},
         {"save the slot's sample",
-         [&] { store().loadDocument(encodeSamplePreset(presetNamed("Kit", true)), false, false); },
+         [&] { store().loadDocument(encodeSamplePreset(flowPreset("Kit", true)), false, false); },
          [&] {
              editor->chooser->answer({outside("Kick.wav")});
              click("SAVE");
@@ -289,7 +289,7 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
              EXPECT_FALSE(decoded->samples.empty());
          }},
         {"save the slot's sample, cancelled",
-         [&] { store().loadDocument(encodeSamplePreset(presetNamed("Kit", true)), false, false); },
+         [&] { store().loadDocument(encodeSamplePreset(flowPreset("Kit", true)), false, false); },
          [&] {
              editor->chooser->answerCancelled();
              click("SAVE");
@@ -389,7 +389,7 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
          }},
     };
 
-    for (const Flow& flow : flows) runFlow(flow);
+    for (const FileFlow& flow : flows) runFlow(flow);
 }
 
 // The failure path: the chosen place is in a folder the user cannot write to. The old file there
@@ -398,7 +398,7 @@ TEST_F(EditorFileFlows, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
     fs::create_directories(outside("locked"));
     ::chmod(outside("locked").c_str(), 0555);
     {
-        PermissionsEnforced enforced;
+        FilePermissionsEnforced enforced;
         const fs::path probe = outside("locked/probe");
         const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd >= 0) {
@@ -412,10 +412,10 @@ TEST_F(EditorFileFlows, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
                  ::chmod(outside("locked").c_str(), 0755);
                  writeAll(outside("locked/Bass.json"), "keep me");
                  ::chmod(outside("locked").c_str(), 0555);
-                 store().loadDocument(encodeSamplePreset(presetNamed("Bass")), false, false);
+                 store().loadDocument(encodeSamplePreset(flowPreset("Bass")), false, false);
              },
              [&] {
-                 PermissionsEnforced enforced;
+                 FilePermissionsEnforced enforced;
                  editor->chooser->answer({outside("locked/Bass.json")});
                  exportImportItem("Export current preset");
                  settle();
