@@ -238,6 +238,7 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
              click("New folder");
              editor->window->type("Kits 2");
              settle();
+             snapshot(*editor, "import-destination-new-folder");
              click("OK");
          },
          "Import presets", "Imported 2 presets.\nCreated 1 folder.\nSkipped 1 invalid file.",
@@ -340,6 +341,7 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
          [&] {
              click("line.3.horizontal");
              click("Settings");
+             snapshot(*editor, "settings-user-theme");
              click("Delete");
              ASSERT_TRUE(store().dialog());
              EXPECT_EQ(store().dialog()->title, "Delete theme \"Ocean\"?");
@@ -384,6 +386,7 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
              // Told in the settings dialog, which stays open; nothing is stored.
              EXPECT_EQ(store().settingsThemeErrorText(), "This file is not a valid Kep theme.");
              EXPECT_TRUE(findShownLabel(&editor->window->root(), "This file is not a valid Kep theme."));
+             snapshot(*editor, "settings-theme-error");
              EXPECT_TRUE(namesIn(themes()).empty());
              EXPECT_FALSE(fs::exists(themeFile()));
          }},
@@ -422,6 +425,7 @@ TEST_F(EditorFileFlows, ASaveIntoAReadOnlyFolderKeepsTheOldFile) {
              },
              "Export preset", "Could not save the file. The file could not be written (Permission denied).",
              [&] {
+                 snapshot(*editor, "export-into-read-only-folder");
                  EXPECT_EQ(readAll(outside("locked/Bass.json")), "keep me");
                  EXPECT_EQ(namesIn(outside("locked")), std::vector<std::string>{"Bass.json"});
              }});

@@ -8,7 +8,6 @@
 #include "platform/BundleResources.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/PresetDocument.h"
-#include "tests/support/TestPaths.h"
 
 namespace kep::testing {
 namespace {
@@ -72,9 +71,7 @@ TEST_F(EditorThemes, TheLogoMenusChoiceIsThereWhenTheEditorOpensAgain) {
     openEditor(instance);
     EXPECT_EQ(active(instance).id, "02.Studio");
     EXPECT_EQ(background(instance), studioBackground);
-    const fs::path artefacts = fs::path(kep::test::buildDir()) / "test-artefacts" / "bridge";
-    fs::create_directories(artefacts);
-    instance.window->writePng(artefacts / "editor-reopened-with-chosen-theme.png");
+    snapshot(instance, "editor-reopened-with-chosen-theme");
 
     // The menu marks the theme on screen.
     click(instance, "logo");

@@ -29,6 +29,7 @@
 #include "ui/ScriptedFileChooser.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepVst3EngineHookTable.h"
+#include "tests/support/TestPaths.h"
 
 namespace kep::testing {
 
@@ -168,6 +169,12 @@ protected:
         ASSERT_NE(view, nullptr) << "nothing shown is called " << id;
         instance.window->click(view->frameIn(nullptr).center());
         settle();
+    }
+    // The instance's window as a picture, to look at after the run.
+    static void snapshot(EditorInstance& instance, const std::string& name) {
+        const std::filesystem::path folder = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "bridge";
+        std::filesystem::create_directories(folder);
+        instance.window->writePng(folder / (name + ".png"));
     }
     std::filesystem::path outside(const std::string& name) const { return outside_ / name; }
     std::vector<std::string> temporaryFolders() const { return namesIn(outside_ / "tmp"); }
