@@ -246,6 +246,23 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
              EXPECT_EQ(namesIn(library() / "Kits 2"), (std::vector<std::string>{"A.json", "B.json"}));
              EXPECT_FALSE(store().importAllDestinationFolderName);
          }},
+        {"import all presets into Home",
+         [&] {
+             writeAll(outside("many/A.json"), encodeSamplePreset(flowPreset("A")));
+             writeAll(outside("many/deeper/B.json"), encodeSamplePreset(flowPreset("B")));
+             writeAll(outside("many/notes.json"), "not a preset");
+         },
+         [&] {
+             editor->chooser->answer({outside("many")});
+             exportImportItem("Import all presets");
+             click("OK");
+         },
+         "Import presets", "Imported 2 presets.\nCreated 1 folder.\nSkipped 1 invalid file.",
+         [&] {
+             // Home keeps the first level of sub-folders as library folders.
+             EXPECT_EQ(namesIn(library()), (std::vector<std::string>{"A.json", "deeper"}));
+             EXPECT_EQ(namesIn(library() / "deeper"), std::vector<std::string>{"B.json"});
+         }},
         {"import all presets, destination cancelled",
          [] {},
          [&] {
