@@ -201,7 +201,9 @@ Path TextLayout::outline(Point origin) const {
     Path path;
     if (impl_->text.empty()) return path;
     PangoLayout* l = impl_->build(FontLibrary::shared().outlineContext());
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    // An unbounded surface: pango leaves out glyphs that fall outside the target's extents, so on
+    // a small surface a path placed further right would lose its glyphs.
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
     cairo_t* cr = cairo_create(surface);
     cairo_move_to(cr, origin.x + impl_->xOffset, origin.y);
     pango_cairo_layout_path(cr, l);

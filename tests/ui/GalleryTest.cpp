@@ -149,8 +149,17 @@ TEST_F(GalleryTest, GlyphOutlinesFollowTheText) {
     EXPECT_LE(b.maxY(), label.size().height);
     EXPECT_TRUE(TextLayout("", style).outline().isEmpty());
     EXPECT_TRUE(TextLayout("   ", style).outline().isEmpty());
-    // Outlines are placed where asked.
-    EXPECT_NEAR(label.outline({10, 5}).bounds().x, b.x + 10, 1e-6);
+    // Outlines are placed where asked (to cairo's 1/256 point), however far from the origin (a slot
+    // title sits at x 446.55), and a line wider than any small surface keeps every glyph.
+    const double fixedPoint = 1.0 / 256;
+    for (const Point at : {Point{10, 5}, Point{446.55, 77.98}, Point{2000, 900}, Point{-300, -40}}) {
+        const Rect placed = label.outline(at).bounds();
+        EXPECT_NEAR(placed.x, b.x + at.x, fixedPoint) << at.x;
+        EXPECT_NEAR(placed.y, b.y + at.y, fixedPoint) << at.x;
+        EXPECT_NEAR(placed.width, b.width, 2 * fixedPoint) << at.x;
+    }
+    const TextLayout wide("KEP 1 KEP 2 KEP 3 KEP 4 KEP 5 KEP 6", style);
+    EXPECT_NEAR(wide.outline({500, 0}).bounds().maxX() - 500, wide.size().width, 0.07 * 26 + 2);
 }
 
 // One gallery of sample views, drawn at two scales.
