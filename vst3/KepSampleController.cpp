@@ -4,15 +4,18 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/SlotSettings.h"
+#include "vst3/EngineEditorView.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepSampleEditorView.h"
 #include "vst3/KepSampleIds.h"
+#include "vst3/KepVst3DrawnEditor.h"
 #include "vst3/KepVst3EditorBridge.h"
 #include "vst3/KepVst3EngineHookTable.h"
 #include "vst3/support/RangeParameter.h"
@@ -150,8 +153,8 @@ void KepSampleController::dropEngine() {
     engine_ = nullptr;
     engineWatch_.reset();
     // Editors first: closing one pushes its document to the engine, which still exists now.
-    const std::vector<KepSampleEditorView*> views = views_;
-    for (KepSampleEditorView* view : views) view->dropEngine();
+    const std::vector<EngineEditorView*> views = views_;
+    for (EngineEditorView* view : views) view->dropEngine();
     if (EngineRegistry::shared().contains(engine)) {
         engine->setParameterEditCallback({});
         engine->setSceneEditCallback({});
@@ -161,8 +164,14 @@ void KepSampleController::dropEngine() {
 IPlugView* KepSampleController::createView(const char* name) {
     if (name == nullptr || std::strcmp(name, "editor") != 0) return nullptr;
     if (engine_ == nullptr || !EngineRegistry::shared().contains(engine_)) return nullptr;
+    if (drawnEditorRequested()) return createDrawnEditorView(this, engine_);
     auto* view = new KepSampleEditorView(this, engine_);
     return view->plugView();
+}
+
+bool KepSampleController::drawnEditorRequested() {
+    const char* choice = std::getenv("KEP_SAMPLE_EDITOR");
+    return choice != nullptr && std::strcmp(choice, "drawn") == 0;
 }
 
 tresult KepSampleController::getMidiControllerAssignment(int32 busIndex, int16 channel, int16 midiControllerNumber,
@@ -196,9 +205,9 @@ void KepSampleController::reportEdit(ParamID id, double plainValue) {
     endEdit(id);
 }
 
-void KepSampleController::viewCreated(KepSampleEditorView* view) { views_.push_back(view); }
+void KepSampleController::viewCreated(EngineEditorView* view) { views_.push_back(view); }
 
-void KepSampleController::viewDestroyed(KepSampleEditorView* view) {
+void KepSampleController::viewDestroyed(EngineEditorView* view) {
     views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
 }
 

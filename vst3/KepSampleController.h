@@ -14,7 +14,7 @@ class Engine;
 
 namespace kep::vst3 {
 
-class KepSampleEditorView;
+class EngineEditorView;
 
 class KepSampleController final : public EditControllerEx1 {
 public:
@@ -43,8 +43,12 @@ public:
     void reportSceneEdit(int32 scene);
 
     // Views tell their controller when they come and go.
-    void viewCreated(KepSampleEditorView* view);
-    void viewDestroyed(KepSampleEditorView* view);
+    void viewCreated(EngineEditorView* view);
+    void viewDestroyed(EngineEditorView* view);
+
+    // The editor the host's "editor" request gets: the drawn editor when the environment variable
+    // KEP_SAMPLE_EDITOR is "drawn" when the view is made, else the sampler window.
+    static bool drawnEditorRequested();
 
 private:
     void adoptEngine(Engine* engine);
@@ -54,7 +58,7 @@ private:
 
     Engine* engine_ = nullptr;
     platform::Subscription engineWatch_;
-    std::vector<KepSampleEditorView*> views_;
+    std::vector<EngineEditorView*> views_;
     Slot<IMidiMapping, KepSampleController> midiMappingSlot_{this};
 };
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ui/Events.h"
+#include "vst3/EngineEditorView.h"
 #include "vst3/support/CPluginView.h"
 
 namespace kep {
@@ -24,7 +25,7 @@ namespace kep::vst3 {
 class KepSampleController;
 class RunLoopAdapter;
 
-class KepSampleEditorView final : public CPluginView {
+class KepSampleEditorView final : public CPluginView, public EngineEditorView {
 public:
     static constexpr int32 kMinWidth = 640;
     static constexpr int32 kMinHeight = 200;
@@ -49,7 +50,7 @@ public:
     tresult onKeyDown(char16_t key, int16 keyCode, int16 modifiers) override;
 
     // The processor withdrew the engine: the editor closes and the view stays empty.
-    void dropEngine();
+    void dropEngine() override;
 
     // The rectangle a new view opens with for this engine (null: no engine).
     static ViewRect initialRect(Engine* engine);

@@ -1,7 +1,9 @@
 // Under a private Xvfb: the plug-in's editor view attached to a host window as a Linux host does
 // it (an X11 window id, a plug frame offering the host's run loop), the editor shown inside it and
 // served only by that loop, resized from both sides, and detached with every window, timer and
-// descriptor handler given back; also when the processor goes away while the editor is open.
+// descriptor handler given back; also when the processor goes away while the editor is open. The
+// probe module stands in for the editor; the instrument's own bundle shows which editor the
+// environment chooses and the drawn editor in a real X11 window.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,10 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,26 +132,25 @@ private:
     uint32_t window_ = 0;
 };
 
-class EditorViewTest : public ::testing::Test {
+// A host around plug-in views: a private X server, the host's window, its run loop and plug frame.
+class HostedViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (server_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    // Loads the bundle; false (the test skipped) without an X server.
+    bool start(const std::string& bundle) {
+        if (server_.display().empty()) return false;
         ::setenv("DISPLAY", server_.display().c_str(), 1);
         host_ = std::make_unique<HostWindow>(server_.display());
-        module_ = std::make_unique<PluginModule>(kep::test::probeBundle());
-        probe_ = std::make_unique<test::Probe>(*module_);
-        probe_->configure(0, true);
-        probe_->askOnOpen(0, 0);
+        module_ = std::make_unique<PluginModule>(bundle);
         hostLoop_ = IPtr<HostRunLoop>::adopt(new HostRunLoop(loop_));
         frame_ = IPtr<HostPlugFrame>::adopt(new HostPlugFrame(hostLoop_.get()));
         frame_->setResizer([this](int width, int height) {
             resizes_.emplace_back(width, height);
             return true;
         });
+        return true;
     }
     void TearDown() override {
         if (!module_) return;
-        probe_.reset();
         EXPECT_EQ(module_->unload(), std::vector<std::string>{});
         EXPECT_EQ(hostLoop_->clear(), 0u) << "registrations left with the host's loop";
     }
@@ -165,11 +168,27 @@ protected:
     Xvfb server_;
     std::unique_ptr<HostWindow> host_;
     std::unique_ptr<PluginModule> module_;
-    std::unique_ptr<test::Probe> probe_;
     platform::PollRunLoop loop_;
     IPtr<HostRunLoop> hostLoop_;
     IPtr<HostPlugFrame> frame_;
     std::vector<std::pair<int, int>> resizes_;
+};
+
+// The probe module: its bridge shows a plain view in place of the editor and counts what it does.
+class EditorViewTest : public HostedViewTest {
+protected:
+    void SetUp() override {
+        if (!start(kep::test::probeBundle())) GTEST_SKIP() << "Xvfb did not start";
+        probe_ = std::make_unique<test::Probe>(*module_);
+        probe_->configure(0, true);
+        probe_->askOnOpen(0, 0);
+    }
+    void TearDown() override {
+        probe_.reset();
+        HostedViewTest::TearDown();
+    }
+
+    std::unique_ptr<test::Probe> probe_;
 };
 
 } // namespace
@@ -303,4 +322,120 @@ TEST_F(EditorViewTest, ABridgeWithoutAnEditorLeavesTheViewEmpty) {
     EXPECT_EQ(view->removed(), kResultOk);
     view.reset();
     EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
+}
+
+namespace {
+
+// The instrument's bundle asked for its editor by a host whose environment may choose the drawn
+// one; its files go to a private folder.
+class BundleEditorViewTest : public HostedViewTest {
+protected:
+    void SetUp() override {
+        if (!start(kep::test::sampleBundle())) GTEST_SKIP() << "Xvfb did not start";
+        char pattern[] = "/tmp/kep-drawn-view-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        home_ = pattern;
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "KEP_SAMPLE_EDITOR"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+        }
+        ::setenv("HOME", home_.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home_ + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home_ + "/config").c_str(), 1);
+    }
+    void TearDown() override {
+        HostedViewTest::TearDown();
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+        if (!home_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(home_, ignored);
+        }
+    }
+    static std::pair<int, int> sizeOf(IPlugView& view) {
+        ViewRect r{};
+        view.getSize(&r);
+        return {r.right - r.left, r.bottom - r.top};
+    }
+
+    std::string home_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+} // namespace
+
+TEST_F(BundleEditorViewTest, OnlyDrawnInTheEnvironmentChoosesTheDrawnEditor) {
+    // The sampler window opens 1100 wide, the drawn editor at its content width times 1.1.
+    struct Case {
+        std::optional<std::string> value;
+        std::pair<int, int> size;
+    };
+    const std::pair<int, int> sampler = {1100, 0};
+    const Case cases[] = {{std::nullopt, sampler}, {"", sampler}, {"native", sampler}, {"Drawn", sampler},
+                          {"drawn ", sampler},     {"drawn", {1126, 829}}};
+    PluginInstance plugin(*module_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.value_or("(unset)"));
+        if (c.value) {
+            ::setenv("KEP_SAMPLE_EDITOR", c.value->c_str(), 1);
+        } else {
+            ::unsetenv("KEP_SAMPLE_EDITOR");
+        }
+        IPtr<IPlugView> view = plugin.createView();
+        ASSERT_TRUE(view);
+        const std::pair<int, int> size = sizeOf(*view);
+        EXPECT_EQ(size.first, c.size.first);
+        if (c.size.second > 0) {
+            EXPECT_EQ(size.second, c.size.second);
+        }
+    }
+    EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
+}
+
+TEST_F(BundleEditorViewTest, TheDrawnEditorLivesInTheHostWindowAndLeavesNothingBehind) {
+    ::setenv("KEP_SAMPLE_EDITOR", "drawn", 1);
+    PluginInstance plugin(*module_);
+    IPtr<IPlugView> view = plugin.createView();
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "attach " << round);
+        resizes_.clear();
+        ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+        // Its window and its 33 ms timer are served by the host's loop.
+        EXPECT_GE(hostLoop_->eventHandlerCount(), 1u);
+        EXPECT_GE(hostLoop_->timerCount(), 1u);
+        ASSERT_EQ(host_->children().size(), 1u);
+        const uint32_t child = host_->children()[0];
+        // A new instance has no sequencer: after showing its whole frame the editor asks, on its
+        // first tick, for the sampler panel's height alone (335 at the zoom the width 1126 gives).
+        EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1126, 368); }));
+        const std::vector<std::pair<int, int>> expected = {{1126, 368}, {1126, 829}, {1126, 368}};
+        EXPECT_EQ(resizes_, expected);
+        EXPECT_TRUE(runUntil([&] { return host_->pixel(child, 4, 120) == 0x101113; })) << "the editor is drawn";
+
+        ASSERT_EQ(view->removed(), kResultOk);
+        EXPECT_TRUE(registrationsGone());
+        EXPECT_TRUE(runUntil([&] { return host_->children().empty(); })) << "the editor's window is gone";
+    }
+
+    // The processor goes away while the editor is open: the editor closes, the view stays empty.
+    ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+    ASSERT_EQ(host_->children().size(), 1u);
+    ASSERT_EQ(plugin.component()->terminate(), kResultOk);
+    EXPECT_TRUE(registrationsGone());
+    EXPECT_TRUE(runUntil([&] { return host_->children().empty(); }));
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+    EXPECT_TRUE(registrationsGone());
+    EXPECT_TRUE(host_->children().empty());
+    EXPECT_EQ(view->removed(), kResultOk);
+    view.reset();
+    plugin.shutdown();
 }

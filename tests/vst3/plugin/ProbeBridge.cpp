@@ -1,6 +1,7 @@
 // The editor bridge of the probe module: a test build of the plug-in that keeps the hook record it
 // is handed, so tests can drive the engine exactly as the editor does, and that shows a small view
-// with a 30 Hz timer in place of the editor, counting what it makes and what it releases.
+// with a 30 Hz timer in place of the editor, counting what it makes and what it releases. The probe
+// carries no drawn editor: asked for it, it offers no view.
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "ui/Canvas.h"
 #include "ui/Color.h"
 #include "ui/View.h"
+#include "vst3/KepVst3DrawnEditor.h"
 #include "vst3/KepVst3EditorBridge.h"
 
 #define KEP_PROBE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -128,6 +130,8 @@ std::optional<std::function<void()>> KepVst3ReadRestoredPresetDocument(const Kep
         ++applyRestored;
     });
 }
+
+kep::vst3::IPlugView* kep::vst3::createDrawnEditorView(KepSampleController*, kep::Engine*) { return nullptr; }
 
 // The last hook record any entry point was given (the engine of the instance made last); null
 // before the first.

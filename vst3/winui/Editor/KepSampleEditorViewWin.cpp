@@ -9,6 +9,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SequencerConfig.h"
+#include "ui/FontLibrary.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepVst3EngineHookTable.h"
 #include "vst3/winui/Document/MidiMappingsFile.h"
@@ -84,7 +85,15 @@ KepSampleEditorViewWin::~KepSampleEditorViewWin() {
     // A host that releases the view without removing it first must not leave a window whose timer
     // and events reach a destroyed editor.
     if (frame_ != nullptr || window_ || documentLoaded_) close();
+    if (goneCallback_) std::exchange(goneCallback_, {})();
     if (controller_ != nullptr) controller_->release();
+}
+
+void KepSampleEditorViewWin::dropEngine() {
+    close();
+    engineDropped_ = true;
+    engine_ = nullptr;
+    model.hooks = KepVst3EngineHooks{};
 }
 
 Engine* KepSampleEditorViewWin::liveEngine() const {
@@ -112,7 +121,8 @@ EditorThemesHost KepSampleEditorViewWin::makeThemesHost() {
 // ---- Plug-in view -------------------------------------------------------------------------------
 
 void KepSampleEditorViewWin::attachedToParent() {
-    if (!open(systemWindow_, kPlatformTypeX11EmbedWindowID)) return;
+    // Without the processor's engine there is nothing left to edit; the view stays empty.
+    if (engineDropped_ || !open(systemWindow_, kPlatformTypeX11EmbedWindowID)) return;
     const double s = contentScale * zoom;
     ViewRect size{0, 0, roundedSide(kContentWidth * s), roundedSide(kContentHeightWithSequencer * s)};
     rect_ = size;
@@ -168,6 +178,8 @@ tresult KepSampleEditorViewWin::setContentScaleFactor(float factor) {
 bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
     if (frame_ != nullptr) return true;
     (void)platformType;
+    // The faces the widgets ask for ship in the bundle; the desktop need not have them.
+    ui::FontLibrary::shared().ensureBundleFontsRegistered();
     ReloadThemeFile(true);
     RefreshThemePalette();
     zoom = fitZoom(static_cast<double>(rect_.right) - rect_.left, contentScale, MaxZoom());

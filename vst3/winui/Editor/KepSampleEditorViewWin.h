@@ -22,6 +22,7 @@
 #include "platform/Observable.h"
 #include "platform/RunLoop.h"
 #include "ui/Events.h"
+#include "vst3/EngineEditorView.h"
 #include "vst3/support/CPluginView.h"
 #include "vst3/winui/Document/EditorModel.h"
 #include "vst3/winui/Document/EditorPreferences.h"
@@ -97,7 +98,10 @@ inline constexpr int kEditorZoomLevels[] = {100, 125, 150, 175, 200};
 // The control tag of the prompt's text field.
 inline constexpr int32_t kEditorPromptFieldTag = 5011;
 
-class KepSampleEditorViewWin : public CPluginView, public winui::ControlListener, public winui::EditorDialogs {
+class KepSampleEditorViewWin : public CPluginView,
+                               public winui::ControlListener,
+                               public winui::EditorDialogs,
+                               public EngineEditorView {
 public:
     // Makes the window the frame is shown in: parent is the host's window, the size in device
     // pixels, zoom in pixels per content unit. Null when none can be made.
@@ -109,6 +113,12 @@ public:
     ~KepSampleEditorViewWin() override;
 
     const char* isA() const override { return "KepSampleEditorViewWin"; }
+
+    // Runs once when the view goes: the controller that made it stops watching it then.
+    void setGoneCallback(std::function<void()> callback) { goneCallback_ = std::move(callback); }
+    // The processor withdraws the engine: the editor closes (its preset still goes to the engine)
+    // and the view stays empty.
+    void dropEngine() override;
 
     // ---- Plug-in view ---------------------------------------------------------------------------
     void attachedToParent() override;
@@ -679,7 +689,9 @@ private:
     std::unique_ptr<DialogActions, DialogActionsDeleter> dialogActions_;
 
     FObject* controller_;
+    std::function<void()> goneCallback_;
     Engine* engine_;
+    bool engineDropped_ = false;
     WindowFactory windowFactory_;
     std::unique_ptr<winui::EditorWindow> window_;
     winui::EditorFrame* frame_ = nullptr;  // owned by the window's view tree
