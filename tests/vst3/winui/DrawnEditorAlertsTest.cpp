@@ -6,33 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/ManualRunLoop.h"
 #include "ui/Keys.h"
 #include "vst3/winui/Dialogs/ModalDialog.h"
-#include "vst3/winui/Editor/HeadlessEditorWindow.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
 #include "vst3/winui/Editor/TextEdit.h"
-#include "WinuiTestSupport.h"
+#include "DrawnEditorTestSupport.h"
 
 namespace kep::vst3::winui {
 namespace {
 
-struct OpenEditor {
-    test::ScopedStorageHome home;
-    platform::ManualRunLoop loop;
-    IPtr<KepSampleEditorViewWin> view{IPtr<KepSampleEditorViewWin>::adopt(new KepSampleEditorViewWin(nullptr, nullptr))};
-    HeadlessEditorWindow* window = nullptr;
-
-    OpenEditor() {
-        view->setWindowFactory([this](void*, int w, int h, double zoom) {
-            auto made = std::make_unique<HeadlessEditorWindow>(loop, w, h, zoom);
-            window = made.get();
-            return made;
-        });
-        view->open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID");
-    }
-    ~OpenEditor() { view->close(); }
-    ui::HeadlessWindow& headless() { return window->headless(); }
+struct AlertEditor : test::OpenEditor {
     ModalDialog& dialog() { return *view->modalDialog; }
     TextEdit& field() { return *view->promptField; }
     ui::Point centreOf(const CRect& r) const { return r.getCenter(); }
@@ -46,7 +29,7 @@ TEST(DrawnEditorAlerts, ConfirmationRunsOnlyWhenAccepted) {
     };
     for (const Case c : {Case{Answer::outside, false}, Case{Answer::close, false}, Case{Answer::cancel, false},
                          Case{Answer::escape, false}, Case{Answer::accept, true}, Case{Answer::returnKey, true}}) {
-        OpenEditor editor;
+        AlertEditor editor;
         ASSERT_NE(editor.view->modalDialog, nullptr);
         int runs = 0;
         editor.view->AskConfirm("Delete preset", "Delete \"Kit\" ?", "Delete", [&] { ++runs; });
@@ -68,7 +51,7 @@ TEST(DrawnEditorAlerts, ConfirmationRunsOnlyWhenAccepted) {
 }
 
 TEST(DrawnEditorAlerts, PromptThatNeedsTextEnablesOkAsItIsTyped) {
-    OpenEditor editor;
+    AlertEditor editor;
     std::string got;
     int calls = 0;
     editor.view->AskPrompt("New folder", "Folder name:", "Create", "", [&](const std::string& text) {
@@ -94,7 +77,7 @@ TEST(DrawnEditorAlerts, PromptThatNeedsTextEnablesOkAsItIsTyped) {
 }
 
 TEST(DrawnEditorAlerts, ClearingARequiredTextKeepsThePromptOpen) {
-    OpenEditor editor;
+    AlertEditor editor;
     int calls = 0;
     editor.view->AskPrompt("Rename", "Name:", "OK", "Kit", [&](const std::string&) { ++calls; }, true);
     EXPECT_TRUE(editor.dialog().okEnabled);
@@ -107,7 +90,7 @@ TEST(DrawnEditorAlerts, ClearingARequiredTextKeepsThePromptOpen) {
 }
 
 TEST(DrawnEditorAlerts, ANewRequestReplacesTheOpenOne) {
-    OpenEditor editor;
+    AlertEditor editor;
     int prompted = 0;
     editor.view->AskPrompt("Rename", "Name:", "OK", "One", [&](const std::string&) { ++prompted; }, false);
     editor.view->AskPrompt("Rename", "Name:", "OK", "Two", [&](const std::string&) { ++prompted; }, false);
@@ -122,7 +105,7 @@ TEST(DrawnEditorAlerts, ANewRequestReplacesTheOpenOne) {
 }
 
 TEST(DrawnEditorAlerts, HidingTheSequencerFitsTheDialogAndItsField) {
-    OpenEditor editor;
+    AlertEditor editor;
     editor.view->AskPrompt("Rename", "Name:", "OK", "Kit", [](const std::string&) {}, false);
     editor.view->setUseSequencer(false);
     editor.view->ApplySequencerVisibility();

@@ -178,11 +178,12 @@ TEST(DrawnEditorPresetActions, LoadingFromTheBrowserReplacesTheDocumentAndARepea
     clock += 349;
     editor.view->ActivatePresetEntry(0);
     EXPECT_FALSE(editor.browser().IsShown());
-    // Rows outside the listing do nothing; the up step has no level to go back to.
+    // Rows outside the listing do nothing; a one-level library offers no step up.
     editor.view->TogglePresetBrowser(PresetLibrary::kLoadMode);
     editor.view->ActivatePresetEntry(5);
-    editor.view->PresetBrowserUp();
     EXPECT_TRUE(editor.browser().IsShown());
+    EXPECT_FALSE(editor.browser().nestedListing);
+    EXPECT_FALSE(editor.browser().canGoUp);
 }
 
 TEST(DrawnEditorPresetActions, DeletingAPresetAsksWithItsName) {

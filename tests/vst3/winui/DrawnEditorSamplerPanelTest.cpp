@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include "platform/ManualRunLoop.h"
-#include "vst3/winui/Editor/HeadlessEditorWindow.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
 #include "vst3/winui/Editor/SamplerKnobSpecs.h"
 #include "vst3/winui/Widgets/Chip.h"
@@ -14,30 +12,15 @@
 #include "vst3/winui/Widgets/MiniKnob.h"
 #include "vst3/winui/Widgets/PadButton.h"
 #include "vst3/winui/Widgets/SegDisplay.h"
-#include "WinuiTestSupport.h"
+#include "DrawnEditorTestSupport.h"
 
 namespace kep::vst3::winui {
 namespace {
 
-struct OpenSamplerPanelEditor {
-    test::ScopedStorageHome home;
-    platform::ManualRunLoop loop;
-    IPtr<KepSampleEditorViewWin> view{IPtr<KepSampleEditorViewWin>::adopt(new KepSampleEditorViewWin(nullptr, nullptr))};
-    HeadlessEditorWindow* window = nullptr;
-
-    OpenSamplerPanelEditor() {
-        view->setWindowFactory([this](void*, int w, int h, double zoom) {
-            auto made = std::make_unique<HeadlessEditorWindow>(loop, w, h, zoom);
-            window = made.get();
-            return made;
-        });
-        view->open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID");
-    }
-    ~OpenSamplerPanelEditor() { view->close(); }
-};
+using test::OpenEditor;
 
 TEST(DrawnEditorSamplerPanel, SlotColumnsAndKnobsSitWhereTheLayoutPutsThem) {
-    OpenSamplerPanelEditor editor;
+    OpenEditor editor;
     KepSampleEditorViewWin& v = *editor.view;
     ASSERT_NE(v.slotPads[0], nullptr);
     EXPECT_NEAR(v.slotPads[0]->getViewSize().left, 185.34, 1e-9);
@@ -70,7 +53,7 @@ TEST(DrawnEditorSamplerPanel, KnobFieldsAndDefaults) {
     EXPECT_EQ(knobSlotField(slot, 14), nullptr);
     EXPECT_EQ(knobSlotField(slot, -1), nullptr);
 
-    OpenSamplerPanelEditor editor;
+    OpenEditor editor;
     KepSampleEditorViewWin& v = *editor.view;
     struct Case {
         int row;
@@ -86,7 +69,7 @@ TEST(DrawnEditorSamplerPanel, KnobFieldsAndDefaults) {
 }
 
 TEST(DrawnEditorSamplerPanel, PaintingMutesWritesThePressedStateOnce) {
-    OpenSamplerPanelEditor editor;
+    OpenEditor editor;
     KepSampleEditorViewWin& v = *editor.view;
     auto centre = [&](int slot) { return v.slotMuteChips[slot]->getViewSize().getCenter(); };
     v.PaintMute(centre(1), true);

@@ -33,6 +33,18 @@ void FakeTransport::install(KepVst3EngineHooks& hooks) {
     };
 }
 
+OpenEditor::OpenEditor() {
+    view = IPtr<KepSampleEditorViewWin>::adopt(new KepSampleEditorViewWin(nullptr, nullptr));
+    view->setWindowFactory([this](void*, int w, int h, double zoom) {
+        auto made = std::make_unique<HeadlessEditorWindow>(loop, w, h, zoom);
+        window = made.get();
+        return made;
+    });
+    view->open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID");
+}
+
+OpenEditor::~OpenEditor() { view->close(); }
+
 DrawnEditor::DrawnEditor(bool withSequencer) {
     EngineRegistry::shared().add(&engine);
     view = IPtr<KepSampleEditorViewWin>::adopt(new KepSampleEditorViewWin(nullptr, &engine));

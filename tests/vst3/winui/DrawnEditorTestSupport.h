@@ -1,7 +1,8 @@
 #pragma once
-// An opened drawn editor for the panel and action suites: a real engine behind the hook table, a
-// private storage folder, a headless window, a settable clock, and a transport whose hooks the
-// test drives in place of a playing host.
+// Opened drawn editors for the panel and action suites. OpenEditor: no engine, a private storage
+// folder and a headless window. DrawnEditor: a real engine behind the hook table, a private storage
+// folder, a headless window, a settable clock, and a transport whose hooks the test drives in place
+// of a playing host.
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,18 @@ struct FakeTransport {
     static FakeTransport* current;
     // Replaces the transport, launch and report hooks of the table with this transport's.
     void install(KepVst3EngineHooks& hooks);
+};
+
+// Without an engine the editor shows its default document and opens without the sequencer.
+struct OpenEditor {
+    ScopedStorageHome home;
+    platform::ManualRunLoop loop;
+    IPtr<KepSampleEditorViewWin> view;
+    HeadlessEditorWindow* window = nullptr;
+
+    OpenEditor();
+    ~OpenEditor();
+    ui::HeadlessWindow& headless() { return window->headless(); }
 };
 
 struct DrawnEditor {

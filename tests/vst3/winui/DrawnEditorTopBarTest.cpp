@@ -6,36 +6,19 @@
 #include <memory>
 #include <string>
 
-#include "platform/ManualRunLoop.h"
 #include "vst3/winui/Dialogs/DropdownList.h"
-#include "vst3/winui/Editor/HeadlessEditorWindow.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
 #include "vst3/winui/Theme/ThemeLibrary.h"
 #include "vst3/winui/Widgets/TopBarChip.h"
-#include "WinuiTestSupport.h"
+#include "DrawnEditorTestSupport.h"
 
 namespace kep::vst3::winui {
 namespace {
 
-struct OpenTopBarEditor {
-    test::ScopedStorageHome home;
-    platform::ManualRunLoop loop;
-    IPtr<KepSampleEditorViewWin> view{IPtr<KepSampleEditorViewWin>::adopt(new KepSampleEditorViewWin(nullptr, nullptr))};
-    HeadlessEditorWindow* window = nullptr;
-
-    OpenTopBarEditor() {
-        view->setWindowFactory([this](void*, int w, int h, double zoom) {
-            auto made = std::make_unique<HeadlessEditorWindow>(loop, w, h, zoom);
-            window = made.get();
-            return made;
-        });
-        view->open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID");
-    }
-    ~OpenTopBarEditor() { view->close(); }
-};
+using test::OpenEditor;
 
 TEST(DrawnEditorTopBar, ChipsCarryTheirTagsAndStartStates) {
-    OpenTopBarEditor editor;
+    OpenEditor editor;
     struct Case {
         TopBarChip* chip;
         int32_t tag;
@@ -62,7 +45,7 @@ TEST(DrawnEditorTopBar, ChipsCarryTheirTagsAndStartStates) {
 }
 
 TEST(DrawnEditorTopBar, SettingsMenuChecksTheNearestZoomAndTheInstalledTheme) {
-    OpenTopBarEditor editor;
+    OpenEditor editor;
     struct Case {
         double zoom;
         int level;
@@ -92,7 +75,7 @@ TEST(DrawnEditorTopBar, SettingsMenuChecksTheNearestZoomAndTheInstalledTheme) {
 }
 
 TEST(DrawnEditorTopBar, UndoAndRedoStepThroughTheHistory) {
-    OpenTopBarEditor editor;
+    OpenEditor editor;
     KepSampleEditorViewWin& v = *editor.view;
     double now = 1000;
     v.model.nowMs = [&] { return now; };

@@ -296,7 +296,6 @@ public:
     void CreatePresetFolder();
     void DeletePresetFolder(int row);
     void DeletePresetFromBrowser(int row);
-    void PresetBrowserUp();
     // The preset-name field's text changed: a pending overwrite question is withdrawn.
     void PresetNameEdited();
     void LayoutPresetNameField();

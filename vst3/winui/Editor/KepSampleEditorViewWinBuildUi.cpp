@@ -141,7 +141,8 @@ void KepSampleEditorViewWin::BuildUi() {
     browser->onClose = [this] { LayoutPresetNameField(); };
     browser->onSave = [this] { SavePresetToLibrary(); };
     browser->onDefault = [this] { UseDefaultPresetName(); };
-    browser->onUp = [this] { PresetBrowserUp(); };
+    // No onUp: the user library is one level deep (its listing holds no folders), so the browser
+    // never shows a back row or a path to step up from.
     presetBrowser = frame_->add(std::move(browser));
     fullFrameDialogs.push_back(presetBrowser);
     presetNameField = AddDialogTextField(5009, fieldLook(4, 0x12151BFF, 0x636D788C, 12.5, 0xCAD0D9F2, 10));

@@ -49,11 +49,6 @@ void KepSampleEditorViewWin::DeletePresetFolder(int row) { presetLibrary().Delet
 
 void KepSampleEditorViewWin::DeletePresetFromBrowser(int row) { presetLibrary().DeletePresetFromBrowser(row); }
 
-void KepSampleEditorViewWin::PresetBrowserUp() {
-    // The user library is one level deep: its listing holds no folders, so there is never a level
-    // to go back to, and the browser shows no back row.
-}
-
 void KepSampleEditorViewWin::PresetNameEdited() { presetLibrary().PresetNameEdited(); }
 
 void KepSampleEditorViewWin::LayoutPresetNameField() {
