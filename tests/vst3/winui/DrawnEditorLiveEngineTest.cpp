@@ -1,0 +1,194 @@
+// The drawn editor on an engine that renders as a host drives it, reached only through the shell's
+// hook table and the editor's own timer: the rebuild after a theme change, the finished recordings
+// the timer collects, and a project the host restores while the editor is open.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ManualRunLoop.h"
+#include "tests/engine/EngineHarness.h"
+#include "vst3/EngineRegistry.h"
+#include "vst3/KepVst3EngineHookTable.h"
+#include "vst3/winui/Dialogs/ModalDialog.h"
+#include "vst3/winui/Document/EditorModel.h"
+#include "vst3/winui/Editor/EditorFrame.h"
+#include "vst3/winui/Editor/HeadlessEditorWindow.h"
+#include "vst3/winui/Editor/KepSampleEditorViewWin.h"
+#include "vst3/winui/Files/SampleImport.h"
+#include "vst3/winui/Files/SlotAudio.h"
+#include "vst3/winui/Theme/ThemeLibrary.h"
+#include "vst3/winui/Widgets/Knob.h"
+#include "vst3/winui/Widgets/TextButton.h"
+#include "WinuiTestSupport.h"
+
+namespace kep::vst3::winui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The engine at 32 kHz, so one input frame records one frame.
+struct LiveEngineEditor {
+    test::ScopedStorageHome home;
+    kep::test::EngineHarness h{32000.0, 512};
+    platform::ManualRunLoop loop;
+    IPtr<KepSampleEditorViewWin> view;
+    HeadlessEditorWindow* window = nullptr;
+    double nowMs = 100000;
+    struct HostEdit {
+        int32_t slot, kind, value;
+    };
+    std::vector<HostEdit> hostEdits;
+
+    LiveEngineEditor() {
+        EngineRegistry::shared().add(&h.engine);
+        h.engine.setParameterEditCallback(
+            [this](int32_t slot, int32_t kind, int32_t value) { hostEdits.push_back({slot, kind, value}); });
+        view = IPtr<KepSampleEditorViewWin>::adopt(new KepSampleEditorViewWin(nullptr, &h.engine));
+        view->model.nowMs = [this] { return nowMs; };
+        view->setWindowFactory([this](void*, int w, int ht, double zoom) {
+            auto made = std::make_unique<HeadlessEditorWindow>(loop, w, ht, zoom);
+            window = made.get();
+            return made;
+        });
+        EXPECT_TRUE(view->open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID"));
+    }
+    ~LiveEngineEditor() {
+        view->close();
+        view = nullptr;
+        h.engine.setParameterEditCallback({});
+        EngineRegistry::shared().remove(&h.engine);
+    }
+    // One period of the editor's timer, as the window's loop runs it.
+    void tick() {
+        nowMs += 33;
+        loop.advance(0.033);
+    }
+    KepSampleEditorViewWin& editor() { return *view; }
+    const EditorSlot& slot(int k) const { return view->model.document.slots[static_cast<size_t>(k)]; }
+    // A recording of frames input frames into slot k, finished in the engine.
+    void record(int k, int32_t frames) {
+        h.sampler().captureStart(k);
+        h.runFor(frames, 512);
+        h.sampler().captureStop(k);
+        h.run(512);
+    }
+    size_t recordingFiles() const {
+        const fs::path folder = RecordingsFolder();
+        if (!fs::is_directory(folder)) return 0;
+        return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+};
+
+TEST(DrawnEditorLiveEngine, AfterAThemeRebuildAKnobDragStillReachesTheDocumentTheEngineAndTheHost) {
+    LiveEngineEditor e;
+    Knob* before = e.editor().samplerKnobs[8];
+    ASSERT_NE(before, nullptr);
+
+    // Another instance stores a theme; the timer notices the file and rebuilds every view.
+    ThemeRecord night;
+    night.palette[static_cast<size_t>(PaletteKey::bg)] = 0x102030FF;
+    ASSERT_TRUE(saveSelectedTheme(night));
+    fs::last_write_time(selectedThemeFilePath(), fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    e.nowMs += 1500;
+    e.tick();
+    e.tick();
+    EXPECT_FALSE(e.editor().themes.themeRebuildPending);
+    EXPECT_EQ(e.editor().frame()->backgroundColor(), ui::Color::fromRGB24(0x102030));
+    Knob* lpf = e.editor().samplerKnobs[8];
+    ASSERT_NE(lpf, nullptr);
+    EXPECT_NE(lpf, before) << "the views were built again";
+    EXPECT_EQ(lpf->getTag(), 6008);
+
+    // The LPF knob of the rebuilt tree, dragged down by half its travel through the window.
+    const ui::Point centre = lpf->getViewSize().getCenter();
+    e.window->headless().drag(centre, {centre.x, centre.y + 120}, 6);
+    EXPECT_EQ(e.slot(0).filter_lpf, 50);
+    e.h.run(512);
+    EXPECT_EQ(e.h.slot(0).filterLpf, 50) << "the configuration reached the engine";
+    ASSERT_FALSE(e.hostEdits.empty());
+    EXPECT_EQ(e.hostEdits.back().slot, 0);
+    EXPECT_EQ(e.hostEdits.back().kind, 5);  // LPF
+    EXPECT_EQ(e.hostEdits.back().value, 50);
+    EXPECT_EQ(e.editor().model.undo.entries().size(), 2u);
+}
+
+TEST(DrawnEditorLiveEngine, TheTimerTakesSixFinishedRecordingsATickAndReportsTheThirtySecondLimit) {
+    LiveEngineEditor e;
+    auto clock = std::chrono::system_clock::now();
+    e.editor().slotAudio().wallClock = [&clock] { return clock += std::chrono::milliseconds(7); };
+    e.h.sampler().setInputCaptureConfig(1, 50, 0);
+    std::fill(e.h.input(), e.h.input() + 512, 0.5f);
+
+    // Seven recordings wait: slot 1 filled to the limit, slots 2 to 6, then slot 1 again.
+    e.record(0, 31 * 32000);
+    for (int k = 1; k < 6; ++k) e.record(k, 512 * k);
+    e.record(0, 1024);
+
+    e.tick();
+    EXPECT_EQ(e.slot(0).sample_length_smpl, 960000);
+    for (int k = 1; k < 6; ++k) EXPECT_EQ(e.slot(k).sample_length_smpl, 512 * k) << k;
+    EXPECT_EQ(e.recordingFiles(), 6u);
+    ASSERT_NE(e.editor().modalDialog, nullptr);
+    EXPECT_TRUE(e.editor().modalDialog->shown);
+    EXPECT_EQ(e.editor().modalDialog->title, "Recording stopped");
+    EXPECT_EQ(e.editor().model.undo.entries().size(), 7u) << "each recording is an undo step";
+
+    // The seventh waited in the engine for the next tick.
+    e.tick();
+    EXPECT_EQ(e.slot(0).sample_length_smpl, 1024);
+    EXPECT_EQ(e.recordingFiles(), 7u);
+    e.h.run(512);
+    EXPECT_EQ(e.h.slot(0).sampleLengthSmpl, 1024) << "the engine plays the last recording";
+    e.tick();
+    EXPECT_EQ(e.editor().model.undo.entries().size(), 8u);
+}
+
+TEST(DrawnEditorLiveEngine, AProjectRestoredWhileOpenReplacesTheDocument) {
+    LiveEngineEditor e;
+    e.editor().model.document.slots[3].filter_hpf = 40;
+    e.editor().model.SamplerParamsChanged();
+    ASSERT_GT(e.editor().model.undo.entries().size(), 1u);
+
+    // The project the host restores: another editor's document, sequencer off.
+    std::vector<uint8_t> state;
+    {
+        kep::test::EngineHarness other(32000.0, 512);
+        EngineRegistry::shared().add(&other.engine);
+        const KepVst3EngineHooks hooks = buildEngineHooks(&other.engine);
+        EditorModel project(&hooks);
+        project.ResetDocument();
+        project.document.preset_name = "Restored kit";
+        project.document.slots[1].filter_lpf = 33;
+        project.useSequencer = false;
+        project.PushPresetBlobToEngine();
+        other.engine.processorState().write(state);
+        EngineRegistry::shared().remove(&other.engine);
+    }
+    ASSERT_TRUE(e.h.engine.processorState().read(state.data(), static_cast<int64_t>(state.size())));
+
+    e.tick();
+    EXPECT_EQ(e.editor().model.document.preset_name, "Restored kit");
+    EXPECT_EQ(e.slot(1).filter_lpf, 33);
+    EXPECT_EQ(e.slot(3).filter_hpf, 0);
+    EXPECT_EQ(e.editor().model.undo.entries().size(), 1u) << "the history starts again";
+    ASSERT_NE(e.editor().presetNameButton, nullptr);
+    EXPECT_EQ(e.editor().presetNameButton->getText(), "Restored kit");
+    EXPECT_EQ(e.editor().useSequencer(), e.h.engine.sequencer().isEnabled());
+    EXPECT_EQ(e.editor().samplerKnobs[8]->getValue(), 100) << "slot 1 is current";
+
+    // Closing hands the restored document back to the engine.
+    e.editor().close();
+    EditorModel reread;
+    reread.ResetDocument();
+    const std::vector<uint8_t> blob = e.h.engine.processorState().presetBlob();
+    ASSERT_TRUE(reread.LoadDocumentFromBlob(std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size())));
+    EXPECT_EQ(reread.document.preset_name, "Restored kit");
+}
+
+} // namespace
+} // namespace kep::vst3::winui
