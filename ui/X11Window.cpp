@@ -446,6 +446,9 @@ void X11Window::handleEvent(const void* raw) {
         auto* e = reinterpret_cast<const xcb_focus_in_event_t*>(event);
         // Focus moves caused by grabs come and go with every press; they change nothing.
         if (e->mode == XCB_NOTIFY_MODE_GRAB || e->mode == XCB_NOTIFY_MODE_UNGRAB) break;
+        // Nor do the pointer's stand-in focus while the focus follows the pointer (a press that takes
+        // the focus ends it; its drag must go on) and the focus moving into a window inside this one.
+        if (e->detail == XCB_NOTIFY_DETAIL_POINTER || e->detail == XCB_NOTIFY_DETAIL_INFERIOR) break;
         if (type == XCB_FOCUS_OUT) keysDown_.clear();
         root_->setWindowActive(type == XCB_FOCUS_IN);
         break;

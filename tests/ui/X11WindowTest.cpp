@@ -444,5 +444,37 @@ TEST_F(X11WindowTest, TheVisibleScreenIsTheCurrentDesktopsWorkArea) {
     EXPECT_EQ(window->visibleScreenSize(), (Size{512, 384})) << "an empty area is no area";
 }
 
+TEST_F(X11WindowTest, TheFirstPressTakesTheFocusWithoutLosingItsDrag) {
+    // Nothing has the focus yet (it follows the pointer): the press that takes it is a whole drag.
+    Host host(xvfb->display(), loop);
+    X11WindowOptions options;
+    options.parent = host.window;
+    options.width = 480;
+    options.height = 320;
+    options.display = xvfb->display();
+    auto window = X11Window::create(loop, options);
+    ASSERT_TRUE(window);
+    auto* content = static_cast<Content*>(window->root().setContentView(std::make_unique<Content>()));
+    ASSERT_TRUE(waitFor([&] { return host.pixel(window->windowId(), 70, 40) == 0xff0000; }));
+    const std::string parent = std::to_string(host.window);
+
+    std::vector<Point> moves;
+    bool released = false;
+    content->dragArea->down = [](const PointerEvent&) { return true; };
+    content->dragArea->drag = [&](const PointerEvent& e) { moves.push_back(e.position); };
+    content->dragArea->up = [&](const PointerEvent&) { released = true; };
+    // The window handles each step before the next, as with a hand on the mouse.
+    ASSERT_EQ(xdotool({"mousemove", "--window", parent, "40", "120", "mousedown", "1"}), 0);
+    settle();
+    ASSERT_EQ(xdotool({"mousemove", "--window", parent, "60", "160"}), 0);
+    settle();
+    ASSERT_EQ(xdotool({"mousemove", "--window", parent, "80", "180", "mouseup", "1"}), 0);
+    ASSERT_TRUE(waitFor([&] { return released; })) << "the press was taken away";
+    EXPECT_EQ(window->windowId(), host.focus());
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back(), (Point{60, 80}));
+    EXPECT_TRUE(window->root().isWindowActive());
+}
+
 } // namespace
 } // namespace kep::ui
