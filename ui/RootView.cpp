@@ -1,6 +1,7 @@
 #include "ui/RootView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/RunLoop.h"
 #include "ui/Canvas.h"
@@ -22,6 +23,20 @@ public:
 private:
     int& depth_;
 };
+
+// The rectangle grown to the device pixels it touches, under the canvas's scale and offset.
+Rect rootDeviceAlignedRect(cairo_t* cr, const Rect& r) {
+    double x0 = r.x, y0 = r.y, x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    // Coordinates a rounding error away from a pixel edge stay on it.
+    constexpr double kSlack = 1e-6;
+    double left = std::floor(std::min(x0, x1) + kSlack), top = std::floor(std::min(y0, y1) + kSlack);
+    double right = std::ceil(std::max(x0, x1) - kSlack), bottom = std::ceil(std::max(y0, y1) - kSlack);
+    cairo_device_to_user(cr, &left, &top);
+    cairo_device_to_user(cr, &right, &bottom);
+    return {std::min(left, right), std::min(top, bottom), std::abs(right - left), std::abs(bottom - top)};
+}
 
 std::vector<View*> chainFrom(View* target) {
     std::vector<View*> chain;
@@ -105,6 +120,9 @@ std::vector<Rect> RootView::render(Canvas& canvas, bool everything) {
     if (!rects.empty()) {
         Canvas::Scope state(canvas);
         cairo_t* cr = canvas.cairo();
+        // The clip follows whole device pixels: an edge inside a pixel would blend the redrawn
+        // views into what that pixel held, leaving seams at fractional places and zooms.
+        for (auto& r : rects) r = rootDeviceAlignedRect(cr, r);
         cairo_new_path(cr);
         for (const auto& r : rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_clip(cr);

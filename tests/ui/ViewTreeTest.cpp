@@ -346,6 +346,35 @@ TEST_F(ViewTreeTest, LayersOfGroupsHoldAllTheyDraw) {
     EXPECT_TRUE(nearlyEqual(window.pixelAt({20, 58}), Color::fromRGB24(0xFF0000)));
 }
 
+TEST_F(ViewTreeTest, RedrawingAtFractionalPlacesAndZoomsLeavesNoSeams) {
+    // A panel over a differently coloured background, and on it a control between pixel edges:
+    // redrawing only the control gives the very pixels a whole redraw gives.
+    for (const double scale : {1.0, 1126.0 / 1024.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        HeadlessWindow window({400, 300}, scale, loop);
+        auto* background = window.root().setContentView(std::make_unique<Box>(Size{400, 300}, Color::fromRGB24(0x101113)));
+        auto* panel = background->emplace<Box>(Size{300, 200}, Color::fromRGB24(0x141518));
+        panel->setFrame({10, 49.98, 380, 240});
+        auto* control = background->emplace<Box>(Size{42, 48}, Color::fromRGB24(0x3FA08A));
+        control->setFrame({170.88, 63.2, 42, 48});
+        window.renderAll();
+        const auto before = [&] {
+            std::vector<Color> pixels;
+            for (int y = 0; y < window.pixelHeight(); ++y)
+                for (int x = 0; x < window.pixelWidth(); ++x) pixels.push_back(window.pixel(x, y));
+            return pixels;
+        }();
+        for (int round = 0; round < 3; ++round) {
+            control->setNeedsDisplay();
+            window.render();
+        }
+        int differing = 0;
+        for (int y = 0, i = 0; y < window.pixelHeight(); ++y)
+            for (int x = 0; x < window.pixelWidth(); ++x, ++i) differing += window.pixel(x, y) != before[static_cast<size_t>(i)];
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST_F(ViewTreeTest, LabelsSizeToTheirTextAndShrinkWhenAllowed) {
     HeadlessWindow window({300, 100}, 1, loop);
     TextStyle style{Font::system(13, FontWeight::semibold)};
