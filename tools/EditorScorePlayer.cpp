@@ -73,6 +73,8 @@ void EditorScorePlayer::pointerAt(int x, int y) {
                         std::to_string(window_.height()) + ")");
     }
     pointer_.moveTo(x, y);
+    // The move awaited a reply: events it left queued are read now, not at the next unrelated one.
+    window_.handleEvents();
 }
 
 void EditorScorePlayer::start() {

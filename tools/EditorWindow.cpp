@@ -20,7 +20,7 @@ xcb_atom_t internEditorAtom(xcb_connection_t* connection, const char* name) {
 } // namespace
 
 EditorWindow::EditorWindow(platform::RunLoop& loop, const std::string& title, int width, int height)
-    : width_(width), height_(height) {
+    : width_(width), height_(height), loop_(loop) {
     connection_ = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection_)) {
         xcb_disconnect(connection_);
@@ -56,6 +56,7 @@ EditorWindow::EditorWindow(platform::RunLoop& loop, const std::string& title, in
 
 EditorWindow::~EditorWindow() {
     watch_.cancel();
+    queuedRead_.cancel();
     if (connection_ != nullptr) {
         if (damage_ != 0 && !drawn_ && !destroyed_) xcb_damage_destroy(connection_, damage_);
         if (!destroyed_) xcb_destroy_window(connection_, window_);
@@ -71,6 +72,12 @@ void EditorWindow::resize(int width, int height) {
     xcb_flush(connection_);
     width_ = width;
     height_ = height;
+    readQueuedSoon();
+}
+
+void EditorWindow::readQueuedSoon() {
+    if (queuedRead_.active()) return;
+    queuedRead_ = loop_.scheduleOnce(0, [this] { handleEvents(); });
 }
 
 void EditorWindow::requestClose() {
@@ -85,6 +92,7 @@ void EditorWindow::requestClose() {
     // An empty event mask sends it to the window's creator: this host, as a window manager would.
     xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
     xcb_flush(connection_);
+    readQueuedSoon();
 }
 
 void EditorWindow::closed() {

@@ -45,6 +45,9 @@ public:
 private:
     void closed();
     void checkFirstDrawn();
+    // A flush may read incoming events into the connection's queue, where the descriptor no longer
+    // announces them (the view's first drawing, for one): they are read on the loop's next turn.
+    void readQueuedSoon();
 
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = 0;
@@ -63,7 +66,9 @@ private:
     std::function<void(int, int)> onResize_;
     std::function<void()> onClose_;
     std::function<void()> onFirstDrawn_;
+    platform::RunLoop& loop_;
     platform::RunLoopHandle watch_;
+    platform::RunLoopHandle queuedRead_;
 };
 
 } // namespace kep

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <optional>
@@ -38,7 +39,10 @@ constexpr const char* kUsage =
     "                       [--state-in FILE] [--state-out FILE]\n"
     "       kep-host state BUNDLE [--state-in FILE] [--state-out FILE] [--write-limit BYTES]\n"
     "       kep-host edit BUNDLE [--rate HZ] [--block FRAMES] [--state-in FILE] [--state-out FILE] [--score FILE]\n"
+    "                     [--editor drawn|native]\n"
     "       kep-host load BUNDLE [--rate HZ] [--block FRAMES]\n"
+    "--editor sets KEP_SAMPLE_EDITOR for this process: Kep Sample opens its drawn editor for \"drawn\",\n"
+    "its sampler window for \"native\" (and when the option is left out).\n"
     "\n"
     "A score has one entry per line, times in seconds (\"#\" starts a comment):\n"
     "  length SECONDS                      render (or keep the editor open) at least this long\n"
@@ -85,7 +89,7 @@ struct Options {
 
 Options parse(const std::vector<std::string>& args) {
     static const std::set<std::string> withValue = {"class", "score", "out", "rate", "block", "bus",
-                                                    "state-in", "state-out", "write-limit"};
+                                                    "state-in", "state-out", "write-limit", "editor"};
     static const std::set<std::string> plainFlags = {"all"};
     Options options;
     std::vector<std::string> positional;
@@ -438,6 +442,11 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             throw HostError("edit plays key, click, drag and screenshot lines; notes, param and cc lines need render");
         }
     }
+    if (auto editor = options.get("editor")) {
+        if (*editor != "drawn" && *editor != "native") throw HostError("--editor must be drawn or native");
+        // The plug-in reads it when it makes its view, in this process.
+        ::setenv("KEP_SAMPLE_EDITOR", editor->c_str(), 1);
+    }
     platform::PollRunLoop loop;
     auto hostLoop = IPtr<HostRunLoop>::adopt(new HostRunLoop(loop));
     auto frame = IPtr<HostPlugFrame>::adopt(new HostPlugFrame(hostLoop.get()));
@@ -499,6 +508,9 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             scoreError = "the editor did not draw within " + number(kFirstDrawTimeoutSeconds) + " s";
             window->requestClose();
         });
+        // The pointer's replies may have queued the window's first events (its mapping and exposure),
+        // which its descriptor no longer announces: an editor that draws nothing more would wait.
+        window->handleEvents();
     }
     view->setFrame(frame->plugFrame());
     const tresult attached =

@@ -260,6 +260,7 @@ TEST(KepHost, BadBundlesAndArgumentsAreClearErrors) {
         {{"render", kSynth, "--score", folder.write("s", "note 0 1 60"), "--out", folder.file("x.wav"), "--bus", "0,"},
          "--bus: \"\" is not an output bus"},
         {{"info", kSynth, "--class", "7"}, "the module has no class number 7"},
+        {{"edit", kSynth, "--editor", "vstgui"}, "--editor must be drawn or native"},
     };
     for (const Case& c : cases) {
         const HostRun run = host(c.args);
