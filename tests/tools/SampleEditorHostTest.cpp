@@ -1,19 +1,21 @@
-// The instrument's own editor in kep-host under a virtual X server: it opens on a restored state,
-// and when it closes the document it hands back is what the host saves, read again intact. A score
-// clicks in the window as a user would; the click's edit reaches the saved state, and a render of
-// that state plays it.
+// The instrument's own editors in kep-host under a virtual X server: the sampler window opens on a
+// restored state, and when it closes the document it hands back is what the host saves, read again
+// intact. A score clicks and drags in the window as a user would, in the sampler window and in the
+// drawn editor; the edit is heard by the host, reaches the saved state, a render of that state
+// plays it, and closing leaves nothing behind. The screenshots stay in the build folder's
+// test-artefacts for people to look at.
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 #include <poll.h>
 
-#include <filesystem>
 #include <set>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -22,6 +24,7 @@
 #include "ChildProcess.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/Sequencer/PresetParser.h"
+#include "Shared/SampleSlot.h"
 #include "Shared/SampleStore/PresetDocument.h"
 #include "TestFolder.h"
 #include "tools/WavFile.h"
@@ -55,6 +58,20 @@ int brightness(cairo_surface_t* image, int x, int y) {
                                                         y * cairo_image_surface_get_stride(image));
     const uint32_t pixel = row[x];
     return static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
+}
+
+// The screenshots kept after the run.
+std::string artefact(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "host";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+// The last value the host heard for a parameter ("perform edit ID = VALUE"); -1 when none.
+double lastPerformed(const std::string& transcript, uint32_t id) {
+    const std::string key = "perform edit " + std::to_string(id) + " = ";
+    const size_t at = transcript.rfind(key);
+    return at == std::string::npos ? -1 : std::stod(transcript.substr(at + key.size()));
 }
 
 std::string startHostXvfb(std::unique_ptr<ChildProcess>& server, int& displayPipe) {
@@ -197,9 +214,7 @@ TEST_F(SampleEditorHost, AProjectWithoutASavedSizeOpensTallEnoughForTheSequencer
 // (the host hears it and the saved document keeps it) and the launch resolution menu opens.
 TEST_F(SampleEditorHost, TheSceneRowAnswersClicksInTheRealWindow) {
     const std::string stateOut = folder_.file("scenes.state");
-    const auto artefacts = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "host";
-    std::filesystem::create_directories(artefacts);
-    const std::string png = (artefacts / "scene-row-length-menu.png").string();
+    const std::string png = artefact("scene-row-length-menu.png");
     std::filesystem::remove(png);
     // Tips OK, then Scene 2, then the length menu.
     const std::string score = folder_.write(
@@ -314,15 +329,15 @@ protected:
         EXPECT_EQ(host.finish(), 0) << host.transcript();
         return stepPeaks(wav, 32);
     }
-    // Plays the lines after the tips' OK and a "Sequencer" off and on that fits the window to the
-    // step editor, and returns the kick pattern of the saved state.
+    // Plays the lines after the tips' OK (the window opens fitted to the step editor) and returns the
+    // kick pattern of the saved state.
     kep::Pattern editInWindow(const std::string& name, const std::string& lines, std::string& stateOut) {
         namespace points = kep::test::stepEditorPoints;
         stateOut = folder_.file(name + ".state");
         const auto artefacts = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "host";
         std::filesystem::create_directories(artefacts);
         const std::string png = (artefacts / ("step-editor-" + name + ".png")).string();
-        const std::string score = folder_.write(name + ".score", "click 0.3 987 274\nclick 0.6 799 27\nclick 1.0 799 27\n" +
+        const std::string score = folder_.write(name + ".score", "click 0.3 987 499\n" +
                                                                      lines + "screenshot 3.4 " + png + "\n");
         ChildProcess host(edit(stateOut, {"--score", score}), env_);
         EXPECT_TRUE(host.started());
@@ -390,6 +405,101 @@ TEST_F(StepEditorHost, StepEditsInTheWindowAreSavedAndPlayed) {
         EXPECT_GT(played[17], 3 * demo[17]) << "a note starts on step 17";
         EXPECT_NEAR(played[16], demo[16], 0.05) << "the kick of the second bar plays as before";
     }
+}
+
+// A knob dragged in each editor: what the host hears and what the saved state carries.
+struct KnobDrag {
+    const char* editor;
+    const char* score;  // the drag (after OK on the sampler window's first tips) and a screenshot at 1.4 s
+    uint32_t parameter;
+    int64_t kep::SampleSlot::*field;
+    int64_t before;
+    const char* window;  // the window's size as kep-host reports it
+    const char* registrations;
+};
+
+class EditorKnobDrag : public SampleEditorHost, public ::testing::WithParamInterface<KnobDrag> {};
+
+TEST_P(EditorKnobDrag, TheHostHearsTheEditTheStateCarriesItAndNothingIsLeftBehind) {
+    const KnobDrag& c = GetParam();
+    const std::string stateOut = folder_.file("edited.state");
+    const std::string png = artefact(std::string(c.editor) + "-editor.png");
+    std::filesystem::remove(png);
+    const std::string score = folder_.write("knob.score", std::string(c.score) + "screenshot 1.4 " + png + "\n");
+    ChildProcess host(edit(stateOut, {"--editor", c.editor, "--score", score}), env_);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    const std::string& out = host.transcript();
+    EXPECT_NE(out.find(std::string("editor open in window 0x")), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(", ") + c.window + "; " + c.registrations + " registered"), std::string::npos) << out;
+    // Closing gave back every timer, handler and reference (kep-host fails otherwise).
+    EXPECT_NE(out.find("clean shutdown"), std::string::npos) << out;
+
+    const double heard = lastPerformed(out, c.parameter);
+    ASSERT_GT(heard, 0) << out;
+    const auto kit = kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blobOf(demo_)));
+    const auto edited = kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blobOf(readAll(stateOut))));
+    ASSERT_EQ(edited.slots.size(), kit.slots.size());
+    EXPECT_EQ(kit.slots[0].*c.field, c.before);
+    EXPECT_EQ(edited.slots[0].*c.field, std::lround(heard * 100)) << "the saved state holds what the host heard";
+    auto undone = edited.slots;
+    undone[0].*c.field = c.before;
+    EXPECT_EQ(undone, kit.slots) << "nothing else changed";
+
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+    cairo_surface_destroy(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothEditors, EditorKnobDrag,
+    ::testing::Values(
+        // Sampler window: OK on the tips, then HPF of slot 1 dragged up.
+        KnobDrag{"native", "click 0.3 987 499\ndrag 0.6 629 317 629 257\n", 100004, &kep::SampleSlot::filterHpf, 0,
+                 "1100x360", "4 timers and 2 event handlers"},
+        // Drawn editor at zoom 1126/1024: LPF of slot 1 dragged down by half its travel (120 units).
+        KnobDrag{"drawn", "drag 0.3 761 316 761 448\n", 100005, &kep::SampleSlot::filterLpf, 100, "1126x829",
+                 "1 timers and 2 event handlers"}),
+    [](const ::testing::TestParamInfo<KnobDrag>& info) { return std::string(info.param.editor); });
+
+// The drawn editor as the host shows it, checked where a person would look: the top bar with the
+// preset's name, the sampler panel with its slot title, and the sequencer panel below it.
+TEST_F(SampleEditorHost, TheDrawnEditorShowsItsThreePartsInTheHostWindow) {
+    const std::string png = artefact("drawn-editor-restored.png");
+    std::filesystem::remove(png);
+    const std::string score = folder_.write("look.score", "screenshot 0.5 " + png + "\n");
+    ChildProcess host(edit(folder_.file("looked.state"), {"--editor", "drawn", "--score", score}), env_);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    EXPECT_EQ(width, 1126);
+    EXPECT_EQ(height, 829) << "the restored project plays its sequencer, so its panel is shown";
+    const int stride = cairo_image_surface_get_stride(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    // Pixels of a content rectangle (zoom 1126/1024) that are not the colour behind them.
+    auto inked = [&](double left, double top, double right, double bottom, uint32_t behind) {
+        const double z = 1126.0 / 1024.0;
+        int count = 0;
+        for (int y = static_cast<int>(top * z); y < static_cast<int>(bottom * z) && y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+            for (int x = static_cast<int>(left * z); x < static_cast<int>(right * z) && x < width; ++x)
+                count += (row[x] & 0xFFFFFF) != behind;
+        }
+        return count;
+    };
+    constexpr uint32_t kBackground = 0x101113, kPanel = 0x141518;
+    EXPECT_GT(inked(185.34, 11, 400, 39, kBackground), 50) << "the preset name in the top bar";
+    EXPECT_GT(inked(17, 16, 86, 34, kBackground), 200) << "the logo";
+    EXPECT_GT(inked(470, 80, 696, 104, kPanel), 400) << "the slot title's outlined letters";
+    EXPECT_GT(inked(461.55, 136, 625, 155, kPanel), 30) << "the sample's name";
+    EXPECT_GT(inked(157.2, 342.6, 1014, 369, kBackground), 2000) << "the scene row";
+    EXPECT_GT(inked(125.2, 404.2, 1004.4, 424.2, kPanel), 2000) << "the gate lane";
+    EXPECT_GT(inked(125.2, 714.6, 1004.4, 734.6, kPanel), 1000) << "the patterns row";
+    cairo_surface_destroy(image);
 }
 
 } // namespace

@@ -191,8 +191,6 @@ protected:
     std::unique_ptr<test::Probe> probe_;
 };
 
-} // namespace
-
 TEST_F(EditorViewTest, EditorLivesInTheHostWindowAndLeavesNothingBehind) {
     PluginInstance plugin(*module_);
     const KepVst3EngineHooks hooks = probe_->hooks();
@@ -324,8 +322,6 @@ TEST_F(EditorViewTest, ABridgeWithoutAnEditorLeavesTheViewEmpty) {
     EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
 }
 
-namespace {
-
 // The instrument's bundle asked for its editor by a host whose environment may choose the drawn
 // one; its files go to a private folder.
 class BundleEditorViewTest : public HostedViewTest {
@@ -366,8 +362,6 @@ protected:
     std::string home_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
-
-} // namespace
 
 TEST_F(BundleEditorViewTest, OnlyDrawnInTheEnvironmentChoosesTheDrawnEditor) {
     // The sampler window opens 1100 wide, the drawn editor at its content width times 1.1.
@@ -439,3 +433,5 @@ TEST_F(BundleEditorViewTest, TheDrawnEditorLivesInTheHostWindowAndLeavesNothingB
     view.reset();
     plugin.shutdown();
 }
+
+} // namespace
