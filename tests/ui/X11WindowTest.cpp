@@ -430,7 +430,8 @@ TEST_F(X11WindowTest, TheVisibleScreenIsTheCurrentDesktopsWorkArea) {
     auto setCardinals = [&](const char* name, std::vector<uint32_t> values) {
         xcb_change_property(host.connection, XCB_PROP_MODE_REPLACE, host.screen->root, host.atom(name),
                             XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(values.size()), values.data());
-        xcb_flush(host.connection);
+        // A round trip: the server has taken the change before the window, on its own connection, asks.
+        free(xcb_get_input_focus_reply(host.connection, xcb_get_input_focus(host.connection), nullptr));
     };
     setCardinals("_NET_WORKAREA", {0, 28, 1024, 740, 64, 0, 960, 700});
     EXPECT_EQ(window->visibleScreenSize(), (Size{1024, 740})) << "the first desktop when none is current";
