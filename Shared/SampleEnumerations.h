@@ -18,7 +18,8 @@ enum class SlotOutput { master, out1, out2, out3, out4, out5 };
 enum class SynthVoiceMode { poly, mono };
 enum class PresetVoiceMode { multi, single };
 
-// Raw texts of every case, in case order.
+// Raw texts of every case, in case order. The functions below read them, so an enumeration without
+// its cases does not compile.
 template <class E>
 struct StringEnumCases;
 
@@ -48,33 +49,30 @@ struct StringEnumCases<PresetVoiceMode> {
 };
 
 template <class E>
-concept StringEnum = requires { StringEnumCases<E>::raw; };
-
-template <StringEnum E>
 constexpr size_t caseCount() {
     return StringEnumCases<E>::raw.size();
 }
 
 // Every case in order.
-template <StringEnum E>
+template <class E>
 constexpr std::array<E, caseCount<E>()> allCases() {
     std::array<E, caseCount<E>()> cases{};
     for (size_t i = 0; i < cases.size(); ++i) cases[i] = static_cast<E>(i);
     return cases;
 }
 
-template <StringEnum E>
+template <class E>
 constexpr int caseIndex(E value) {
     return static_cast<int>(value);
 }
 
-template <StringEnum E>
+template <class E>
 constexpr std::string_view rawValue(E value) {
     const auto index = static_cast<size_t>(value);
     return index < caseCount<E>() ? StringEnumCases<E>::raw[index] : std::string_view{};
 }
 
-template <StringEnum E>
+template <class E>
 constexpr std::optional<E> fromRawValue(std::string_view raw) {
     for (size_t i = 0; i < caseCount<E>(); ++i) {
         if (StringEnumCases<E>::raw[i] == raw) return static_cast<E>(i);

@@ -48,14 +48,14 @@ void readString(const nlohmann::json& object, std::string_view key, std::string&
     if (auto value = json::string(object, key)) field = std::move(*value);
 }
 
-template <StringEnum E>
+template <class E>
 void readEnum(const nlohmann::json& object, std::string_view key, E& field) {
     if (auto raw = json::string(object, key)) {
         if (auto value = fromRawValue<E>(*raw)) field = *value;
     }
 }
 
-template <StringEnum E>
+template <class E>
 std::string raw(E value) {
     return std::string(rawValue(value));
 }

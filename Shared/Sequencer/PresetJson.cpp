@@ -376,7 +376,7 @@ public:
     }
     const json& requiredArray(std::string_view key) const { return expectArray(required(key), pathOf(key)); }
 
-    template <StringEnum Enum>
+    template <class Enum>
     Enum requiredEnum(std::string_view key) const
     {
         const std::string& text = requiredString(key);
@@ -386,7 +386,7 @@ public:
         return *value;
     }
 
-    template <StringEnum Enum>
+    template <class Enum>
     Enum optionalEnum(std::string_view key, Enum fallback) const
     {
         const std::string* text = optionalString(key);
