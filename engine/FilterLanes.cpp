@@ -128,21 +128,21 @@ KEP_LOAD_GROUP()
 
 #define KEP_AVX2 __attribute__((target("avx2")))
 
+#define KEP_AVX2_HELPERS(PARTS)                                                                                    \
+    KEP_LANE_HELPERS(KEP_AVX2, 4, PARTS, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)                           \
+    KEP_LOAD_GROUP(KEP_AVX2)                                                                                       \
+    [[gnu::always_inline]] KEP_AVX2 inline Vd toDouble(Vf v) {                                                    \
+        return reinterpret_cast<Vd>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));                                \
+    }                                                                                                             \
+    [[gnu::always_inline]] KEP_AVX2 inline Vf toFloat(Vd v) {                                                     \
+        return reinterpret_cast<Vf>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));                               \
+    }                                                                                                             \
+    [[gnu::always_inline]] KEP_AVX2 inline bool any(Vi mask) {                                                    \
+        return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;                                              \
+    }
+
 namespace filter_lanes_avx2x4 {
-
-KEP_LANE_HELPERS(KEP_AVX2, 4, 1, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)
-KEP_LOAD_GROUP(KEP_AVX2)
-
-[[gnu::always_inline]] KEP_AVX2 inline Vd toDouble(Vf v) {
-    return reinterpret_cast<Vd>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));
-}
-[[gnu::always_inline]] KEP_AVX2 inline Vf toFloat(Vd v) {
-    return reinterpret_cast<Vf>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
-}
-[[gnu::always_inline]] KEP_AVX2 inline bool any(Vi mask) {
-    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
-}
-
+KEP_AVX2_HELPERS(1)
 } // namespace filter_lanes_avx2x4
 
 #define KEP_FILTER_LANES_KERNEL KEP_AVX2 void FilterLaneAccess::kernelAvx2x4
@@ -154,20 +154,7 @@ KEP_LOAD_GROUP(KEP_AVX2)
 // Eight lanes: two parts of four, so that one part's chains of dependent operations overlap the
 // other's.
 namespace filter_lanes_avx2x8 {
-
-KEP_LANE_HELPERS(KEP_AVX2, 4, 2, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)
-KEP_LOAD_GROUP(KEP_AVX2)
-
-[[gnu::always_inline]] KEP_AVX2 inline Vd toDouble(Vf v) {
-    return reinterpret_cast<Vd>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));
-}
-[[gnu::always_inline]] KEP_AVX2 inline Vf toFloat(Vd v) {
-    return reinterpret_cast<Vf>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
-}
-[[gnu::always_inline]] KEP_AVX2 inline bool any(Vi mask) {
-    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
-}
-
+KEP_AVX2_HELPERS(2)
 } // namespace filter_lanes_avx2x8
 
 #define KEP_FILTER_LANES_KERNEL KEP_AVX2 void FilterLaneAccess::kernelAvx2x8
@@ -221,6 +208,7 @@ KEP_AVX512_HELPERS(2)
 #undef KEP_AVX2
 #undef KEP_AVX512
 #undef KEP_AVX512_HELPERS
+#undef KEP_AVX2_HELPERS
 #undef KEP_LOAD_GROUP
 #undef KEP_LANE_HELPERS
 
