@@ -1,23 +1,22 @@
 #pragma once
 
-#include "ui/View.h"
+#include "KepSampleEditor/Window/BackdropDialogHost.h"
 
 namespace kep {
 
 class SampleStore;
 class AboutDialog;
 
-// The About dialog centred over a dimmed window; a tap outside the panel closes it.
-class AboutHost : public ui::View {
+// The About dialog over the backdrop; a tap outside the panel closes it.
+class AboutHost : public BackdropDialogHost {
 public:
   explicit AboutHost(SampleStore& store);
   AboutDialog* dialog() const { return dialog_; }
 
   void layout() override;
-  void draw(ui::Canvas& canvas) override;
-  bool onPointerDown(const ui::PointerEvent& event) override;
-  void onPointerUp(const ui::PointerEvent& event) override;
-  bool onWheel(const ui::WheelEvent&) override { return true; }
+
+protected:
+  void dismissFromBackdrop() override;
 
 private:
   SampleStore& store_;
