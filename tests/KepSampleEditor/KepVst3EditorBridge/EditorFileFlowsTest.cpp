@@ -145,6 +145,12 @@ void EditorFileFlows::runFlow(const FileFlow& flow) {
 }
 
 TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
+    // Two presets, one a level down, and a file that is no preset.
+    const auto writeFolderToImport = [&] {
+        writeAll(outside("many/A.json"), encodeSamplePreset(flowPreset("A")));
+        writeAll(outside("many/deeper/B.json"), encodeSamplePreset(flowPreset("B")));
+        writeAll(outside("many/notes.json"), "not a preset");
+    };
     const std::vector<FileFlow> flows = {
         {"export current preset",
          [&] {
@@ -225,11 +231,7 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
              EXPECT_EQ(store().currentPresetName(), "");
          }},
         {"import all presets into a new folder",
-         [&] {
-             writeAll(outside("many/A.json"), encodeSamplePreset(flowPreset("A")));
-             writeAll(outside("many/deeper/B.json"), encodeSamplePreset(flowPreset("B")));
-             writeAll(outside("many/notes.json"), "not a preset");
-         },
+         writeFolderToImport,
          [&] {
              editor->chooser->answer({outside("many")});
              exportImportItem("Import all presets");
@@ -247,11 +249,7 @@ TEST_F(EditorFileFlows, EveryFlowCompletesThroughTheStore) {
              EXPECT_FALSE(store().importAllDestinationFolderName);
          }},
         {"import all presets into Home",
-         [&] {
-             writeAll(outside("many/A.json"), encodeSamplePreset(flowPreset("A")));
-             writeAll(outside("many/deeper/B.json"), encodeSamplePreset(flowPreset("B")));
-             writeAll(outside("many/notes.json"), "not a preset");
-         },
+         writeFolderToImport,
          [&] {
              editor->chooser->answer({outside("many")});
              exportImportItem("Import all presets");
