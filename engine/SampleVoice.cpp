@@ -52,6 +52,19 @@ void SampleVoice::takeWindow(const PlaybackWindow& w, int32_t newLoopMode) {
     if (playState == kLooping && !loopUsable()) playState = kPlaying;
 }
 
+void SampleVoice::boundarySpan(double& lo, double& hi) const {
+    lo = 0.0;
+    hi = static_cast<double>(frameCount - 1);
+    if (playState == kLooping) {
+        lo = std::max(lo, window.loopLow);
+        hi = std::min(hi, window.loopHigh);
+    } else if (direction > 0.0) {
+        hi = std::min(hi, window.end);
+    } else {
+        lo = std::max(lo, window.end);
+    }
+}
+
 int32_t SampleVoice::plainFrames(double stepMax, int32_t limit) const {
     if (playState == kStopped || data == nullptr || frameCount < 2 || !(stepMax > 0.0) || limit < 1) return 0;
     const double low = window.loopLow;
@@ -60,16 +73,8 @@ int32_t SampleVoice::plainFrames(double stepMax, int32_t limit) const {
     const bool looping = playState == kLooping;
     // Positions stay within [lo, hi]: inside the sample, short of the end or loop boundaries and
     // outside every crossfade zone.
-    double lo = 0.0;
-    double hi = static_cast<double>(frameCount - 1);
-    if (looping) {
-        lo = std::max(lo, low);
-        hi = std::min(hi, high);
-    } else if (up) {
-        hi = std::min(hi, window.end);
-    } else {
-        lo = std::max(lo, window.end);
-    }
+    double lo, hi;
+    boundarySpan(lo, hi);
     if (window.loopEnabled && low < high) {
         if (loopMode == 1 && window.crossfadeLength > 0.0) {
             const double x = window.crossfadeLength;
@@ -108,16 +113,8 @@ int32_t SampleVoice::crossfadeFrames(double step, int32_t limit, CrossfadeRun& r
     const double last = static_cast<double>(frameCount - 1);
     // Positions stay within [lo, hi]: inside the sample, short of the end or loop boundaries and
     // inside this crossfade, so that read() takes the same branch at every frame.
-    double lo = 0.0;
-    double hi = last;
-    if (looping) {
-        lo = std::max(lo, low);
-        hi = std::min(hi, high);
-    } else if (up) {
-        hi = std::min(hi, window.end);
-    } else {
-        lo = std::max(lo, window.end);
-    }
+    double lo, hi;
+    boundarySpan(lo, hi);
     double angle = 0.0;
     double turn = 0.0; // change of the gains' angle per frame
     bool swapped = false;

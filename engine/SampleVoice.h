@@ -165,6 +165,10 @@ struct SampleVoice {
     // 0 when the voice is not in a crossfade or too close to an edge.
     int32_t crossfadeFrames(double step, int32_t limit, CrossfadeRun& run) const;
 
+    // Where the position may travel before the sample's end, its playback end or the loop's
+    // boundaries, in the voice's direction and play state: [lo, hi].
+    void boundarySpan(double& lo, double& hi) const;
+
     bool loopUsable() const {
         return (loopMode == 1 || loopMode == 2) && window.loopEnabled && window.loopHigh > window.loopLow;
     }
