@@ -1,5 +1,6 @@
 #include "ui/FontLibrary.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
@@ -39,6 +40,19 @@ void configureContext(PangoContext* context, cairo_hint_style_t hinting) {
     pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
 }
 
+// GObject, which never unloads, keeps the types pango registers. Were pango unloaded with a
+// plug-in module, a second load would register them again and fail, so pango stays loaded.
+void keepPangoLoaded() {
+    const void* symbols[] = {reinterpret_cast<const void*>(&pango_context_new),
+                             reinterpret_cast<const void*>(&pango_fc_font_map_set_config),
+                             reinterpret_cast<const void*>(&pango_cairo_font_map_new_for_font_type)};
+    for (const void* symbol : symbols) {
+        Dl_info info{};
+        if (dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) continue;
+        if (void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+    }
+}
+
 } // namespace
 
 struct FontLibrary::State {
@@ -52,13 +66,14 @@ struct FontLibrary::State {
 };
 
 FontLibrary& FontLibrary::shared() {
-    // Kept for the life of the process: text may be laid out until the very end, and the font
-    // libraries' own caches keep pointing into the configuration.
-    static FontLibrary* library = new FontLibrary;
-    return *library;
+    // Ends with the module that holds it, so a plug-in unloaded by its host leaves nothing behind;
+    // layouts that outlive it keep their context, font map and configuration by reference.
+    static FontLibrary library;
+    return library;
 }
 
 FontLibrary::FontLibrary() : state_(new State) {
+    keepPangoLoaded();
     state_->config = FcInitLoadConfigAndFonts();
     state_->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     if (state_->config && state_->fontMap) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(state_->fontMap), state_->config);
@@ -66,6 +81,14 @@ FontLibrary::FontLibrary() : state_(new State) {
     configureContext(state_->context, CAIRO_HINT_STYLE_SLIGHT);
     state_->outline = pango_font_map_create_context(state_->fontMap);
     configureContext(state_->outline, CAIRO_HINT_STYLE_NONE);
+}
+
+FontLibrary::~FontLibrary() {
+    for (gpointer object : {gpointer(state_->outline), gpointer(state_->context), gpointer(state_->fontMap)}) {
+        if (object) g_object_unref(object);
+    }
+    if (state_->config) FcConfigDestroy(state_->config);
+    delete state_;
 }
 
 bool FontLibrary::registerFile(const std::filesystem::path& file) {

@@ -51,6 +51,7 @@ public:
 
 private:
     FontLibrary();
+    ~FontLibrary();
     void fontsChanged();
 
     struct State;

@@ -391,6 +391,33 @@ TEST_F(BundleEditorViewTest, OnlyDrawnInTheEnvironmentChoosesTheDrawnEditor) {
     EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
 }
 
+// A host may unload the module after its editors were open and load it again later, in the same
+// process: both editors open again and draw their text.
+TEST_F(BundleEditorViewTest, BothEditorsOpenAgainAfterTheModuleIsLoadedAgain) {
+    for (int load = 1; load <= 2; ++load) {
+        if (load > 1) {
+            ASSERT_EQ(module_->unload(), std::vector<std::string>{});
+            module_ = std::make_unique<PluginModule>(kep::test::sampleBundle());
+        }
+        for (const char* editor : {"native", "drawn"}) {
+            SCOPED_TRACE(testing::Message() << "load " << load << ", " << editor);
+            ::setenv("KEP_SAMPLE_EDITOR", editor, 1);
+            PluginInstance plugin(*module_);
+            IPtr<IPlugView> view = plugin.createView();
+            ASSERT_TRUE(view);
+            ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
+            ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+            ASSERT_EQ(host_->children().size(), 1u);
+            loop_.runFor(0.2);
+            ASSERT_EQ(view->removed(), kResultOk);
+            EXPECT_TRUE(registrationsGone());
+            EXPECT_TRUE(runUntil([&] { return host_->children().empty(); }));
+            view.reset();
+            EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST_F(BundleEditorViewTest, TheDrawnEditorLivesInTheHostWindowAndLeavesNothingBehind) {
     ::setenv("KEP_SAMPLE_EDITOR", "drawn", 1);
     PluginInstance plugin(*module_);
