@@ -172,12 +172,18 @@ PointerEvent RootView::eventFor(const View* view, Point at, PointerButton button
     return e;
 }
 
+View* RootView::hitTestLaidOut(Point at) {
+    // An earlier event of the same batch may have rebuilt views that no render has laid out yet.
+    layoutIfNeeded();
+    return hitTest(at);
+}
+
 bool RootView::dispatchPointerDown(Point at, PointerButton button, Modifiers modifiers, double time) {
     DispatchScope scope(dispatchDepth_);
     // One press at a time: other buttons pressed meanwhile are ignored.
     if (pressActive_) return true;
     const int clicks = clicks_.press(at, button, time);
-    View* target = hitTest(at);
+    View* target = hitTestLaidOut(at);
     updateHover(target, at, modifiers, time);
     const std::vector<View*> chain = chainFrom(target);
 
@@ -233,7 +239,7 @@ void RootView::dispatchPointerMove(Point at, Modifiers modifiers, double time) {
             if (w && w->root() == this) w->onPointerWatch(eventFor(w, at, pressButton_, modifiers, time, pressClicks_), PointerPhase::drag);
         }
     } else {
-        View* target = hitTest(at);
+        View* target = hitTestLaidOut(at);
         updateHover(target, at, modifiers, time);
         for (View* v : chainFrom(target)) {
             if (v->root() == this && v->isEffectivelyEnabled()) v->onPointerMove(eventFor(v, at, PointerButton::left, modifiers, time, 0));
@@ -246,7 +252,7 @@ void RootView::dispatchPointerUp(Point at, PointerButton button, Modifiers modif
     DispatchScope scope(dispatchDepth_);
     if (pressActive_ && button == pressButton_) {
         endPress(false, at, button, modifiers, time);
-        updateHover(hitTest(at), at, modifiers, time);
+        updateHover(hitTestLaidOut(at), at, modifiers, time);
     }
     if (dispatchDepth_ == 1) flushRetired();
 }
@@ -343,7 +349,7 @@ bool RootView::dispatchWheel(WheelEvent event) {
         if ((*it->second)(event)) return true;
     }
     bool handled = false;
-    for (View* v : chainFrom(hitTest(event.rootPosition))) {
+    for (View* v : chainFrom(hitTestLaidOut(event.rootPosition))) {
         if (v->root() != this || !v->isEffectivelyEnabled()) continue;
         WheelEvent local = event;
         local.position = v->convertFromRoot(event.rootPosition).value_or(event.rootPosition);

@@ -100,6 +100,7 @@ private:
     void subtreeLostInput(View* subtree);
     PointerEvent eventFor(const View* view, Point at, PointerButton button, Modifiers modifiers, double time, int clicks) const;
     void updateHover(View* target, Point at, Modifiers modifiers, double time);
+    View* hitTestLaidOut(Point at);
     void endPress(bool cancelled, Point at, PointerButton button, Modifiers modifiers, double time);
     void flushRetired();
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,6 +148,35 @@ TEST_F(InputTest, RemovingAnotherViewWhileTakingThePressKeepsThePress) {
     closer->other = probe(window.root(), "menu", {100, 100, 50, 50});
     window.click({10, 10});
     EXPECT_EQ(take(), (Log{"closer:enter", "closer:down1 10,10", "closer:up 10,10"}));
+}
+
+TEST_F(InputTest, APressAfterARebuildReachesTheViewWhereLayoutWillPutIt) {
+    // A list whose row is rebuilt by its release (a preset loaded by the first click of a double
+    // click): the second click, in the same batch of events, comes before any render.
+    struct List : View {
+        explicit List(Log* log) : log_(log) { rebuild(); }
+        void rebuild() {
+            removeAllChildren();
+            struct Row : Probe {
+                Row(Log* log, std::string name, List* list) : Probe(log, std::move(name)), list_(list) {}
+                void onPointerUp(const PointerEvent& e) override {
+                    Probe::onPointerUp(e);
+                    list_->rebuild();
+                }
+                List* list_;
+            };
+            emplace<Row>(log_, "row" + std::to_string(++built_), this);
+            setNeedsLayout();
+        }
+        void layout() override { children().front()->setFrame({0, 40, size().width, 20}); }
+        Log* log_;
+        int built_ = 0;
+    };
+    window.root().emplace<List>(&log)->setFrame({0, 0, 200, 200});
+    window.click({10, 50});
+    window.click({10, 50});
+    const Log calls = take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "row2:down2 10,10"), calls.end()) << testing::PrintToString(calls);
 }
 
 TEST_F(InputTest, ClicksAreCountedWithinTheIntervalAndDistance) {
