@@ -20,10 +20,14 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
     for (const ScoreUi& ui : score.ui) {
         switch (ui.kind) {
         case ScoreUi::Kind::click:
+        case ScoreUi::Kind::doubleClick:
             add(ui.time, ui.line, [this, ui] {
                 pointerAt(ui.x1, ui.y1);
-                pointer_.press();
-                pointer_.release();
+                const int clicks = ui.kind == ScoreUi::Kind::doubleClick ? 2 : 1;
+                for (int i = 0; i < clicks; ++i) {
+                    pointer_.press();
+                    pointer_.release();
+                }
             });
             break;
         case ScoreUi::Kind::drag: {

@@ -244,7 +244,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int rate = static_cast<int>(options.integer("rate", 48000, 8000, 384000));
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
-    if (score.hasUi()) throw HostError("click, drag and screenshot lines need an editor window: use kep-host edit");
+    if (score.hasUi()) throw HostError("click, doubleclick, drag and screenshot lines need an editor window: use kep-host edit");
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
     std::optional<PluginInstance> instance(std::in_place, *module);
@@ -439,7 +439,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
         if (!score->notes.empty() || !score->params.empty() || !score->controllers.empty()) {
-            throw HostError("edit plays key, click, drag and screenshot lines; notes, param and cc lines need render");
+            throw HostError("edit plays key, click, doubleclick, drag and screenshot lines; notes, param and cc lines need render");
         }
     }
     if (auto editor = options.get("editor")) {

@@ -123,7 +123,7 @@ Score Score::parse(std::string_view text) {
                 cc.channel = static_cast<int>(channel);
             }
             score.controllers.push_back(cc);
-        } else if (kind == "click" || kind == "drag") {
+        } else if (kind == "click" || kind == "doubleclick" || kind == "drag") {
             const bool drag = kind == "drag";
             if (drag) expectCount(6, 7);
             else expectCount(4, 4);
@@ -133,7 +133,7 @@ Score Score::parse(std::string_view text) {
                 return static_cast<int>(value);
             };
             ScoreUi ui;
-            ui.kind = drag ? ScoreUi::Kind::drag : ScoreUi::Kind::click;
+            ui.kind = drag ? ScoreUi::Kind::drag : kind == "click" ? ScoreUi::Kind::click : ScoreUi::Kind::doubleClick;
             ui.time = number(1, 0, kMaxSeconds, "time");
             ui.x1 = pixel(2, "x");
             ui.y1 = pixel(3, "y");

@@ -11,6 +11,8 @@
 //                                       normalized 0..1, sent to the parameter the plug-in maps it to
 // Lines for an open editor window (kep-host edit), TIME counted from the window's first drawing:
 //   click TIME X Y                      left button pressed and released at window pixel (X, Y)
+//   doubleclick TIME X Y                two clicks there, queued at once: a hand's double click
+//                                       reaches a busy window this way, its presses close together
 //   drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS
 //                                       (default 0.2), released
 //   screenshot TIME FILE                the editor window's pixels written as a PNG file
@@ -44,9 +46,9 @@ struct ScoreKey {
     int line = 0;  // keeps the file's order among entries of one time
 };
 
-// A click, drag or screenshot in the editor window.
+// A click, double click, drag or screenshot in the editor window.
 struct ScoreUi {
-    enum class Kind { click, drag, screenshot };
+    enum class Kind { click, doubleClick, drag, screenshot };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;

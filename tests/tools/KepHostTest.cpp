@@ -302,7 +302,8 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"drag 0 1 2 3 4 -1", "score line 1: seconds is out of range"},
              Case{"screenshot 1", "score line 1: wrong number of values for \"screenshot\""},
              // A window's lines need a window: render has none.
-             Case{"click 0.5 10 10", "click, drag and screenshot lines need an editor window"},
+             Case{"click 0.5 10 10", "click, doubleclick, drag and screenshot lines need an editor window"},
+             Case{"doubleclick 0.5 10", "score line 1: wrong number of values for \"doubleclick\""},
          }) {
         const std::string score = folder.write("bad.score", c.text);
         const HostRun run = host({"render", kSynth, "--score", score, "--out", folder.file("x.wav")});

@@ -240,9 +240,8 @@ TEST_F(SampleEditorHost, TheSceneRowAnswersClicksInTheRealWindow) {
     cairo_surface_destroy(image);
 }
 
-// A double tap on a preset that hides the sequencer: the first tap loads it and the window keeps
-// its size while the dialog is open, so the second tap lands on the same row and closes the
-// dialog; then the window fits the sampler alone.
+// A double tap on a preset that hides the sequencer: the first tap loads it, the second (queued
+// while the load runs, as a hand's is) closes the dialog; then the window fits the sampler alone.
 TEST_F(SampleEditorHost, ThePresetDialogClosesAfterALoadThatResizesTheWindow) {
     const std::string blob = blobOf(demo_);
     const auto quiet = kep::makeCombinedPresetDocument(kep::extractPresetMember("kep_sample", blob),
@@ -254,9 +253,9 @@ TEST_F(SampleEditorHost, ThePresetDialogClosesAfterALoadThatResizesTheWindow) {
 
     const std::string stateOut = folder_.file("quiet.state");
     const std::string png = folder_.file("quiet.png");
-    // Tips OK, "Presets" (the dialog opens on Home, where "Quiet" is the only row), two taps on it.
+    // Tips OK, "Presets" (the dialog opens on Home, where "Quiet" is the only row), a double tap on it.
     const std::string score = folder_.write(
-        "quiet.score", "click 0.3 987 499\nclick 0.8 904 27\nclick 1.4 600 219\nclick 1.6 600 219\nscreenshot 2.4 " + png + "\n");
+        "quiet.score", "click 0.3 987 499\nclick 0.8 904 27\ndoubleclick 1.4 600 219\nscreenshot 2.4 " + png + "\n");
     ChildProcess host(edit(stateOut, {"--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
