@@ -9,7 +9,6 @@
 #include "Shared/Library/LibraryNames.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "ui/Label.h"
-#include "ui/ScrollView.h"
 #include "ui/StackView.h"
 #include "ui/SymbolView.h"
 
@@ -24,12 +23,6 @@ namespace style = fileDialogStyle;
 
 constexpr ui::Color kLoadDialogFileColumnIconColor = ui::Color::fromBytes(171, 179, 192, 0.9);
 constexpr ui::Color kSwitchText = ui::Color::fromBytes(194, 200, 209, 0.92);
-
-std::string itemPathText(const std::vector<std::string>& components) {
-  std::string path;
-  for (const auto& c : components) path += (path.empty() ? "" : "/") + c;
-  return path;
-}
 
 KepSmallButton::Config channelConfig(SampleImportChannel channel) {
   KepSmallButton::Config c;
@@ -77,19 +70,15 @@ std::string KepLoadDialogFileColumn::displayName(const LoadDialogFileEntry& entr
   return name;
 }
 
-KepLoadDialogFileColumn::KepLoadDialogFileColumn(SampleStore& store) : store_(store) {
-  setIdentifier("fileColumn");
-  auto accessory = std::make_unique<ui::StackView>(ui::Axis::horizontal, 6);
-  channel_ = static_cast<KepSmallButton*>(accessory->addChild(std::make_unique<KepSmallButton>(
+KepLoadDialogFileColumn::KepLoadDialogFileColumn(SampleStore& store)
+    : KepDialogColumn("fileColumn", "FILES", std::make_unique<ui::StackView>(ui::Axis::horizontal, 6)), store_(store) {
+  ui::View* switches = header()->accessory();
+  channel_ = static_cast<KepSmallButton*>(switches->addChild(std::make_unique<KepSmallButton>(
       channelConfig(store_.loadDialogImportChannel()), [this] { store_.toggleLoadDialogImportChannel(); })));
   channel_->setIdentifier("channel");
-  audition_ = static_cast<KepSmallButton*>(accessory->addChild(std::make_unique<KepSmallButton>(
+  audition_ = static_cast<KepSmallButton*>(switches->addChild(std::make_unique<KepSmallButton>(
       auditionConfig(store_.loadDialogAudition()), [this] { store_.toggleLoadDialogAudition(); })));
   audition_->setIdentifier("audition");
-  header_ = emplace<LoadDialogColumnHeader>("FILES", "", nullptr, std::move(accessory));
-  list_ = emplace<ui::ScrollView>(ui::Axis::vertical);
-  list_->setIndicatorColor(ui::Color::clear());
-  stack_ = list_->setContent(std::make_unique<ui::StackView>(ui::Axis::vertical, 0));
 
   subscriptions_.push_back(store_.loadDialogImportChannel.observe(
       [this](SampleImportChannel channel) { channel_->update(channelConfig(channel)); }));
@@ -111,17 +100,14 @@ KepLoadDialogFileColumn::KepLoadDialogFileColumn(SampleStore& store) : store_(st
   rebuildHeader();
   rebuildParentRow();
   rebuildRows();
-  if (!store_.loadDialogSelectedFile()) pendingScroll_ = Scroll::none;
+  if (!store_.loadDialogSelectedFile()) requestScroll(Scroll::none);
 }
 
 void KepLoadDialogFileColumn::rebuildHeader() {
-  const bool hasPath = !store_.loadDialogPathComponents().empty();
-  header_->update(itemPathText(store_.loadDialogPathComponents()),
-                  hasPath ? std::function<void()>([this] { store_.loadDialogGoUp(); }) : nullptr);
+  showPath(store_.loadDialogPathComponents(), [this] { store_.loadDialogGoUp(); });
 }
 
 void KepLoadDialogFileColumn::rebuildParentRow() {
-  if (parentRow_) parentRow_->removeFromParent();  // it may be running its own action
   const bool hasPath = !store_.loadDialogPathComponents().empty();
   KepFileRow::Config c;
   c.icon = std::make_unique<ui::Label>("←", ui::TextStyle{ui::Font::system(13, ui::FontWeight::semibold), style::parentRowText});
@@ -130,13 +116,13 @@ void KepLoadDialogFileColumn::rebuildParentRow() {
   c.sizeText = "";
   c.lineColor = style::rowLine;
   c.enabled = hasPath;
-  parentRow_ = static_cast<KepFileRow*>(addChild(std::make_unique<KepFileRow>(std::move(c), [this] { store_.loadDialogGoUp(); })));
-  parentRow_->setIdentifier("parent");
-  setNeedsLayout();
+  auto row = std::make_unique<KepFileRow>(std::move(c), [this] { store_.loadDialogGoUp(); });
+  row->setIdentifier("parent");
+  setPinnedRow(std::move(row));
 }
 
 void KepLoadDialogFileColumn::rebuildRows() {
-  stack_->removeAllChildren();
+  stack()->removeAllChildren();
   const bool inRecordings = store_.loadDialogFolderID() == "recordings";
   const auto& selectedFile = store_.loadDialogSelectedFile();
   for (const LoadDialogFileEntry& entry : store_.loadDialogFiles()) {
@@ -161,54 +147,20 @@ void KepLoadDialogFileColumn::rebuildRows() {
     auto row = std::make_unique<KepFileRow>(std::move(c), [this, entry] { store_.activateLoadDialogEntry(entry); });
     row->setIdentifier(entry.relativePath);
     if (enabled && !entry.isDirectory && inRecordings) {
-      KepSmallButton::Config b;
-      b.text = "xmark";
-      b.isSymbol = true;
-      b.fontSize = 10;
-      b.weight = ui::FontWeight::medium;
-      b.color = style::deleteRed;
-      b.minSize = {28, 16};
-      b.fixedSize = true;
+      KepSmallButton::Config b = markConfig(style::deleteRed, {28, 16});
       b.alignment = ui::Alignment::trailing();
       auto button = std::make_unique<KepSmallButton>(b, [this, entry] { store_.deleteLoadDialogFile(entry); });
       button->setIdentifier("delete");
       row->addAccessory(std::move(button), 28);
     }
-    stack_->addChild(std::move(row));
+    stack()->addChild(std::move(row));
   }
   setNeedsLayout();
 }
 
-KepFileRow* KepLoadDialogFileColumn::row(const std::string& relativePath) const {
-  for (const auto& child : stack_->children()) {
-    if (child->identifier() == relativePath) return static_cast<KepFileRow*>(child.get());
-  }
-  return nullptr;
-}
-
-std::vector<KepFileRow*> KepLoadDialogFileColumn::rows() const {
-  std::vector<KepFileRow*> result;
-  for (const auto& child : stack_->children()) result.push_back(static_cast<KepFileRow*>(child.get()));
-  return result;
-}
-
-void KepLoadDialogFileColumn::layout() {
-  const ui::Size s = size();
-  const double headerH = LoadDialogColumnHeader::kHeight;
-  header_->setFrame({0, 0, s.width, headerH});
-  parentRow_->setFrame({0, headerH, s.width, KepFileRow::kHeight});
-  const double top = headerH + KepFileRow::kHeight;
-  list_->setFrame({0, top, s.width, std::max(0.0, s.height - top)});
-  if (pendingScroll_ == Scroll::none || !(s.height > 0)) return;
-  const Scroll scroll = std::exchange(pendingScroll_, Scroll::none);
-  list_->layoutIfNeeded();
-  if (scroll == Scroll::top) {
-    list_->setOffset(0);
-    return;
-  }
+KepFileRow* KepLoadDialogFileColumn::selectedRow() const {
   const auto& selected = store_.loadDialogSelectedFile();
-  KepFileRow* target = selected ? row(*selected) : nullptr;
-  if (target) list_->scrollTo(target, scroll == Scroll::centreSelection ? ui::ScrollAnchor::center : ui::ScrollAnchor::nearest);
+  return selected ? row(*selected) : nullptr;
 }
 
 }  // namespace kep

@@ -3,11 +3,8 @@
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
 #include "KepSampleEditor/Dialogs/KepFileRow.h"
 #include "KepSampleEditor/Dialogs/KepSmallButton.h"
-#include "KepSampleEditor/Dialogs/LoadDialogColumnHeader.h"
 #include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/SampleStore/SampleStore.h"
-#include "ui/ScrollView.h"
-#include "ui/StackView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,12 +43,8 @@ std::string KepLoadDialogFolderColumn::rowTitle(const LoadDialogFolder& folder) 
   return title;
 }
 
-KepLoadDialogFolderColumn::KepLoadDialogFolderColumn(SampleStore& store, std::function<void()> onAdd) : store_(store) {
-  setIdentifier("folderColumn");
-  header_ = emplace<LoadDialogColumnHeader>("FOLDERS", "", nullptr, addButton(std::move(onAdd)));
-  list_ = emplace<ui::ScrollView>(ui::Axis::vertical);
-  list_->setIndicatorColor(ui::Color::clear());
-  stack_ = list_->setContent(std::make_unique<ui::StackView>(ui::Axis::vertical, 0));
+KepLoadDialogFolderColumn::KepLoadDialogFolderColumn(SampleStore& store, std::function<void()> onAdd)
+    : KepDialogColumn("folderColumn", "FOLDERS", addButton(std::move(onAdd))), store_(store) {
   auto changed = [this](const auto&) { rebuild(); };
   subscriptions_.push_back(store_.loadDialogFolders.observe(changed));
   subscriptions_.push_back(store_.loadDialogFolderID.observe(changed));
@@ -60,7 +53,7 @@ KepLoadDialogFolderColumn::KepLoadDialogFolderColumn(SampleStore& store, std::fu
 }
 
 void KepLoadDialogFolderColumn::rebuild() {
-  stack_->removeAllChildren();
+  stack()->removeAllChildren();
   const std::string selectedID = store_.loadDialogFolderID();
   const bool cleanUp = store_.recordingsPurgeCandidates().count >= 1;
   for (const LoadDialogFolder& folder : store_.loadDialogFolders()) {
@@ -100,34 +93,12 @@ void KepLoadDialogFolderColumn::rebuild() {
       button->setIdentifier("remove");
       row->addAccessory(std::move(button), 16);
     }
-    stack_->addChild(std::move(row));
+    stack()->addChild(std::move(row));
   }
   setNeedsLayout();
 }
 
-KepFileRow* KepLoadDialogFolderColumn::row(const std::string& folderID) const {
-  for (const auto& child : stack_->children()) {
-    if (child->identifier() == folderID) return static_cast<KepFileRow*>(child.get());
-  }
-  return nullptr;
-}
-
-std::vector<KepFileRow*> KepLoadDialogFolderColumn::rows() const {
-  std::vector<KepFileRow*> result;
-  for (const auto& child : stack_->children()) result.push_back(static_cast<KepFileRow*>(child.get()));
-  return result;
-}
-
-void KepLoadDialogFolderColumn::layout() {
-  const ui::Size s = size();
-  header_->setFrame({0, 0, s.width, LoadDialogColumnHeader::kHeight});
-  list_->setFrame({0, LoadDialogColumnHeader::kHeight, s.width, std::max(0.0, s.height - LoadDialogColumnHeader::kHeight)});
-  if (centreOnLayout_ && s.height > 0) {
-    // Once, when the list first appears: the selected source in the middle.
-    centreOnLayout_ = false;
-    list_->layoutIfNeeded();
-    if (KepFileRow* selected = row(store_.loadDialogFolderID())) list_->scrollTo(selected, ui::ScrollAnchor::center);
-  }
-}
+// Centred once, when the list first appears: the selected source in the middle.
+KepFileRow* KepLoadDialogFolderColumn::selectedRow() const { return row(store_.loadDialogFolderID()); }
 
 }  // namespace kep

@@ -3,18 +3,14 @@
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
 #include "KepSampleEditor/Dialogs/KepFileRow.h"
 #include "KepSampleEditor/Dialogs/KepSmallButton.h"
-#include "KepSampleEditor/Dialogs/LoadDialogColumnHeader.h"
 #include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/Library/LibraryNames.h"
 #include "Shared/Library/PresetStorage.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "platform/Text.h"
 #include "ui/Label.h"
-#include "ui/ScrollView.h"
-#include "ui/StackView.h"
 #include "ui/SymbolView.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kep {
@@ -25,25 +21,14 @@ namespace style = fileDialogStyle;
 constexpr ui::Color kPresetDialogFileListIconColor = ui::Color::fromBytes(171, 179, 192, 0.9);
 constexpr ui::Color kSelectedSizeColor = ui::Color::fromBytes(33, 30, 20, 0.7);
 
-std::string folderPathText(const std::vector<std::string>& components) {
-  std::string path;
-  for (const auto& c : components) path += (path.empty() ? "" : "/") + c;
-  return path;
-}
-
 bool sameName(const std::optional<std::string>& selection, const std::string& name) {
   return selection && platform::equalsIgnoringCase(*selection, name);
 }
 
 }  // namespace
 
-KepPresetDialogFileList::KepPresetDialogFileList(SampleStore& store) : store_(store) {
-  setIdentifier("fileList");
-  header_ = emplace<LoadDialogColumnHeader>("FILES", "", nullptr, nullptr);
-  list_ = emplace<ui::ScrollView>(ui::Axis::vertical);
-  list_->setIndicatorColor(ui::Color::clear());
-  stack_ = list_->setContent(std::make_unique<ui::StackView>(ui::Axis::vertical, 0));
-
+KepPresetDialogFileList::KepPresetDialogFileList(SampleStore& store)
+    : KepDialogColumn("fileList", "FILES", nullptr), store_(store) {
   subscriptions_.push_back(store_.presetDialogFiles.observe([this](const auto&) { rebuildRows(); }));
   subscriptions_.push_back(store_.presetDialogSelectedFile.observe([this](const auto&) { rebuildRows(); }));
   subscriptions_.push_back(store_.presetDialogMode.observe([this](const auto&) { requestScroll(Scroll::centreSelection); }));
@@ -66,12 +51,8 @@ bool KepPresetDialogFileList::inFactory() const { return store_.presetDialogFold
 
 void KepPresetDialogFileList::rebuildHeader() {
   const bool hasPath = !store_.presetDialogPathComponents().empty();
-  header_->update(folderPathText(store_.presetDialogPathComponents()),
-                  hasPath ? std::function<void()>([this] { store_.presetDialogGoUp(); }) : nullptr);
-  if (upRow_) {
-    upRow_->removeFromParent();  // it may be running its own action
-    upRow_ = nullptr;
-  }
+  showPath(store_.presetDialogPathComponents(), [this] { store_.presetDialogGoUp(); });
+  std::unique_ptr<KepFileRow> up;
   if (inFactory()) {
     const ui::Color color = style::rowText.withAlpha(hasPath ? 0.9 : 0.35);
     KepFileRow::Config c;
@@ -81,14 +62,14 @@ void KepPresetDialogFileList::rebuildHeader() {
     c.lineColor = style::rowLine;
     c.enabled = hasPath;
     c.disabledOpacity = 1;
-    upRow_ = static_cast<KepFileRow*>(addChild(std::make_unique<KepFileRow>(std::move(c), [this] { store_.presetDialogGoUp(); })));
-    upRow_->setIdentifier("up");
+    up = std::make_unique<KepFileRow>(std::move(c), [this] { store_.presetDialogGoUp(); });
+    up->setIdentifier("up");
   }
-  setNeedsLayout();
+  setPinnedRow(std::move(up));
 }
 
 void KepPresetDialogFileList::rebuildRows() {
-  stack_->removeAllChildren();
+  stack()->removeAllChildren();
   const auto& files = store_.presetDialogFiles();
   if (files.empty()) {
     KepFileRow::Config c;
@@ -100,7 +81,7 @@ void KepPresetDialogFileList::rebuildRows() {
     c.disabledOpacity = 1;
     auto row = std::make_unique<KepFileRow>(std::move(c), nullptr);
     row->setIdentifier("No presets");
-    stack_->addChild(std::move(row));
+    stack()->addChild(std::move(row));
     setNeedsLayout();
     return;
   }
@@ -125,35 +106,14 @@ void KepPresetDialogFileList::rebuildRows() {
     }
     row->setIdentifier(entry.name);
     if (!entry.isDirectory && !factory) {
-      KepSmallButton::Config b;
-      b.text = "xmark";
-      b.isSymbol = true;
-      b.fontSize = 10;
-      b.weight = ui::FontWeight::medium;
-      b.color = style::deleteRed;
-      b.minSize = {16, 16};
-      b.fixedSize = true;
       const std::string name = entry.name;
-      auto button = std::make_unique<KepSmallButton>(b, [this, name] { store_.confirmDeletePreset(name); });
+      auto button = std::make_unique<KepSmallButton>(markConfig(style::deleteRed, {16, 16}), [this, name] { store_.confirmDeletePreset(name); });
       button->setIdentifier("delete");
       row->addAccessory(std::move(button), 28);
     }
-    stack_->addChild(std::move(row));
+    stack()->addChild(std::move(row));
   }
   setNeedsLayout();
-}
-
-KepFileRow* KepPresetDialogFileList::row(const std::string& name) const {
-  for (const auto& child : stack_->children()) {
-    if (child->identifier() == name) return static_cast<KepFileRow*>(child.get());
-  }
-  return nullptr;
-}
-
-std::vector<KepFileRow*> KepPresetDialogFileList::rows() const {
-  std::vector<KepFileRow*> result;
-  for (const auto& child : stack_->children()) result.push_back(static_cast<KepFileRow*>(child.get()));
-  return result;
 }
 
 KepFileRow* KepPresetDialogFileList::selectedRow() const {
@@ -163,25 +123,6 @@ KepFileRow* KepPresetDialogFileList::selectedRow() const {
     if (sameName(selection, r->name())) return r;
   }
   return nullptr;
-}
-
-void KepPresetDialogFileList::layout() {
-  const ui::Size s = size();
-  double top = LoadDialogColumnHeader::kHeight;
-  header_->setFrame({0, 0, s.width, top});
-  if (upRow_) {
-    upRow_->setFrame({0, top, s.width, KepFileRow::kHeight});
-    top += KepFileRow::kHeight;
-  }
-  list_->setFrame({0, top, s.width, std::max(0.0, s.height - top)});
-  if (pendingScroll_ == Scroll::none || !(s.height > 0)) return;
-  const Scroll scroll = std::exchange(pendingScroll_, Scroll::none);
-  list_->layoutIfNeeded();
-  if (scroll == Scroll::top) {
-    list_->setOffset(0);
-  } else if (KepFileRow* target = selectedRow()) {
-    list_->scrollTo(target, scroll == Scroll::centreSelection ? ui::ScrollAnchor::center : ui::ScrollAnchor::nearest);
-  }
 }
 
 }  // namespace kep

@@ -3,11 +3,8 @@
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
 #include "KepSampleEditor/Dialogs/KepFileRow.h"
 #include "KepSampleEditor/Dialogs/KepSmallButton.h"
-#include "KepSampleEditor/Dialogs/LoadDialogColumnHeader.h"
 #include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/SampleStore/SampleStore.h"
-#include "ui/ScrollView.h"
-#include "ui/StackView.h"
 
 #include <algorithm>
 
@@ -34,12 +31,8 @@ std::unique_ptr<KepSmallButton> newButton(std::function<void()> action) {
 
 }  // namespace
 
-KepPresetDialogFolderColumn::KepPresetDialogFolderColumn(SampleStore& store) : store_(store) {
-  setIdentifier("folderColumn");
-  header_ = emplace<LoadDialogColumnHeader>("FOLDERS", "", nullptr, newButton([this] { store_.promptNewPresetFolder(); }));
-  list_ = emplace<ui::ScrollView>(ui::Axis::vertical);
-  list_->setIndicatorColor(ui::Color::clear());
-  stack_ = list_->setContent(std::make_unique<ui::StackView>(ui::Axis::vertical, 0));
+KepPresetDialogFolderColumn::KepPresetDialogFolderColumn(SampleStore& store)
+    : KepDialogColumn("folderColumn", "FOLDERS", newButton([&store] { store.promptNewPresetFolder(); })), store_(store) {
   auto changed = [this](const auto&) { rebuild(); };
   subscriptions_.push_back(store_.presetDialogFolders.observe(changed));
   subscriptions_.push_back(store_.presetDialogFolderID.observe(changed));
@@ -47,7 +40,7 @@ KepPresetDialogFolderColumn::KepPresetDialogFolderColumn(SampleStore& store) : s
 }
 
 void KepPresetDialogFolderColumn::rebuild() {
-  stack_->removeAllChildren();
+  stack()->removeAllChildren();
   const std::string selectedID = store_.presetDialogFolderID();
   for (const PresetDialogFolder& folder : store_.presetDialogFolders()) {
     const bool selected = folder.id == selectedID;
@@ -75,34 +68,12 @@ void KepPresetDialogFolderColumn::rebuild() {
       button->setIdentifier("delete");
       row->addAccessory(std::move(button), 16);
     }
-    stack_->addChild(std::move(row));
+    stack()->addChild(std::move(row));
   }
   setNeedsLayout();
 }
 
-KepFileRow* KepPresetDialogFolderColumn::row(const std::string& folderID) const {
-  for (const auto& child : stack_->children()) {
-    if (child->identifier() == folderID) return static_cast<KepFileRow*>(child.get());
-  }
-  return nullptr;
-}
-
-std::vector<KepFileRow*> KepPresetDialogFolderColumn::rows() const {
-  std::vector<KepFileRow*> result;
-  for (const auto& child : stack_->children()) result.push_back(static_cast<KepFileRow*>(child.get()));
-  return result;
-}
-
-void KepPresetDialogFolderColumn::layout() {
-  const ui::Size s = size();
-  header_->setFrame({0, 0, s.width, LoadDialogColumnHeader::kHeight});
-  list_->setFrame({0, LoadDialogColumnHeader::kHeight, s.width, std::max(0.0, s.height - LoadDialogColumnHeader::kHeight)});
-  if (centreOnLayout_ && s.height > 0) {
-    // Each opening shows the selected folder in the middle; later selections do not scroll.
-    centreOnLayout_ = false;
-    list_->layoutIfNeeded();
-    if (KepFileRow* selected = row(store_.presetDialogFolderID())) list_->scrollTo(selected, ui::ScrollAnchor::center);
-  }
-}
+// Each opening shows the selected folder in the middle; later selections do not scroll.
+KepFileRow* KepPresetDialogFolderColumn::selectedRow() const { return row(store_.presetDialogFolderID()); }
 
 }  // namespace kep
