@@ -3,7 +3,6 @@
 #include "KepSampleEditor/Dialogs/KepFileDialogStyle.h"
 #include "KepSampleEditor/Dialogs/KepFileRow.h"
 #include "KepSampleEditor/Dialogs/KepSmallButton.h"
-#include "KepSampleEditor/Window/KepPalette.h"
 #include "Shared/SampleStore/SampleStore.h"
 
 #include <algorithm>
@@ -13,22 +12,6 @@ namespace kep {
 namespace {
 
 namespace style = fileDialogStyle;
-
-std::unique_ptr<KepSmallButton> addButton(std::function<void()> action) {
-  KepSmallButton::Config c;
-  c.text = "ADD";
-  c.fontSize = 10.2;
-  c.weight = ui::FontWeight::bold;
-  c.tracking = 0.9;
-  c.color = style::buttonText;
-  c.fill = style::smallButtonFill;
-  c.cornerRadius = 2;
-  c.minSize = {42, 24};
-  c.style = KepButtonStyle::plain;
-  auto button = std::make_unique<KepSmallButton>(c, std::move(action));
-  button->setIdentifier("ADD");
-  return button;
-}
 
 }  // namespace
 
@@ -44,7 +27,7 @@ std::string KepLoadDialogFolderColumn::rowTitle(const LoadDialogFolder& folder) 
 }
 
 KepLoadDialogFolderColumn::KepLoadDialogFolderColumn(SampleStore& store, std::function<void()> onAdd)
-    : KepDialogColumn("folderColumn", "FOLDERS", addButton(std::move(onAdd))), store_(store) {
+    : KepDialogFolderColumn("ADD", std::move(onAdd)), store_(store) {
   auto changed = [this](const auto&) { rebuild(); };
   subscriptions_.push_back(store_.loadDialogFolders.observe(changed));
   subscriptions_.push_back(store_.loadDialogFolderID.observe(changed));
@@ -58,17 +41,8 @@ void KepLoadDialogFolderColumn::rebuild() {
   const bool cleanUp = store_.recordingsPurgeCandidates().count >= 1;
   for (const LoadDialogFolder& folder : store_.loadDialogFolders()) {
     const bool selected = folder.id == selectedID;
-    KepFileRow::Config c;
-    c.name = rowTitle(folder);
-    c.nameWeight = selected ? ui::FontWeight::semibold : ui::FontWeight::regular;
-    c.textColor = selected ? style::selectedText : style::folderRowText;
-    if (selected) c.background = KepPalette::accent;
-    c.lineColor = style::folderRowLine;
-    c.padding = 12;
-    c.spacing = 8;
     const std::string id = folder.id;
-    auto row = std::make_unique<KepFileRow>(std::move(c), [this, id] { store_.selectLoadDialogFolder(id); });
-    row->setIdentifier(id);
+    auto row = folderRow(rowTitle(folder), id, selected, [this, id] { store_.selectLoadDialogFolder(id); });
     if (id == "recordings" && cleanUp) {
       KepSmallButton::Config b;
       b.text = "clean up";
@@ -80,19 +54,7 @@ void KepLoadDialogFolderColumn::rebuild() {
       button->setIdentifier("clean up");
       row->addAccessory(std::move(button), 0);
     }
-    if (folder.deletable) {
-      KepSmallButton::Config b;
-      b.text = "xmark";
-      b.isSymbol = true;
-      b.fontSize = 10;
-      b.weight = ui::FontWeight::medium;
-      b.color = row->textColor();
-      b.minSize = {16, 16};
-      b.fixedSize = true;
-      auto button = std::make_unique<KepSmallButton>(b, [this, id] { store_.removeLoadDialogFolder(id); });
-      button->setIdentifier("remove");
-      row->addAccessory(std::move(button), 16);
-    }
+    if (folder.deletable) addRemoveMark(*row, "remove", [this, id] { store_.removeLoadDialogFolder(id); });
     stack()->addChild(std::move(row));
   }
   setNeedsLayout();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepSampleEditor/Dialogs/KepDialogColumn.h"
+#include "KepSampleEditor/Dialogs/KepDialogFolderColumn.h"
 #include "Shared/SampleStore/LoadDialogEntries.h"
 #include "platform/Observable.h"
 
@@ -15,7 +15,7 @@ class SampleStore;
 // The sample load dialog's left column, FOLDERS: the sample sources the store lists, the selected
 // one on the accent; a click selects a source, ADD asks for a folder to add, the mark of an added
 // folder removes it and "clean up" offers to delete recordings older than a week.
-class KepLoadDialogFolderColumn : public KepDialogColumn {
+class KepLoadDialogFolderColumn : public KepDialogFolderColumn {
 public:
   KepLoadDialogFolderColumn(SampleStore& store, std::function<void()> onAdd);
 
