@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <poll.h>
 
 #include <cstring>
 #include <fstream>
@@ -13,34 +12,13 @@
 
 #include "ChildProcess.h"
 #include "TestFolder.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/TestPaths.h"
 
-namespace {
-
-// Starts Xvfb on a display it picks itself (-displayfd) and returns its number.
-std::string startXvfb(ChildProcess*& server, int& displayPipe) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    displayPipe = fds[0];
-    server = new ChildProcess({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten",
-                               "tcp"},
-                              {}, false);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(displayPipe, &c, 1) == 1 && c != '\n') number += c;
-    return number;
-}
-
-} // namespace
-
 TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
-    ChildProcess* server = nullptr;
-    int displayPipe = -1;
-    const std::string display = startXvfb(server, displayPipe);
-    std::unique_ptr<ChildProcess> serverOwner(server);
-    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
-    const std::string env = "DISPLAY=:" + display;
+    kep::test::PrivateXServer server("800x600x24");
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    const std::string env = server.environmentEntry();
 
     TestFolder folder;
     const std::string stateOut = folder.file("edited.state");
@@ -72,15 +50,11 @@ TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
     double level = 0;
     std::memcpy(&level, state.data() + 8, 8);
     EXPECT_EQ(level, 0.25) << "the edit reached the processor";
-    close(displayPipe);
 }
 
 TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
-    ChildProcess* server = nullptr;
-    int displayPipe = -1;
-    const std::string display = startXvfb(server, displayPipe);
-    std::unique_ptr<ChildProcess> serverOwner(server);
-    if (display.empty()) GTEST_SKIP() << "Xvfb did not start";
+    kep::test::PrivateXServer server("800x600x24");
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
 
     TestFolder folder;
     const std::string stateOut = folder.file("edited.state");
@@ -90,7 +64,7 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
         folder.write("ui.score", "click 0.1 80 100\nkey 0.2 +\nscreenshot 0.4 " + png + "\n");
     ChildProcess host({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score, "--state-out",
                        stateOut},
-                      {"DISPLAY=:" + display});
+                      {server.environmentEntry()});
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
     EXPECT_NE(host.transcript().find("editor drawn, playing the score"), std::string::npos) << host.transcript();
@@ -120,5 +94,4 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
     EXPECT_EQ(pixel(113, 100), 0x000000u);
     EXPECT_EQ(pixel(300, 10), 0x000000u);
     cairo_surface_destroy(image);
-    close(displayPipe);
 }

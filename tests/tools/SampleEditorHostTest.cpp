@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
-#include <poll.h>
 
 #include <set>
 
@@ -29,6 +28,7 @@
 #include "TestFolder.h"
 #include "tools/WavFile.h"
 #include "tools/demo-state/DemoState.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/StepEditorWindowPoints.h"
 #include "tests/support/TestPaths.h"
 
@@ -74,37 +74,18 @@ double lastPerformed(const std::string& transcript, uint32_t id) {
     return at == std::string::npos ? -1 : std::stod(transcript.substr(at + key.size()));
 }
 
-std::string startHostXvfb(std::unique_ptr<ChildProcess>& server, int& displayPipe) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    displayPipe = fds[0];
-    server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
-                                 "-nolisten", "tcp"},
-        std::vector<std::string>{}, false);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(displayPipe, &c, 1) == 1 && c != '\n') number += c;
-    return number;
-}
-
 // Xvfb on a display of its own, the demo project as the restored state, and an empty library and
 // settings, so the editor opens as it would for a new user.
 class SampleEditorHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        display_ = startHostXvfb(server_, displayPipe_);
-        if (display_.empty()) GTEST_SKIP() << "Xvfb did not start";
+        if (server_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
         demo_ = kep::demo::makeDemoState(kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
         stateIn_ = folder_.file("demo.state");
         std::ofstream(stateIn_, std::ios::binary)
             .write(reinterpret_cast<const char*>(demo_.data()), static_cast<std::streamsize>(demo_.size()));
-        env_ = {"DISPLAY=:" + display_, "XDG_DATA_HOME=" + folder_.file("data"),
+        env_ = {server_.environmentEntry(), "XDG_DATA_HOME=" + folder_.file("data"),
                 "XDG_CONFIG_HOME=" + folder_.file("config")};
-    }
-    void TearDown() override {
-        if (displayPipe_ >= 0) close(displayPipe_);
     }
     std::vector<std::string> edit(const std::string& stateOut, const std::vector<std::string>& more = {}) const {
         std::vector<std::string> args{kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--state-in", stateIn_,
@@ -113,9 +94,7 @@ protected:
         return args;
     }
 
-    std::unique_ptr<ChildProcess> server_;
-    int displayPipe_ = -1;
-    std::string display_;
+    kep::test::PrivateXServer server_;
     TestFolder folder_;
     std::vector<uint8_t> demo_;
     std::string stateIn_;

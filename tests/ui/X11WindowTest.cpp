@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +16,7 @@
 #include <vector>
 
 #include "platform/PollRunLoop.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Canvas.h"
 #include "ui/DrawingView.h"
@@ -64,46 +62,6 @@ int run(const std::vector<std::string>& args, const std::string& display) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-// A private X server on a display it picks itself.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (pid_ && ::poll(&p, 1, 20000) > 0) {
-            char c;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
 
 // The host's side: its own connection, a top-level window to embed into, and a clipboard it can
 // own or read, served from the same run loop.
@@ -246,7 +204,7 @@ protected:
     void SetUp() override {
         if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
         test::registerTestFonts();
-        xvfb = std::make_unique<Xvfb>();
+        xvfb = std::make_unique<test::PrivateXServer>("1024x768x24");
         ASSERT_FALSE(xvfb->display().empty()) << "Xvfb did not start";
     }
     // Turns the loop until the condition holds, for at most a few seconds.
@@ -260,7 +218,7 @@ protected:
         return run(args, xvfb->display());
     }
 
-    std::unique_ptr<Xvfb> xvfb;
+    std::unique_ptr<test::PrivateXServer> xvfb;
     platform::PollRunLoop loop;
 };
 

@@ -7,11 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -28,53 +23,13 @@
 #include "tests/vst3/plugin/PluginTestSupport.h"
 #include "tools/HostPlugFrame.h"
 #include "vst3/support/HostRunLoop.h"
+#include "tests/support/PrivateXServer.h"
 #include "tests/support/TestPaths.h"
-
-extern char** environ;
 
 using namespace kep;
 using namespace kep::vst3;
 
 namespace {
-
-// A private X server on a display it picks itself.
-class Xvfb {
-public:
-    Xvfb() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        while (pid_ && ::poll(&p, 1, 20000) > 0) {
-            char c;
-            if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        ::close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
 
 // The host's window that plug-in views are embedded in, on a connection of the host's own.
 class HostWindow {
@@ -165,7 +120,7 @@ protected:
     }
     bool registrationsGone() { return hostLoop_->timerCount() == 0 && hostLoop_->eventHandlerCount() == 0; }
 
-    Xvfb server_;
+    test::PrivateXServer server_;
     std::unique_ptr<HostWindow> host_;
     std::unique_ptr<PluginModule> module_;
     platform::PollRunLoop loop_;
