@@ -204,7 +204,7 @@ protected:
     void SetUp() override {
         if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";
         test::registerTestFonts();
-        xvfb = std::make_unique<test::PrivateXServer>("1024x768x24");
+        xvfb = std::make_unique<kep::test::PrivateXServer>("1024x768x24");
         ASSERT_FALSE(xvfb->display().empty()) << "Xvfb did not start";
     }
     // Turns the loop until the condition holds, for at most a few seconds.
@@ -218,7 +218,7 @@ protected:
         return run(args, xvfb->display());
     }
 
-    std::unique_ptr<test::PrivateXServer> xvfb;
+    std::unique_ptr<kep::test::PrivateXServer> xvfb;
     platform::PollRunLoop loop;
 };
 

@@ -120,7 +120,7 @@ protected:
     }
     bool registrationsGone() { return hostLoop_->timerCount() == 0 && hostLoop_->eventHandlerCount() == 0; }
 
-    test::PrivateXServer server_;
+    kep::test::PrivateXServer server_;
     std::unique_ptr<HostWindow> host_;
     std::unique_ptr<PluginModule> module_;
     platform::PollRunLoop loop_;
