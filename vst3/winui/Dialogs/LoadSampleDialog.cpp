@@ -8,17 +8,11 @@
 
 namespace kep::vst3::winui {
 
-namespace {
-}
-
-LoadSampleDialog::LoadSampleDialog(const CRect& size) : Widget(size) { setVisible(false); }
+LoadSampleDialog::LoadSampleDialog(const CRect& size) : BrowserDialog(size) {}
 
 void LoadSampleDialog::SetRows(std::vector<Row>&& folders, std::vector<Row>&& files, int32_t selected,
                                const std::string& name, const std::string& path, bool goUp) {
-    folderRows = std::move(folders);
-    fileRows = std::move(files);
-    selectedFolder = selected;
-    currentName = name;
+    takeRows(std::move(folders), std::move(files), selected, name);
     pathText = path;
     canGoUp = goUp;
     invalid();
@@ -47,13 +41,7 @@ void LoadSampleDialog::SetMonitorLevel(int level) {
     invalid();
 }
 
-void LoadSampleDialog::ScrollFileRowIntoView(int row) {
-    if (row < 0 || row >= static_cast<int>(fileRows.size())) return;
-    const double scroll = BrowserGeometry::ScrollToShow(ComputeLayout().fileList, fileRows.size(), fileScroll, row);
-    if (scroll == fileScroll) return;
-    fileScroll = scroll;
-    invalid();
-}
+void LoadSampleDialog::ScrollFileRowIntoView(int row) { showFileRow(ComputeLayout().fileList, row); }
 
 void LoadSampleDialog::SetStatusText(const std::string& text) {
     if (text == channelText) return;
@@ -63,20 +51,10 @@ void LoadSampleDialog::SetStatusText(const std::string& text) {
 
 void LoadSampleDialog::Open(int32_t slot) {
     slotIndex = slot;
-    folderScroll = fileScroll = 0;
-    open = true;
-    setVisible(true);
-    setMouseEnabled(true);
-    invalid();
+    showOverlay();
 }
 
-void LoadSampleDialog::Close() {
-    open = false;
-    pressedPart = {};
-    pressedInside = true;
-    setVisible(false);
-    invalid();
-}
+void LoadSampleDialog::Close() { hideOverlay(); }
 
 LoadSampleDialog::Layout LoadSampleDialog::ComputeLayout() const {
     Layout l{BrowserGeometry(getViewSize()), {}, {}, {}, {}, {}, {}, {}, {}};
@@ -103,23 +81,8 @@ LoadSampleDialog::Part LoadSampleDialog::HitTest(const CPoint& p) const {
         if (!pathText.empty() && l.pathClick.pointInside(p)) return {kPath, -1};
         if (l.g.backRow.pointInside(p)) return {kBack, -1};
     }
-    if (l.g.folderList.pointInside(p)) {
-        const int row = BrowserGeometry::RowAt(l.g.folderList, p, folderScroll, folderRows.size());
-        if (row >= 0) {
-            const CRect R = BrowserGeometry::RowRect(l.g.folderList, row, folderScroll);
-            if (folderRows[static_cast<size_t>(row)].deletable && l.g.FolderCross(R).pointInside(p)) return {kFolderDelete, row};
-            return {kFolderRow, row};
-        }
-    }
-    if (l.fileList.pointInside(p)) {
-        const int row = BrowserGeometry::RowAt(l.fileList, p, fileScroll, fileRows.size());
-        if (row >= 0) {
-            const Row& r = fileRows[static_cast<size_t>(row)];
-            const CRect R = BrowserGeometry::RowRect(l.fileList, row, fileScroll);
-            if (r.deletable && !r.isFolder && BrowserGeometry::FileCross(l.fileList, R).pointInside(p)) return {kFileDelete, row};
-            return {kFileRow, row};
-        }
-    }
+    if (const RowHit h = folderRowAt(l.g, p); h.row >= 0) return {h.onCross ? kFolderDelete : kFolderRow, h.row};
+    if (const RowHit h = fileRowAt(l.fileList, p); h.row >= 0) return {h.onCross ? kFileDelete : kFileRow, h.row};
     return {};
 }
 
@@ -150,17 +113,8 @@ void LoadSampleDialog::paint(DrawContext& context) {
         context.setFontColor(colorBytes(51, 52, 54, 255));
         DrawTrackedTextCentered(context, LevelText(monitorLevel), l.meter, 0.2);
     }
-    DrawBrowserCloseButton(context, l.g.close, pressedIs(kClose));
-    StrokeRoundRectInset(context, l.g.contentFrame, colorBytes(138, 143, 152, 26), 4, 1);
-    DrawBrowserHeader(context, l.g.foldersHeader, "FOLDERS");
-    DrawBrowserHeader(context, l.g.filesHeader, "FILES");
-    if (!pathText.empty()) {
-        context.setFont(segoeSemiboldFont(10));
-        context.setFontColor(colorBytes(96, 117, 148, 191));
-        context.drawString(pathText, {l.g.filesHeader.left + 56, l.g.filesHeader.top, l.g.filesHeader.right - 111,
-                                      l.g.filesHeader.bottom},
-                           kLeftText);
-    }
+    const CRect& header = l.g.filesHeader;
+    drawColumnsFrame(context, l.g, {header.left + 56, header.top, header.right - 111, header.bottom}, pressedIs(kClose));
     DrawBrowserSmallButton(context, l.g.newButton, "ADD", pressedIs(kAdd));
 
     const bool channelLit = pressedIs(kChannel);
@@ -224,15 +178,7 @@ void LoadSampleDialog::onMouseWheelEvent(MouseWheel& event) {
         if (whole != 0) askLevel(static_cast<int32_t>(std::clamp(monitorLevel + whole, 0.0, 100.0)));
         return;
     }
-    const double amount = 36 * d;
-    if (l.fileList.pointInside(event.where)) {
-        fileScroll = std::clamp(fileScroll - amount, 0.0, BrowserGeometry::MaxScroll(l.fileList, fileRows.size()));
-    } else if (l.g.folderList.pointInside(event.where)) {
-        folderScroll = std::clamp(folderScroll - amount, 0.0, BrowserGeometry::MaxScroll(l.g.folderList, folderRows.size()));
-    } else {
-        return;
-    }
-    invalid();
+    if (scrollListAt(l.g, l.fileList, event.where, 36 * d)) invalid();
 }
 
 MouseResult LoadSampleDialog::onMouseDown(const MouseEvent& event) {
@@ -266,13 +212,7 @@ MouseResult LoadSampleDialog::onMouseMoved(const MouseEvent& event) {
         askLevel(std::clamp(levelAtDragStart + static_cast<int32_t>(delta), 0, 100));
         return kMouseEventHandled;
     }
-    if (pressedPart.kind == kNothing) return kMouseEventNotHandled;
-    const bool inside = HitTest(event.where) == pressedPart;
-    if (inside != pressedInside) {
-        pressedInside = inside;
-        invalid();
-    }
-    return kMouseEventHandled;
+    return followPress(event.where);
 }
 
 MouseResult LoadSampleDialog::onMouseUp(const MouseEvent& event) {
@@ -290,44 +230,33 @@ MouseResult LoadSampleDialog::onMouseUp(const MouseEvent& event) {
         }
         return kMouseEventHandled;
     }
-    const Part taken = pressedPart;
-    pressedPart = {};
-    pressedInside = true;
-    if (taken.kind == kNothing) return kMouseEventHandled;
-    invalid();
-    if (open && HitTest(event.where) == taken) activate(taken);
+    Part taken;
+    if (releasePress(event.where, taken)) activate(taken);
     return kMouseEventHandled;
 }
 
 MouseResult LoadSampleDialog::onMouseCancel() {
-    pressedPart = {};
-    pressedInside = true;
+    forgetPress();
     levelDragging = false;
     invalid();
     return kMouseEventHandled;
 }
 
 void LoadSampleDialog::activate(const Part& part) {
-    auto run = [](const std::function<void()>& f) {
-        if (auto copy = f) copy();
-    };
-    auto runRow = [&](const std::function<void(int)>& f) {
-        if (auto copy = f) copy(part.index);
-    };
     switch (part.kind) {
     case kClose:
         if (open) Close();
-        run(onClose);
+        call(onClose);
         break;
-    case kAdd: run(onAddFolder); break;
-    case kChannel: run(onToggleChannel); break;
-    case kAudition: run(onToggleAudition); break;
+    case kAdd: call(onAddFolder); break;
+    case kChannel: call(onToggleChannel); break;
+    case kAudition: call(onToggleAudition); break;
     case kPath:
-    case kBack: run(onUp); break;
-    case kFolderRow: runRow(onSelectFolder); break;
-    case kFolderDelete: runRow(onRemoveFolder); break;
-    case kFileRow: runRow(onActivateEntry); break;
-    case kFileDelete: runRow(onDeleteEntry); break;
+    case kBack: call(onUp); break;
+    case kFolderRow: callRow(onSelectFolder, part.index); break;
+    case kFolderDelete: callRow(onRemoveFolder, part.index); break;
+    case kFileRow: callRow(onActivateEntry, part.index); break;
+    case kFileDelete: callRow(onDeleteEntry, part.index); break;
     default: break;
     }
 }

@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "vst3/winui/Dialogs/BrowserPanel.h"
+#include "vst3/winui/Dialogs/BrowserDialog.h"
 #include "vst3/winui/Files/LoadSampleDialogView.h"
 
 namespace kep::vst3::winui {
 
-class LoadSampleDialog : public Widget, public LoadSampleDialogView {
+class LoadSampleDialog : public BrowserDialog, public LoadSampleDialogView {
 public:
-    using Row = BrowserRow;
-
     enum PartKind : int32_t {
         kNothing = 0,
         kClose = 1,
@@ -29,11 +27,6 @@ public:
         kFolderDelete = 8,
         kFileRow = 9,
         kFileDelete = 10,
-    };
-    struct Part {
-        int32_t kind = kNothing;
-        int32_t index = -1;
-        friend bool operator==(const Part&, const Part&) = default;
     };
     struct Layout {
         BrowserGeometry g;
@@ -62,7 +55,7 @@ public:
     void ScrollFileRowIntoView(int row) override;
 
     Layout ComputeLayout() const;
-    Part HitTest(const CPoint& p) const;
+    Part HitTest(const CPoint& p) const override;
     // "-inf dB", "0.0 dB" or the level in dB with one decimal.
     static std::string LevelText(int32_t level);
 
@@ -73,44 +66,25 @@ public:
     MouseResult onMouseMoved(const MouseEvent& event) override;
     MouseResult onMouseCancel() override;
 
-    std::function<void(int)> onSelectFolder;
     std::function<void(int)> onRemoveFolder;
     std::function<void()> onAddFolder;
-    std::function<void(int)> onActivateEntry;
-    std::function<void(int)> onDeleteEntry;
-    std::function<void()> onUp;
     std::function<void()> onToggleChannel;
     std::function<void()> onToggleAudition;
     std::function<void(int)> onMonitorLevel;
-    std::function<void()> onClose;
-    std::vector<Row> folderRows;
-    std::vector<Row> fileRows;
-    std::string currentName;
-    std::string pathText;
     std::string channelText = "LEFT";
-    int32_t selectedFolder = -1;
     int32_t slotIndex = 0;
     int32_t monitorLevel = kDefaultMonitorLevel;
     bool auditionEnabled = false;
-    bool canGoUp = false;
-    bool open = false;
-    Part pressedPart;
-    bool pressedInside = true;
     bool levelDragging = false;
     bool levelDragMoved = false;
     double lastLevelClickMs = 0;
     double wheelRemainder = 0;
     CPoint dragStart;
     int32_t levelAtDragStart = 0;
-    double folderScroll = 0;
-    double fileScroll = 0;
 
 private:
     void activate(const Part& part);
     void askLevel(int32_t level);
-    bool pressedIs(int32_t kind, int32_t index = -1) const {
-        return pressedInside && pressedPart == Part{kind, index};
-    }
 };
 
 } // namespace kep::vst3::winui

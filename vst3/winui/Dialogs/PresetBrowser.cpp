@@ -7,31 +7,18 @@
 
 namespace kep::vst3::winui {
 
-namespace {
-}
-
-PresetBrowser::PresetBrowser(const CRect& size) : Widget(size) { setVisible(false); }
+PresetBrowser::PresetBrowser(const CRect& size) : BrowserDialog(size) {}
 
 void PresetBrowser::Open(int newMode, std::vector<Row> folders, std::vector<Row> files, int selected,
                          const std::string& name) {
     mode = newMode;
-    folderRows = std::move(folders);
-    fileRows = std::move(files);
-    selectedFolder = selected;
-    currentName = name;
+    takeRows(std::move(folders), std::move(files), selected, name);
     overwriteArmed = false;
-    folderScroll = fileScroll = 0;
-    open = true;
-    setVisible(true);
-    setMouseEnabled(true);
-    invalid();
+    showOverlay();
 }
 
 void PresetBrowser::SetRows(std::vector<Row> folders, std::vector<Row> files, int selected, const std::string& name) {
-    folderRows = std::move(folders);
-    fileRows = std::move(files);
-    selectedFolder = selected;
-    currentName = name;
+    takeRows(std::move(folders), std::move(files), selected, name);
     invalid();
 }
 
@@ -48,21 +35,11 @@ void PresetBrowser::SetOverwriteLook(bool on) {
     invalid();
 }
 
-void PresetBrowser::ScrollFileRowIntoView(int row) {
-    if (row < 0 || row >= static_cast<int>(fileRows.size())) return;
-    const double scroll = BrowserGeometry::ScrollToShow(ComputeLayout().fileList, fileRows.size(), fileScroll, row);
-    if (scroll == fileScroll) return;
-    fileScroll = scroll;
-    invalid();
-}
+void PresetBrowser::ScrollFileRowIntoView(int row) { showFileRow(ComputeLayout().fileList, row); }
 
 void PresetBrowser::Close() {
-    open = false;
     overwriteArmed = false;
-    pressedPart = {};
-    pressedInside = true;
-    setVisible(false);
-    invalid();
+    hideOverlay();
 }
 
 PresetBrowser::Layout PresetBrowser::ComputeLayout() const {
@@ -88,24 +65,9 @@ PresetBrowser::Part PresetBrowser::HitTest(const CPoint& p) const {
     }
     if (l.g.newButton.pointInside(p)) return {kNewFolder, -1};
     if (canGoUp && !pathText.empty() && l.pathClick.pointInside(p)) return {kPath, -1};
-    if (l.g.folderList.pointInside(p)) {
-        const int row = BrowserGeometry::RowAt(l.g.folderList, p, folderScroll, folderRows.size());
-        if (row >= 0) {
-            const CRect R = BrowserGeometry::RowRect(l.g.folderList, row, folderScroll);
-            if (folderRows[static_cast<size_t>(row)].deletable && l.g.FolderCross(R).pointInside(p)) return {kFolderDelete, row};
-            return {kFolderRow, row};
-        }
-    }
+    if (const RowHit h = folderRowAt(l.g, p); h.row >= 0) return {h.onCross ? kFolderDelete : kFolderRow, h.row};
     if (nestedListing && canGoUp && l.g.backRow.pointInside(p)) return {kBack, -1};
-    if (l.fileList.pointInside(p)) {
-        const int row = BrowserGeometry::RowAt(l.fileList, p, fileScroll, fileRows.size());
-        if (row >= 0) {
-            const Row& r = fileRows[static_cast<size_t>(row)];
-            const CRect R = BrowserGeometry::RowRect(l.fileList, row, fileScroll);
-            if (r.deletable && !r.isFolder && BrowserGeometry::FileCross(l.fileList, R).pointInside(p)) return {kFileDelete, row};
-            return {kFileRow, row};
-        }
-    }
+    if (const RowHit h = fileRowAt(l.fileList, p); h.row >= 0) return {h.onCross ? kFileDelete : kFileRow, h.row};
     return {};
 }
 
@@ -130,15 +92,7 @@ void PresetBrowser::paint(DrawContext& context) {
         context.setFontColor(colorBytes(0, 0, 0, 255));
         context.drawString(overwriteArmed ? "overwrite ?" : "Save", l.saveButton, kCenterText);
     }
-    DrawBrowserCloseButton(context, l.g.close, pressedIs(kClose));
-    StrokeRoundRectInset(context, l.g.contentFrame, colorBytes(138, 143, 152, 26), 4, 1);
-    DrawBrowserHeader(context, l.g.foldersHeader, "FOLDERS");
-    DrawBrowserHeader(context, l.g.filesHeader, "FILES");
-    if (!pathText.empty()) {
-        context.setFont(segoeSemiboldFont(10));
-        context.setFontColor(colorBytes(96, 117, 148, 191));
-        context.drawString(pathText, l.pathText, kLeftText);
-    }
+    drawColumnsFrame(context, l.g, l.pathText, pressedIs(kClose));
     DrawBrowserSmallButton(context, l.g.newButton, "NEW", pressedIs(kNewFolder));
     context.drawLine({l.g.colSplit, P.top + 52}, {l.g.colSplit, P.bottom - 8}, colorBytes(118, 126, 136, 51), 1);
 
@@ -158,13 +112,7 @@ void PresetBrowser::onMouseWheelEvent(MouseWheel& event) {
     if (!open || event.deltaY == 0 || !std::isfinite(event.deltaY)) return;
     const double amount = 36 * (event.precise ? event.deltaY / 3 : event.deltaY);
     const Layout l = ComputeLayout();
-    if (l.fileList.pointInside(event.where)) {
-        fileScroll = std::clamp(fileScroll - amount, 0.0, BrowserGeometry::MaxScroll(l.fileList, fileRows.size()));
-    } else if (l.g.folderList.pointInside(event.where)) {
-        folderScroll = std::clamp(folderScroll - amount, 0.0, BrowserGeometry::MaxScroll(l.g.folderList, folderRows.size()));
-    } else {
-        return;
-    }
+    if (!scrollListAt(l.g, l.fileList, event.where, amount)) return;
     event.consumed = true;
     invalid();
 }
@@ -186,29 +134,19 @@ MouseResult PresetBrowser::onMouseDown(const MouseEvent& event) {
 }
 
 MouseResult PresetBrowser::onMouseMoved(const MouseEvent& event) {
-    if (!open || pressedPart.kind == kNothing || !event.left) return kMouseEventNotHandled;
-    const bool inside = HitTest(event.where) == pressedPart;
-    if (inside != pressedInside) {
-        pressedInside = inside;
-        invalid();
-    }
-    return kMouseEventHandled;
+    if (!open || !event.left) return kMouseEventNotHandled;
+    return followPress(event.where);
 }
 
 MouseResult PresetBrowser::onMouseUp(const MouseEvent& event) {
     if (!open) return kMouseEventNotHandled;
-    const Part taken = pressedPart;
-    pressedPart = {};
-    pressedInside = true;
-    if (taken.kind == kNothing) return kMouseEventHandled;
-    invalid();
-    if (HitTest(event.where) == taken) activate(taken);
+    Part taken;
+    if (releasePress(event.where, taken)) activate(taken);
     return kMouseEventHandled;
 }
 
 MouseResult PresetBrowser::onMouseCancel() {
-    pressedPart = {};
-    pressedInside = true;
+    forgetPress();
     invalid();
     return kMouseEventHandled;
 }
@@ -218,26 +156,20 @@ void PresetBrowser::activate(const Part& part) {
         overwriteArmed = false;
         invalid();
     }
-    auto run = [](const std::function<void()>& f) {
-        if (auto copy = f) copy();
-    };
-    auto runRow = [&](const std::function<void(int)>& f) {
-        if (auto copy = f) copy(part.index);
-    };
     switch (part.kind) {
     case kClose:
         if (open) Close();
-        run(onClose);
+        call(onClose);
         break;
-    case kSave: run(onSave); break;
-    case kDefault: run(onDefault); break;
-    case kNewFolder: run(onNewFolder); break;
+    case kSave: call(onSave); break;
+    case kDefault: call(onDefault); break;
+    case kNewFolder: call(onNewFolder); break;
     case kPath:
-    case kBack: run(onUp); break;
-    case kFolderRow: runRow(onSelectFolder); break;
-    case kFolderDelete: runRow(onDeleteFolder); break;
-    case kFileRow: runRow(onActivateEntry); break;
-    case kFileDelete: runRow(onDeleteEntry); break;
+    case kBack: call(onUp); break;
+    case kFolderRow: callRow(onSelectFolder, part.index); break;
+    case kFolderDelete: callRow(onDeleteFolder, part.index); break;
+    case kFileRow: callRow(onActivateEntry, part.index); break;
+    case kFileDelete: callRow(onDeleteEntry, part.index); break;
     default: break;
     }
 }

@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "vst3/winui/Dialogs/BrowserPanel.h"
+#include "vst3/winui/Dialogs/BrowserDialog.h"
 
 namespace kep::vst3::winui {
 
-class PresetBrowser : public Widget, public PresetBrowserView {
+class PresetBrowser : public BrowserDialog, public PresetBrowserView {
 public:
-    using Row = BrowserRow;
-
     enum PartKind : int32_t {
         kNothing = 0,
         kClose = 1,
@@ -30,12 +28,6 @@ public:
         kFileRow = 10,
         kFileDelete = 11,
     };
-    struct Part {
-        int32_t kind = kNothing;
-        int32_t index = -1;
-        friend bool operator==(const Part&, const Part&) = default;
-    };
-
     struct Layout {
         BrowserGeometry g;
         CRect nameField, defaultLink, saveButton, pathText, pathClick, fileList;
@@ -57,7 +49,7 @@ public:
     void ScrollFileRowIntoView(int row) override;
 
     Layout ComputeLayout() const;
-    Part HitTest(const CPoint& p) const;
+    Part HitTest(const CPoint& p) const override;
 
     void paint(DrawContext& context) override;
     void onMouseWheelEvent(MouseWheel& event) override;
@@ -66,35 +58,16 @@ public:
     MouseResult onMouseMoved(const MouseEvent& event) override;
     MouseResult onMouseCancel() override;
 
-    std::function<void(int)> onSelectFolder;
-    std::function<void(int)> onActivateEntry;
-    std::function<void(int)> onDeleteEntry;
     std::function<void()> onNewFolder;
     std::function<void(int)> onDeleteFolder;
-    std::function<void()> onClose;
     std::function<void()> onSave;
     std::function<void()> onDefault;
-    std::function<void()> onUp;
     int32_t mode = 0;
-    Part pressedPart;
-    bool pressedInside = true;
     bool nestedListing = false;
-    bool canGoUp = false;
-    std::string pathText;
-    std::vector<Row> folderRows;
-    std::vector<Row> fileRows;
-    std::string currentName;
-    int32_t selectedFolder = -1;
     bool overwriteArmed = false;
-    double folderScroll = 0;
-    double fileScroll = 0;
-    bool open = false;
 
 private:
     void activate(const Part& part);
-    bool pressedIs(int32_t kind, int32_t index = -1) const {
-        return pressedInside && pressedPart == Part{kind, index};
-    }
 };
 
 } // namespace kep::vst3::winui
