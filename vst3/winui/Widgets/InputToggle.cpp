@@ -4,7 +4,8 @@
 
 namespace kep::vst3::winui {
 
-InputToggle::InputToggle(const CRect& size, ControlListener* listener, int32_t tag) : Control(size, listener, tag) {}
+InputToggle::InputToggle(const CRect& size, ControlListener* listener, int32_t tag)
+    : ClickButton(size, listener, tag) {}
 
 const char* InputToggle::ModeText(int32_t mode) {
     return mode == 1 ? "INPUT ON" : mode == 2 ? "RESAMPLE" : "INPUT OFF";
@@ -30,41 +31,6 @@ void InputToggle::paint(DrawContext& context) {
     context.fillEllipse({x0, c - 3.5, x0 + 7, c + 3.5}, paletteColor(on ? PaletteKey::inputChipOn : PaletteKey::inputChipDot));
     context.setFontColor(paletteColor(on ? PaletteKey::inputChipTextOn : PaletteKey::inputChipTextOff));
     DrawTrackedTextCentered(context, text, {x0 + 13, v.top, x0 + 13 + w, v.bottom}, 0.7);
-}
-
-MouseResult InputToggle::onMouseDown(const MouseEvent& event) {
-    if (!event.left) return kMouseEventNotHandled;
-    if (!pressed) {
-        pressed = true;
-        invalid();
-    }
-    return kMouseEventHandled;
-}
-
-MouseResult InputToggle::onMouseMoved(const MouseEvent& event) {
-    if (!event.left) return kMouseEventNotHandled;
-    const bool inside = getViewSize().pointInside(event.where);
-    if (inside != pressed) {
-        pressed = inside;
-        invalid();
-    }
-    return kMouseEventHandled;
-}
-
-MouseResult InputToggle::onMouseUp(const MouseEvent& event) {
-    if (!pressed) return kMouseEventHandled;
-    pressed = false;
-    invalid();
-    if (getViewSize().pointInside(event.where)) clickReport();
-    return kMouseEventHandled;
-}
-
-MouseResult InputToggle::onMouseCancel() {
-    if (pressed) {
-        pressed = false;
-        invalid();
-    }
-    return kMouseEventHandled;
 }
 
 } // namespace kep::vst3::winui

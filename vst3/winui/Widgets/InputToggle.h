@@ -4,24 +4,19 @@
 
 #include <string>
 
-#include "vst3/winui/Widgets/Control.h"
+#include "vst3/winui/Widgets/ClickButton.h"
 
 namespace kep::vst3::winui {
 
-class InputToggle : public Control {
+class InputToggle : public ClickButton {
 public:
     InputToggle(const CRect& size, ControlListener* listener, int32_t tag);
 
     static const char* ModeText(int32_t mode);
 
     void paint(DrawContext& context) override;
-    MouseResult onMouseDown(const MouseEvent& event) override;
-    MouseResult onMouseUp(const MouseEvent& event) override;
-    MouseResult onMouseMoved(const MouseEvent& event) override;
-    MouseResult onMouseCancel() override;
 
     int32_t mode = 0;
-    bool pressed = false;
 };
 
 } // namespace kep::vst3::winui

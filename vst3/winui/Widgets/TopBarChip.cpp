@@ -10,7 +10,7 @@ const ui::Color kPressed = rgba(0xBCB6A3FF);
 
 TopBarChip::TopBarChip(const CRect& size, ControlListener* listener, int32_t tag, const std::string& label_,
                        int32_t kind_, const ThemePalette& p)
-    : Control(size, listener, tag), label(label_), kind(kind_) {
+    : ClickButton(size, listener, tag), label(label_), kind(kind_) {
     textColor = p.color(PaletteKey::topbarButtonText);
     onTextColor = textColor;
     onColor = p.color(PaletteKey::topbarButtonBg);
@@ -111,41 +111,6 @@ void TopBarChip::paint(DrawContext& context) {
         const double w = context.getStringWidth(label);
         context.drawString(label, {icon.right + 6, v.top, icon.right + 6 + w, v.bottom}, kCenterText);
     }
-}
-
-MouseResult TopBarChip::onMouseDown(const MouseEvent& event) {
-    if (!event.left) return kMouseEventNotHandled;
-    if (!pressed) {
-        pressed = true;
-        invalid();
-    }
-    return kMouseEventHandled;
-}
-
-MouseResult TopBarChip::onMouseMoved(const MouseEvent& event) {
-    if (!event.left) return kMouseEventNotHandled;
-    const bool inside = getViewSize().pointInside(event.where);
-    if (inside != pressed) {
-        pressed = inside;
-        invalid();
-    }
-    return kMouseEventHandled;
-}
-
-MouseResult TopBarChip::onMouseUp(const MouseEvent& event) {
-    if (!pressed) return kMouseEventHandled;
-    pressed = false;
-    invalid();
-    if (getViewSize().pointInside(event.where)) clickReport();
-    return kMouseEventHandled;
-}
-
-MouseResult TopBarChip::onMouseCancel() {
-    if (pressed) {
-        pressed = false;
-        invalid();
-    }
-    return kMouseEventHandled;
 }
 
 } // namespace kep::vst3::winui

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "vst3/winui/Widgets/Control.h"
+#include "vst3/winui/Widgets/ClickButton.h"
 
 namespace kep::vst3::winui {
 
-class TopBarChip : public Control {
+class TopBarChip : public ClickButton {
 public:
     enum Kind : int32_t { kNone = 0, kUndo = 1, kRedo = 2, kSave = 3, kMenu = 4, kKeyboard = 5, kDot = 6 };
 
@@ -25,10 +25,6 @@ public:
 
     void DrawIcon(DrawContext& context, const CRect& rect, const ui::Color& colour) const;
     void paint(DrawContext& context) override;
-    MouseResult onMouseDown(const MouseEvent& event) override;
-    MouseResult onMouseUp(const MouseEvent& event) override;
-    MouseResult onMouseMoved(const MouseEvent& event) override;
-    MouseResult onMouseCancel() override;
 
     std::string label;
     int32_t kind = kNone;
@@ -36,7 +32,6 @@ public:
     bool litWhenOn = false;
     bool useOwnOnColors = false;
     bool dimmed = false;
-    bool pressed = false;
     ui::Color textColor;
     ui::Color onColor;
     ui::Color onTextColor;
