@@ -81,18 +81,9 @@ void KepSampleEditorViewWin::AskPrompt(const std::string& title, const std::stri
 void KepSampleEditorViewWin::LayoutModalPromptField() {
     if (promptField == nullptr || modalDialog == nullptr) return;
     if (modalDialog->shown && modalDialog->kind == ModalDialog::Prompt) {
-        const CRect r = modalDialog->ComputeLayout().textField;
-        if (promptField->getViewSize() != r) {
-            promptField->invalid();
-            promptField->setViewSize(r);
-        }
-        promptField->setMouseEnabled(true);
-        promptField->setVisible(true);
-        promptField->invalid();
-    } else if (promptField->isVisible()) {
-        promptField->looseFocus();
-        promptField->setVisible(false);
-        promptField->setMouseEnabled(false);
+        promptField->showAt(modalDialog->ComputeLayout().textField);
+    } else {
+        promptField->hideField();
     }
 }
 

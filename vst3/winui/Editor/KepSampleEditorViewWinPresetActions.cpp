@@ -2,7 +2,6 @@
 // under a typed name, library folders, deleting presets, and the four transfer actions. The file
 // work is the preset library's and the transfer's; the editor hands them its views.
 
-#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,24 +54,9 @@ void KepSampleEditorViewWin::LayoutPresetNameField() {
     TextEdit* field = presetNameField;
     if (field == nullptr) return;
     if (presetBrowser != nullptr && presetBrowser->IsShown() && presetBrowser->IsSaveMode()) {
-        const CRect r = presetBrowser->getViewSize();
-        const double w = r.getWidth();
-        const double h = r.getHeight();
-        const double panelHeight = std::max(301.5, 0.75 * h);
-        const double x = r.left + (w - 0.8 * w) / 2 + 140;
-        const double y = r.top + (h - panelHeight) / 2 + 11;
-        const CRect place(x, y, x + 206, y + 30);
-        if (field->getViewSize() != place) {
-            field->invalid();
-            field->setViewSize(place);
-        }
-        field->setMouseEnabled(true);
-        field->setVisible(true);
-        field->invalid();
-    } else if (field->isVisible()) {
-        field->looseFocus();
-        field->setVisible(false);
-        field->setMouseEnabled(false);
+        field->showAt(presetBrowser->ComputeLayout().nameField);
+    } else {
+        field->hideField();
     }
 }
 

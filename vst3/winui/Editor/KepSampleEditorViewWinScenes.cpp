@@ -288,15 +288,9 @@ void KepSampleEditorViewWin::OpenSceneEditor(int scene) {
 void KepSampleEditorViewWin::LayoutSceneNameField() {
     if (sceneEditorDialog == nullptr || sceneNameField == nullptr) return;
     if (sceneEditorDialog->shown) {
-        const CRect box = sceneEditorDialog->ComputeLayout().nameBox;
-        if (sceneNameField->getViewSize() != box) sceneNameField->setViewSize(box);
-        sceneNameField->setMouseEnabled(true);
-        sceneNameField->setVisible(true);
-        sceneNameField->invalid();
-    } else if (sceneNameField->isVisible()) {
-        sceneNameField->looseFocus();
-        sceneNameField->setVisible(false);
-        sceneNameField->setMouseEnabled(false);
+        sceneNameField->showAt(sceneEditorDialog->ComputeLayout().nameBox);
+    } else {
+        sceneNameField->hideField();
     }
 }
 

@@ -103,18 +103,9 @@ void KepSampleEditorViewWin::LayoutWaveformNameField() {
             const std::string name = waveformSlotName(model.CurrentSlot());
             if (field->getText() != name) field->setText(name);
         }
-        const CRect place = waveformDialog->ComputeLayout().nameBox;
-        if (field->getViewSize() != place) {
-            field->invalid();
-            field->setViewSize(place);
-        }
-        field->setMouseEnabled(true);
-        field->setVisible(true);
-        field->invalid();
-    } else if (field->isVisible()) {
-        field->looseFocus();
-        field->setVisible(false);
-        field->setMouseEnabled(false);
+        field->showAt(waveformDialog->ComputeLayout().nameBox);
+    } else {
+        field->hideField();
     }
 }
 

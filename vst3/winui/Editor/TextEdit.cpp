@@ -40,6 +40,23 @@ void TextEdit::looseFocus() {
 
 bool TextEdit::isEditing() const { return field_->isFocused(); }
 
+void TextEdit::showAt(const CRect& place) {
+    if (getViewSize() != place) {
+        invalid();
+        setViewSize(place);
+    }
+    setMouseEnabled(true);
+    setVisible(true);
+    invalid();
+}
+
+void TextEdit::hideField() {
+    if (!isVisible()) return;
+    looseFocus();
+    setVisible(false);
+    setMouseEnabled(false);
+}
+
 void TextEdit::layout() { field_->setFrame(bounds()); }
 
 void TextEdit::paint(DrawContext& context) {

@@ -33,6 +33,10 @@ public:
     // Ends editing: the field gives up the keyboard focus and reports its text.
     void looseFocus();
     bool isEditing() const;
+    // A field laid over a dialog: shown at its place there and taking the mouse, or, once the
+    // dialog goes, hidden with its editing ended.
+    void showAt(const CRect& place);
+    void hideField();
 
     void paint(DrawContext& context) override;
     void layout() override;
