@@ -8,6 +8,7 @@
 #include "ui/Font.h"
 #include "vst3/winui/Editor/EditorFrame.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
+#include "vst3/winui/Editor/PanelButtonStyle.h"
 #include "vst3/winui/Editor/SamplerKnobSpecs.h"
 #include "vst3/winui/Widgets/Caption.h"
 #include "vst3/winui/Widgets/Chip.h"
@@ -38,23 +39,11 @@ ui::Color withAlphaScaled(ui::Color color, double factor) {
 }
 
 ChipStyle baseChipStyle(const ThemePalette& p) {
-    ChipStyle s;
-    s.cornerRadius = 2.0;
+    ChipStyle s = panelButtonStyle(p);
     s.fontSize = 7.9;
     s.tracking = 0.6;
     s.boldFont = true;
-    s.fillColor = p.color(PaletteKey::buttonBg);
-    s.borderColor = p.color(PaletteKey::buttonBorder);
-    s.textColor = p.color(PaletteKey::buttonText);
-    s.litFillColor = p.color(PaletteKey::buttonBg);
-    s.litBorderColor = ui::Color::fromRGBA32(0x0F1012FF);
-    s.litTextColor = p.color(PaletteKey::buttonActiveText);
     s.progressColor = withAlphaScaled(ui::Color::fromRGBA32(0xBCB6A3FF), 0.7);
-    s.align = kCenterText;
-    s.litWhilePressed = true;
-    s.secondaryFontSize = 8.8;
-    s.secondaryColor = p.color(PaletteKey::stepsMuted);
-    s.litSecondaryColor = p.color(PaletteKey::stepsMuted);
     return s;
 }
 

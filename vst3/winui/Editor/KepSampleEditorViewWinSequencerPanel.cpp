@@ -9,6 +9,7 @@
 #include "ui/Font.h"
 #include "vst3/winui/Editor/EditorFrame.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
+#include "vst3/winui/Editor/PanelButtonStyle.h"
 #include "vst3/winui/Editor/SequencerLaneKinds.h"
 #include "vst3/winui/Widgets/BarLane.h"
 #include "vst3/winui/Widgets/Caption.h"
@@ -39,23 +40,11 @@ ui::Color unroundedScaledAlpha(ui::Color color, double factor) {
 }
 
 ChipStyle sequencerStyle(const ThemePalette& p) {
-    ChipStyle s;
-    s.cornerRadius = 2.0;
+    ChipStyle s = panelButtonStyle(p);
     s.fontSize = 9.0;
     s.tracking = 0;
     s.boldFont = false;
-    s.fillColor = p.color(PaletteKey::buttonBg);
-    s.borderColor = p.color(PaletteKey::buttonBorder);
-    s.textColor = p.color(PaletteKey::buttonText);
-    s.litFillColor = p.color(PaletteKey::buttonBg);
-    s.litBorderColor = ui::Color::fromRGBA32(0x0F1012FF);
-    s.litTextColor = p.color(PaletteKey::buttonActiveText);
     s.progressColor = p.color(PaletteKey::sceneActiveBg);
-    s.align = kCenterText;
-    s.litWhilePressed = true;
-    s.secondaryFontSize = 8.8;
-    s.secondaryColor = p.color(PaletteKey::stepsMuted);
-    s.litSecondaryColor = p.color(PaletteKey::stepsMuted);
     return s;
 }
 
