@@ -19,18 +19,6 @@ namespace {
 
 bool call(const std::function<bool()>& f) { return f && f(); }
 
-std::optional<ThemeRecord> findIn(const std::vector<ThemeRecord>& themes, const ThemeRecord& theme) {
-    if (!theme.library_id.empty()) {
-        for (const ThemeRecord& installed : themes) {
-            if (installed.library_id == theme.library_id && installed == theme) return installed;
-        }
-    }
-    for (const ThemeRecord& installed : themes) {
-        if (installed == theme) return installed;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 EditorThemes::EditorThemes(EditorThemesHost host, EditorDialogs* dialogs, DropdownMenu* menu, ui::FileChooser* chooser)
@@ -100,7 +88,7 @@ void EditorThemes::ApplyTheme(bool defer) {
 void EditorThemes::ShowThemeMenu(const ui::Rect& anchor) {
     if (menu_ == nullptr) return;
     themeMenuThemes = allThemes();
-    const auto match = findIn(themeMenuThemes, currentTheme);
+    const auto match = findThemeIn(themeMenuThemes, currentTheme);
     std::vector<DropdownItem> items;
     for (const ThemeRecord& theme : themeMenuThemes) {
         DropdownItem item;

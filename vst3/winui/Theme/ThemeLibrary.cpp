@@ -80,8 +80,9 @@ std::vector<ThemeRecord> allThemes() {
     return themes;
 }
 
-std::optional<ThemeRecord> findInstalledTheme(const ThemeRecord& theme) {
-    const std::vector<ThemeRecord> themes = allThemes();
+std::optional<ThemeRecord> findInstalledTheme(const ThemeRecord& theme) { return findThemeIn(allThemes(), theme); }
+
+std::optional<ThemeRecord> findThemeIn(const std::vector<ThemeRecord>& themes, const ThemeRecord& theme) {
     if (!theme.library_id.empty()) {
         for (const ThemeRecord& installed : themes) {
             if (installed.library_id == theme.library_id && installed == theme) return installed;

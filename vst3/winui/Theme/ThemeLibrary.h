@@ -36,6 +36,8 @@ std::vector<ThemeRecord> allThemes();
 
 // The installed theme that looks like `theme`, preferring one with the same library id.
 std::optional<ThemeRecord> findInstalledTheme(const ThemeRecord& theme);
+// The same search in a list already read.
+std::optional<ThemeRecord> findThemeIn(const std::vector<ThemeRecord>& themes, const ThemeRecord& theme);
 std::optional<ThemeRecord> findThemeByLibraryId(std::string_view id);
 
 // theme.json read over the first built-in theme, or that theme when the file does not read.
