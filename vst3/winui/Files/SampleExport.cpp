@@ -75,17 +75,8 @@ static std::vector<uint8_t> slotSampleFile(const EditorSlot& slot) {
 
 void SampleExport::SaveSlotSampleAsWav() {
     if (!canChoose() || !model_.CurrentSlot().hasAudio()) return;
-    ui::FileChooserRequest request;
-    request.mode = ui::FileChooserRequest::Mode::saveFile;
-    request.title = "Save slot sample as WAV";
-    request.proposedName = DefaultWavFileName();
-    request.filters.push_back(kWavFilter);
     // The sample is taken now: the chooser answers later, when another slot may be current.
-    std::weak_ptr<int> alive = alive_;
-    chooser_->choose(request, [alive, bytes = slotSampleFile(model_.CurrentSlot())](ui::FileChooserResult result) {
-        if (!alive.expired() && result.succeeded() && !result.paths.empty())
-            writeFileAtomically(result.paths.front(), std::span<const uint8_t>(bytes));
-    });
+    chooseWavTarget("Save slot sample as WAV", slotSampleFile(model_.CurrentSlot()));
 }
 
 void SampleExport::SaveSlotSampleTo(const fs::path& file) {
@@ -113,10 +104,13 @@ void SampleExport::SaveSelectionAsWav() {
     std::vector<uint8_t> bytes = exportedWav(std::span<const int16_t>(wav->samples).subspan(first, last - first),
                                              wav->sampleRate, slot.sample_gain_db);
     if (bytes.empty()) return;
+    chooseWavTarget("Save selection as WAV", std::move(bytes));
+}
 
+void SampleExport::chooseWavTarget(const char* title, std::vector<uint8_t> bytes) {
     ui::FileChooserRequest request;
     request.mode = ui::FileChooserRequest::Mode::saveFile;
-    request.title = "Save selection as WAV";
+    request.title = title;
     request.proposedName = DefaultWavFileName();
     request.filters.push_back(kWavFilter);
     std::weak_ptr<int> alive = alive_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kep::ui {
 class FileChooser;
@@ -40,6 +41,8 @@ public:
 
 private:
     bool canChoose() const;
+    // Asks where to save a WAV file and writes the bytes there once the chooser answers.
+    void chooseWavTarget(const char* title, std::vector<uint8_t> bytes);
 
     EditorModel& model_;
     SlotAudio& audio_;
