@@ -4,7 +4,7 @@
 
 namespace kep::vst3::winui {
 
-AboutDialog::AboutDialog(const CRect& size) : Widget(size) { setVisible(false); }
+AboutDialog::AboutDialog(const CRect& size) : ButtonDialog(size) {}
 
 void AboutDialog::Show(const std::string& version) {
     versionText = version;
@@ -77,10 +77,6 @@ void AboutDialog::paint(DrawContext& context) {
     context.drawString(versionText, l.footer, kLeftText);
 }
 
-void AboutDialog::onMouseWheelEvent(MouseWheel& event) {
-    if (shown) event.consumed = true;
-}
-
 MouseResult AboutDialog::onMouseDown(const MouseEvent& event) {
     if (!shown) return kMouseEventNotHandled;
     if (!event.left) return kMouseEventHandled;
@@ -94,30 +90,13 @@ MouseResult AboutDialog::onMouseDown(const MouseEvent& event) {
     if (l.close.pointInside(p)) part = 1;
     else if (l.values[0].pointInside(p)) part = 2;
     else if (l.values[1].pointInside(p)) part = 3;
-    if (part != 0) {
-        pressed = part;
-        pressInside = true;
-        invalid();
-    }
-    return kMouseEventHandled;
-}
-
-MouseResult AboutDialog::onMouseMoved(const MouseEvent& event) {
-    if (!shown || pressed == 0 || !event.left) return kMouseEventNotHandled;
-    const bool inside = pressedRect(ComputeLayout(), pressed).pointInside(event.where);
-    if (inside != pressInside) {
-        pressInside = inside;
-        invalid();
-    }
+    if (part != 0) press(part);
     return kMouseEventHandled;
 }
 
 MouseResult AboutDialog::onMouseUp(const MouseEvent& event) {
     if (!shown) return kMouseEventNotHandled;
-    const int32_t part = pressed;
-    pressed = 0;
-    pressInside = true;
-    invalid();
+    const int32_t part = takePress();
     if (part == 0 || !pressedRect(ComputeLayout(), part).pointInside(event.where)) return kMouseEventHandled;
     if (part == 1) {
         Hide();

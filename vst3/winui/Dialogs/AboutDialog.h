@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "vst3/winui/Widgets/Widget.h"
+#include "vst3/winui/Dialogs/ButtonDialog.h"
 
 namespace kep::vst3::winui {
 
-class AboutDialog : public Widget {
+class AboutDialog : public ButtonDialog {
 public:
     struct Row {
         const char* label;
@@ -33,20 +33,17 @@ public:
     Layout ComputeLayout() const;
 
     void paint(DrawContext& context) override;
-    void onMouseWheelEvent(MouseWheel& event) override;
     MouseResult onMouseDown(const MouseEvent& event) override;
     MouseResult onMouseUp(const MouseEvent& event) override;
-    MouseResult onMouseMoved(const MouseEvent& event) override;
 
     std::function<void()> onWebsite;
     std::function<void()> onManual;
     std::string versionText;
-    bool shown = false;
-    int32_t pressed = 0;  // 0 none, 1 close, 2 Website, 3 Manual
-    bool pressInside = true;
 
 private:
+    // Parts: 1 close, 2 Website, 3 Manual.
     CRect pressedRect(const Layout& layout, int32_t part) const;
+    CRect rectOfPart(int32_t part) const override { return pressedRect(ComputeLayout(), part); }
 };
 
 } // namespace kep::vst3::winui

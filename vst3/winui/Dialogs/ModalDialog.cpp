@@ -41,7 +41,7 @@ std::vector<std::string> wrapDialogText(const std::string& message) {
     return out;
 }
 
-ModalDialog::ModalDialog(const CRect& size) : Widget(size) { setVisible(false); }
+ModalDialog::ModalDialog(const CRect& size) : ButtonDialog(size) {}
 
 void ModalDialog::Configure(int32_t newKind, const std::string& newTitle, const std::string& newMessage,
                             const std::string& newOkLabel, const std::string& newCancelLabel) {
@@ -154,10 +154,6 @@ void ModalDialog::paint(DrawContext& context) {
     drawButton(context, l.ok, okLabel, 3, true);
 }
 
-void ModalDialog::onMouseWheelEvent(MouseWheel& event) {
-    if (shown) event.consumed = true;
-}
-
 MouseResult ModalDialog::onMouseDown(const MouseEvent& event) {
     if (!shown) return kMouseEventNotHandled;
     if (!event.left) return kMouseEventHandled;
@@ -167,31 +163,15 @@ MouseResult ModalDialog::onMouseDown(const MouseEvent& event) {
         Dismiss();
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
-    if (l.close.pointInside(p)) pressed = 1;
-    else if (kind != Alert && l.cancel.pointInside(p)) pressed = 2;
-    else if (l.ok.pointInside(p) && okEnabled) pressed = 3;
-    else return kMouseEventHandled;
-    pressInside = true;
-    invalid();
-    return kMouseEventHandled;
-}
-
-MouseResult ModalDialog::onMouseMoved(const MouseEvent& event) {
-    if (!shown || pressed == 0 || !event.left) return kMouseEventNotHandled;
-    const bool inside = buttonRect(ComputeLayout(), pressed).pointInside(event.where);
-    if (inside != pressInside) {
-        pressInside = inside;
-        invalid();
-    }
+    if (l.close.pointInside(p)) press(1);
+    else if (kind != Alert && l.cancel.pointInside(p)) press(2);
+    else if (l.ok.pointInside(p) && okEnabled) press(3);
     return kMouseEventHandled;
 }
 
 MouseResult ModalDialog::onMouseUp(const MouseEvent& event) {
     if (!shown) return kMouseEventNotHandled;
-    const int32_t role = pressed;
-    pressed = 0;
-    pressInside = true;
-    invalid();
+    const int32_t role = takePress();
     const bool inside = buttonRect(ComputeLayout(), role).pointInside(event.where);
     if (role == 3 && inside && okEnabled) Accept();
     else if ((role == 1 || role == 2) && inside) Dismiss();

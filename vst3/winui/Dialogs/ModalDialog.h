@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vst3/winui/Widgets/Widget.h"
+#include "vst3/winui/Dialogs/ButtonDialog.h"
 
 namespace kep::vst3::winui {
 
@@ -16,7 +16,7 @@ namespace kep::vst3::winui {
 // a longer word stands alone, trailing empty lines are dropped.
 std::vector<std::string> wrapDialogText(const std::string& message);
 
-class ModalDialog : public Widget {
+class ModalDialog : public ButtonDialog {
 public:
     enum Kind : int32_t { Alert = 0, Confirm = 1, Prompt = 2 };
 
@@ -33,10 +33,8 @@ public:
     void Accept();
 
     void paint(DrawContext& context) override;
-    void onMouseWheelEvent(MouseWheel& event) override;
     MouseResult onMouseDown(const MouseEvent& event) override;
     MouseResult onMouseUp(const MouseEvent& event) override;
-    MouseResult onMouseMoved(const MouseEvent& event) override;
 
     std::function<void(std::string)> onAccept;
     std::function<void()> onDismiss;
@@ -48,13 +46,12 @@ public:
     std::string cancelLabel = "Cancel";
     std::string text;
     bool okEnabled = true;
-    bool shown = false;
-    int32_t pressed = 0;  // 0 none, 1 close, 2 cancel, 3 OK
-    bool pressInside = true;
 
 private:
+    // Parts: 1 close, 2 cancel, 3 OK.
     void hide();
     CRect buttonRect(const Layout& layout, int32_t role) const;
+    CRect rectOfPart(int32_t part) const override { return buttonRect(ComputeLayout(), part); }
     void drawButton(DrawContext& context, const CRect& rect, const std::string& label, int32_t role, bool primary) const;
 };
 

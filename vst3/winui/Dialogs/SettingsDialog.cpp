@@ -4,9 +4,7 @@
 
 namespace kep::vst3::winui {
 
-SettingsDialog::SettingsDialog(const CRect& size, double scale_) : Widget(size), scale(scale_ > 0 ? scale_ : 1) {
-    setVisible(false);
-}
+SettingsDialog::SettingsDialog(const CRect& size, double scale_) : ButtonDialog(size), scale(scale_ > 0 ? scale_ : 1) {}
 
 void SettingsDialog::SetThemeInfo(const std::string& name, bool deletable, const std::string& status) {
     if (name == themeName && deletable == canDelete && status == statusText) return;
@@ -126,10 +124,6 @@ void SettingsDialog::paint(DrawContext& context) {
     }
 }
 
-void SettingsDialog::onMouseWheelEvent(MouseWheel& event) {
-    if (shown) event.consumed = true;
-}
-
 MouseResult SettingsDialog::onMouseDown(const MouseEvent& event) {
     if (!shown) return kMouseEventNotHandled;
     if (!event.left) return kMouseEventHandled;
@@ -144,32 +138,15 @@ MouseResult SettingsDialog::onMouseDown(const MouseEvent& event) {
     else if (l.themeBox.pointInside(p)) part = kThemeBox;
     else if (l.add.pointInside(p)) part = kAdd;
     else if (canDelete && l.remove.pointInside(p)) part = kDelete;
-    if (part != kNone) {
-        pressed = part;
-        pressInside = true;
-        invalid();
-    }
-    return kMouseEventHandled;
-}
-
-MouseResult SettingsDialog::onMouseMoved(const MouseEvent& event) {
-    if (!shown || !event.left || pressed == kNone) return kMouseEventNotHandled;
-    const bool inside = partRect(ComputeLayout(), pressed).pointInside(event.where);
-    if (inside != pressInside) {
-        pressInside = inside;
-        invalid();
-    }
+    if (part != kNone) press(part);
     return kMouseEventHandled;
 }
 
 MouseResult SettingsDialog::onMouseUp(const MouseEvent& event) {
     if (!shown) return kMouseEventNotHandled;
     if (pressed == kNone) return kMouseEventHandled;
-    const int32_t part = pressed;
     const Layout l = ComputeLayout();
-    pressed = kNone;
-    pressInside = true;
-    invalid();
+    const int32_t part = takePress();
     if (!partRect(l, part).pointInside(event.where)) return kMouseEventHandled;
     if (part == kClose) {
         Close();

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "vst3/winui/Widgets/Widget.h"
+#include "vst3/winui/Dialogs/ButtonDialog.h"
 
 namespace kep::vst3::winui {
 
-class SettingsDialog : public Widget {
+class SettingsDialog : public ButtonDialog {
 public:
     enum Part : int32_t { kNone = 0, kClose = 1, kThemeBox = 2, kAdd = 3, kDelete = 4 };
 
@@ -31,10 +31,8 @@ public:
     Layout ComputeLayout() const;
 
     void paint(DrawContext& context) override;
-    void onMouseWheelEvent(MouseWheel& event) override;
     MouseResult onMouseDown(const MouseEvent& event) override;
     MouseResult onMouseUp(const MouseEvent& event) override;
-    MouseResult onMouseMoved(const MouseEvent& event) override;
 
     // Kept for the editor's wiring; the panel shows no control that runs them.
     std::function<void(const CRect&)> onColourChoice;
@@ -46,12 +44,10 @@ public:
     std::string themeName = "Default";
     bool canDelete = false;
     std::string statusText;
-    bool shown = false;
-    int32_t pressed = kNone;
-    bool pressInside = true;
 
 private:
     CRect partRect(const Layout& layout, int32_t part) const;
+    CRect rectOfPart(int32_t part) const override { return partRect(ComputeLayout(), part); }
     void drawButton(DrawContext& context, const CRect& rect, const char* label, int32_t part, bool enabled) const;
 };
 
