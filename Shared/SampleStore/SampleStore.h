@@ -53,6 +53,8 @@ class UserDefaults;
 
 namespace kep {
 
+struct WavPcm16;
+
 class SampleStore {
 public:
     template <class T>
@@ -556,6 +558,8 @@ private:
     void adoptCurrentPreset();
     // Copy mode off, one undo step, the change, the preset passed on.
     void editStep(int slot, const std::function<void(SampleSlot&)>& change);
+    // The selected slot's sample resampled by `step` and stored at `rate`, its positions scaled.
+    void replaceSelectedSlotSampleResampled(const WavPcm16& decoded, double step, int64_t rate);
     void showAlert(std::string title, std::string message);
     // A closure that runs `action` while this store exists and does nothing afterwards.
     std::function<void()> weakly(std::function<void(SampleStore&)> action) const;

@@ -117,15 +117,7 @@ void SampleStore::resampleSelectedSlotSample(int64_t rate) {
         showAlert("Process failed", "Could not process the selected sample.");
         return;
     }
-    std::vector<int16_t> frames = resampleLinear12Bit(decoded->samples, step);
-    if (frames.empty()) return;
-    auto wav = encodeWAV(frames, rate);
-    if (!wav) {
-        showAlert("Process failed", "Could not process the selected sample.");
-        return;
-    }
-    const double ratio = static_cast<double>(frames.size()) / static_cast<double>(decoded->samples.size());
-    replaceSelectedSlotSampleScaled(std::move(*wav), static_cast<int64_t>(frames.size()), ratio);
+    replaceSelectedSlotSampleResampled(*decoded, step, rate);
 }
 
 void SampleStore::reduceSelectedSlotSampleRate() {
@@ -139,15 +131,7 @@ void SampleStore::reduceSelectedSlotSampleRate() {
     }
     const int64_t rate = roundHalfAwayFromZero(static_cast<double>(decoded->sampleRate) / kQuarterOctave);
     if (rate < kLowestReducedRate) return;
-    std::vector<int16_t> frames = resampleLinear12Bit(decoded->samples, kQuarterOctave);
-    if (frames.empty()) return;
-    auto wav = encodeWAV(frames, rate);
-    if (!wav) {
-        showAlert("Process failed", "Could not process the selected sample.");
-        return;
-    }
-    const double ratio = static_cast<double>(frames.size()) / static_cast<double>(decoded->samples.size());
-    replaceSelectedSlotSampleScaled(std::move(*wav), static_cast<int64_t>(frames.size()), ratio);
+    replaceSelectedSlotSampleResampled(*decoded, kQuarterOctave, rate);
 }
 
 void SampleStore::saveSelectionAsWAV() {
@@ -208,6 +192,18 @@ void SampleStore::replaceSelectedSlotSampleTrimmed(Bytes wav, int64_t frameCount
         slot.sampleEndOffsetSmpl = 0;
         slot.sampleLoopOffsetSmpl = 0;
     });
+}
+
+void SampleStore::replaceSelectedSlotSampleResampled(const WavPcm16& decoded, double step, int64_t rate) {
+    std::vector<int16_t> frames = resampleLinear12Bit(decoded.samples, step);
+    if (frames.empty()) return;
+    auto wav = encodeWAV(frames, rate);
+    if (!wav) {
+        showAlert("Process failed", "Could not process the selected sample.");
+        return;
+    }
+    const double ratio = static_cast<double>(frames.size()) / static_cast<double>(decoded.samples.size());
+    replaceSelectedSlotSampleScaled(std::move(*wav), static_cast<int64_t>(frames.size()), ratio);
 }
 
 void SampleStore::replaceSelectedSlotSampleScaled(Bytes wav, int64_t frameCount, double ratio) {
