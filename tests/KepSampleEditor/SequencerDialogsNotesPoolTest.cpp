@@ -282,6 +282,7 @@ TEST_F(NotesPoolTest, SceneChordAuditionAndTheSwitch) {
   d.beginSceneAudition(1);  // switch off: nothing
   EXPECT_TRUE(take().empty());
   d.setAuditionEnabled(true);
+  settle();  // the switch rebuilds the scene cells
   ui::View* cell = shown("Scene 2");
   ASSERT_NE(cell, nullptr);
   window.pointerDown(cell->frameIn(nullptr).center());

@@ -112,6 +112,7 @@ TEST(SequencerExchangeTest, SceneSlotCopiesOnlyWholeRecordsWhileItIsRewritten) {
     auto out = std::make_unique<SequencerLaunchRecord>();
     EXPECT_FALSE(slot->copyIfUnchanged(slot->sequence(), *out)); // never stored
     std::atomic<bool> done{false};
+    std::atomic<int> attempts{0};
     std::thread writer([&] {
         auto record = std::make_unique<SequencerLaunchRecord>();
         for (int32_t i = 1; !done.load(); ++i) {
@@ -120,12 +121,20 @@ TEST(SequencerExchangeTest, SceneSlotCopiesOnlyWholeRecordsWhileItIsRewritten) {
             record->pending = true;
             // Now and then the scene is emptied, as a document without it does.
             slot->store(i % 5 == 0 ? nullptr : record.get());
+            // Every other record stands still for two of the reader's tries, so copies succeed
+            // however slowly the reader runs; the others are rewritten under it.
+            if (i % 2 == 0) {
+                const int seen = attempts.load();
+                while (!done.load() && attempts.load() < seen + 2) std::this_thread::yield();
+            }
         }
     });
     int copied = 0;
     int refused = 0;
     while (copied < 500 || refused < 5) {
-        if (slot->copyIfUnchanged(slot->sequence(), *out)) {
+        const bool whole = slot->copyIfUnchanged(slot->sequence(), *out);
+        attempts.fetch_add(1);
+        if (whole) {
             ++copied;
             ASSERT_TRUE(consistent(out->configuration)) << "torn at copy " << copied;
             ASSERT_EQ(out->trackMask, out->configuration.swingPercent);
