@@ -45,6 +45,20 @@ void background(cairo_t* cr) {
     cairo_pattern_destroy(p);
 }
 
+// The two pictures on one background: `a` draws on `direct` with cairo alone, `b` on `cached`.
+struct Pictures : Surfaces {
+    cairo_t* a = cairo_create(direct);
+    cairo_t* b = cairo_create(cached);
+    Pictures() {
+        background(a);
+        background(b);
+    }
+    ~Pictures() {
+        cairo_destroy(a);
+        cairo_destroy(b);
+    }
+};
+
 void setCairoSource(cairo_t* cr, const Paint& paint) {
     if (const auto* c = std::get_if<Color>(&paint.value)) {
         cairo_set_source_rgba(cr, c->red, c->green, c->blue, c->alpha);
@@ -117,12 +131,9 @@ TEST(ShapeMaskCache, ShapesLookAsIfDrawnDirectly) {
             for (size_t paint = 0; paint < std::size(paints); ++paint) {
                 SCOPED_TRACE(std::string(shape.name) + " at " + std::to_string(scale) + "x, paint " + std::to_string(paint));
                 ShapeMaskCache::shared().clear();
-                Surfaces s;
-                cairo_t* a = cairo_create(s.direct);
-                cairo_t* b = cairo_create(s.cached);
-                background(a);
-                background(b);
-                Canvas canvas(b);
+                Pictures s;
+                cairo_t* a = s.a;
+                Canvas canvas(s.b);
                 // The second and third places differ by whole pixels and reuse the first mask.
                 for (const Point at : {Point{3.4, 2.6}, Point{3.4 + 31 / scale, 2.6 + 17 / scale}, Point{3.4 + 3 / scale, 2.6 + 50 / scale}}) {
                     cairo_save(a);
@@ -135,8 +146,6 @@ TEST(ShapeMaskCache, ShapesLookAsIfDrawnDirectly) {
                     canvas.translate(at.x, at.y);
                     drawOnCanvas(canvas, shape, paints[paint]);
                 }
-                cairo_destroy(a);
-                cairo_destroy(b);
                 // Painting a colour through a mask rounds as cairo's own span painting does, to a step.
                 EXPECT_LE(s.maxDifference(), 1);
                 EXPECT_EQ(ShapeMaskCache::shared().count(), 1u);
@@ -153,20 +162,14 @@ TEST(ShapeMaskCache, MasksAreDrawnWhereTheShapeLies) {
                            StrokeStyle::centered(1)};
     const Paint paint = Color::fromRGB24(0x7FB8E6);
     ShapeMaskCache::shared().clear();
-    Surfaces s;
-    cairo_t* a = cairo_create(s.direct);
-    cairo_t* b = cairo_create(s.cached);
-    background(a);
-    background(b);
-    cairo_translate(a, -200, 100);
-    cairo_scale(a, 1.07421875, 1.07421875);
-    drawDirectly(a, border, paint);
-    Canvas canvas(b);
+    Pictures s;
+    cairo_translate(s.a, -200, 100);
+    cairo_scale(s.a, 1.07421875, 1.07421875);
+    drawDirectly(s.a, border, paint);
+    Canvas canvas(s.b);
     canvas.translate(-200, 100);
     canvas.scale(1.07421875, 1.07421875);
     drawOnCanvas(canvas, border, paint);
-    cairo_destroy(a);
-    cairo_destroy(b);
     EXPECT_LE(s.maxDifference(), 1);
     EXPECT_EQ(ShapeMaskCache::shared().count(), 1u);
 }
@@ -211,18 +214,12 @@ TEST(ShapeMaskCache, ClipsThatCutPixelsLeaveTheShapeToCairo) {
     };
     for (const auto& clip : clips) {
         ShapeMaskCache::shared().clear();
-        Surfaces s;
-        cairo_t* a = cairo_create(s.direct);
-        cairo_t* b = cairo_create(s.cached);
-        background(a);
-        background(b);
-        clip(a);
-        clip(b);
-        drawDirectly(a, shape, Color::fromRGB24(0xD9A13B));
-        Canvas canvas(b);
+        Pictures s;
+        clip(s.a);
+        clip(s.b);
+        drawDirectly(s.a, shape, Color::fromRGB24(0xD9A13B));
+        Canvas canvas(s.b);
         drawOnCanvas(canvas, shape, Color::fromRGB24(0xD9A13B));
-        cairo_destroy(a);
-        cairo_destroy(b);
         EXPECT_EQ(s.maxDifference(), 0);
         EXPECT_EQ(ShapeMaskCache::shared().count(), 0u);
     }
