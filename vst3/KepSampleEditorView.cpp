@@ -119,6 +119,8 @@ void KepSampleEditorView::dropEngine() {
 void KepSampleEditorView::closeEditor() {
     if (Engine* engine = liveEngine()) engine->setResizeCallback({});
     heldResize_.reset();
+    sizeCorrectionRequest_.cancel();
+    sizeCorrection_.reset();
     if (void* editor = std::exchange(editor_, nullptr)) KepVst3EditorViewRelease(editor);
     // The window and then the loop: the window's watch and posted work go back to the host first.
     window_.reset();
@@ -136,7 +138,23 @@ tresult KepSampleEditorView::onSize(ViewRect* newSize) {
         window_->root().setNeedsLayout();
         window_->root().layoutIfNeeded();
     }
+    fitHostSize();
     return kResultOk;
+}
+
+void KepSampleEditorView::fitHostSize() {
+    if (editor_ == nullptr || !loop_) return;
+    ViewRect fitted = rect_;
+    checkSizeConstraint(&fitted);
+    if (!sizeCorrection_.shouldAsk(rect_, fitted)) return;
+    // Not from inside the host's own size call: hosts resize their window around it.
+    sizeCorrectionRequest_ = loop_->scheduleOnce(0, [this] {
+        if (editor_ == nullptr || !frame_) return;
+        ViewRect rect = rect_;
+        checkSizeConstraint(&rect);
+        IPtr<IPlugFrame> frame = frame_;
+        frame->resizeView(plugView(), &rect);
+    });
 }
 
 tresult KepSampleEditorView::checkSizeConstraint(ViewRect* rect) {
@@ -147,7 +165,13 @@ tresult KepSampleEditorView::checkSizeConstraint(ViewRect* rect) {
         return static_cast<int32>(std::min<int64_t>(from + side, std::numeric_limits<int32>::max()));
     };
     rect->right = grow(rect->left, rect->right, kMinWidth);
-    rect->bottom = grow(rect->top, rect->bottom, kMinHeight);
+    const double width = static_cast<double>(int64_t{rect->right} - rect->left);
+    const double content = editor_ != nullptr ? KepVst3EditorContentHeightForWidth(editor_, width) : 0;
+    if (content > 0) {
+        rect->bottom = grow(rect->top, rect->top, std::max(roundedSide(content), kMinHeight));
+    } else {
+        rect->bottom = grow(rect->top, rect->bottom, kMinHeight);
+    }
     return kResultOk;
 }
 

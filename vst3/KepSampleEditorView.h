@@ -9,8 +9,10 @@
 #include <optional>
 #include <utility>
 
+#include "platform/RunLoop.h"
 #include "ui/Events.h"
 #include "vst3/EngineEditorView.h"
+#include "vst3/HostSizeCorrection.h"
 #include "vst3/support/CPluginView.h"
 
 namespace kep {
@@ -44,6 +46,9 @@ public:
     void removedFromParent() override;
     tresult onSize(ViewRect* newSize) override;
     tresult canResize() override { return kResultTrue; }
+    // Widths below the minimum grow to it. While the editor is open the height is the one its
+    // content needs at the width, so no size cuts controls off or leaves space below them; before,
+    // only the minimum height holds.
     tresult checkSizeConstraint(ViewRect* rect) override;
     // Keys the host keeps for itself and hands over: they enter the editor's window as its own
     // keys would (key monitors first, then the focused view). kResultTrue when one was used.
@@ -67,6 +72,9 @@ private:
     Engine* liveEngine() const;
     void closeEditor();
     void editorRequestedResize(double width, double height);
+    // A host size the content does not fit: the host is asked, on the loop's next turn, for the
+    // size the content needs.
+    void fitHostSize();
 
     KepSampleController* controller_;
     Engine* engine_;
@@ -76,6 +84,8 @@ private:
     bool attaching_ = false;
     // The last size the editor asked for while it was being attached.
     std::optional<std::pair<double, double>> heldResize_;
+    HostSizeCorrection sizeCorrection_;
+    platform::RunLoopHandle sizeCorrectionRequest_;
 };
 
 } // namespace kep::vst3

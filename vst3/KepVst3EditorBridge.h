@@ -29,6 +29,11 @@ void KepVst3EditorViewRelease(void* view);
  * sequencer. 0 or less means no answer. */
 double KepVst3EditorFitContentHeight(int32_t layoutVariant, double width);
 
+/* The height the content of the open editor behind view needs at width, by the rule its window
+ * lays out with (the sequencer as the editor shows it now). 0 or less means no answer: a null view,
+ * or an editor not yet started or already ended. */
+double KepVst3EditorContentHeightForWidth(void* view, double width);
+
 /* After a state restore: hands the restored preset blob's samples and settings to the engine. */
 void KepVst3ApplyRestoredPresetBlob(const KepVst3EngineHooks* hooks);
 

@@ -75,6 +75,14 @@ double KepVst3EditorFitContentHeight(int32_t useSequencer, double width) {
     return kep::hostedContentHeight(on, w).total;
 }
 
+double KepVst3EditorContentHeightForWidth(void* handle, double width) {
+    if (handle == nullptr) return 0;
+    auto* hosting = dynamic_cast<KepVst3HostingView*>(static_cast<kep::ui::View*>(handle));
+    kep::vst3::KepVst3EditorHolder* holder = hosting != nullptr ? hosting->holder() : nullptr;
+    if (holder == nullptr || holder->isInvalidated()) return 0;
+    return holder->contentHeight(width);
+}
+
 void KepVst3PushPersistedMIDIMappings(const KepVst3EngineHooks* hooks) {
     if (hooks == nullptr) return;
     if (!hooks->applyMidiMappings) return;

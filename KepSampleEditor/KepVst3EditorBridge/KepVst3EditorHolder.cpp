@@ -216,13 +216,23 @@ void KepVst3EditorHolder::clearStoreClosures() {
     clearHostedAppPlayHooks(*sequencerStore_);
 }
 
+double KepVst3EditorHolder::contentHeight(double width) const {
+    const bool on = store_->drumsSequencerEnabled();
+    const double limit = on ? static_cast<double>(sequencerStore_->drumsUIMaxContentWidth())
+                            : std::numeric_limits<double>::infinity();
+    return hostedContentHeight(on, std::min(limit, width)).total;
+}
+
 void KepVst3EditorHolder::requestFitHeight(bool useSequencer) {
     KepVst3HostingView* view = hostingView();
     if (view == nullptr) return;
     const double width = view->bounds().width;
     if (!(width > 0)) return;
-    const double limited = std::min(static_cast<double>(sequencerStore_->drumsUIMaxContentWidth()), width);
-    const double target = hostedContentHeight(useSequencer, limited).total;
+    // The width cap holds only for the sequencer's half, as in the window's layout: the sampler
+    // alone spans any width.
+    const double limit = useSequencer ? static_cast<double>(sequencerStore_->drumsUIMaxContentWidth())
+                                      : std::numeric_limits<double>::infinity();
+    const double target = hostedContentHeight(useSequencer, std::min(limit, width)).total;
     if (std::abs(target - view->bounds().height) > 1.0 && hooks_.requestEditorResize) {
         hooks_.requestEditorResize(hooks_.engine, width, target);
     }
@@ -235,14 +245,21 @@ void KepVst3EditorHolder::fitHeightUnlessPresetDialogOpen() {
 
 void KepVst3EditorHolder::requestEditorZoom(double width) {
     if (isInvalidated() || !(width > 0) || !std::isfinite(width)) return;
-    // A zoom never asks for a window larger than the screen can show.
+    // A zoom never asks for a window larger than the screen can show, nor for one that cuts the
+    // content off: where the content is too high for the screen, the width gives way.
     const std::optional<ui::Size> screen = visibleScreenSize();
     if (screen) width = std::min(width, screen->width);
-    const bool on = store_->drumsSequencerEnabled();
-    const double limit = on ? static_cast<double>(sequencerStore_->drumsUIMaxContentWidth())
-                            : std::numeric_limits<double>::infinity();
-    double height = hostedContentHeight(on, std::min(limit, width)).total;
-    if (screen) height = std::min(height, screen->height);
+    double height = contentHeight(width);
+    if (screen && height > screen->height) {
+        // The content's height never falls as the width grows: the widest whole width that fits.
+        double fits = 1, tooHigh = std::floor(width) + 1;
+        while (tooHigh - fits > 1) {
+            const double middle = std::floor((fits + tooHigh) / 2);
+            (contentHeight(middle) <= screen->height ? fits : tooHigh) = middle;
+        }
+        width = fits;
+        height = contentHeight(width);
+    }
     if (hooks_.requestEditorResize) hooks_.requestEditorResize(hooks_.engine, width, height);
 }
 

@@ -115,10 +115,14 @@ public:
     bool handleArrowKey(int delta);
 
     // ---------------------------------------------------------------- editor size
+    // The height the window's content needs at a width, by the root view's rule with the sequencer
+    // as the window shows it (its half no wider than the width cap).
+    double contentHeight(double width) const;
     void requestFitHeight(bool useSequencer);
     // The fit for the sequencer's current state, postponed while the preset dialog is open.
     void fitHeightUnlessPresetDialogOpen();
-    // The zoom's width and the height the content needs there, both kept within the screen.
+    // The zoom's width and the height the content needs there, both kept within the screen: where
+    // that height would not fit, the width shrinks until it does.
     void requestEditorZoom(double width);
 
     // Blob-provider registration seen by tests.

@@ -127,8 +127,9 @@ TEST_F(HostingViewTest, TheWindowFitsTheSequencerOnceThePresetDialogCloses) {
 }
 
 // The logo menu's zoom asks for 1024 x level / 100 points and the height the content needs at
-// that width (the sequencer half at no more than its width cap); a request larger than the usable
-// part of the screen is cut to it, the width before the height is worked out, and the height after.
+// that width (the sequencer half at no more than its width cap); a request wider than the usable
+// part of the screen is cut to it, and where the content is then still too high for the screen,
+// the width shrinks to the widest at which it fits (never a window that cuts the content off).
 TEST_F(HostingViewTest, AZoomAsksForItsWidthAndTheContentHeightWithinTheScreen) {
     struct Case {
         bool sequencer;
@@ -142,8 +143,8 @@ TEST_F(HostingViewTest, AZoomAsksForItsWidthAndTheContentHeightWithinTheScreen) 
         {true, std::nullopt, 2048, {2048, 1473}},                 // both halves at the 2000 cap
         {false, ui::Size{1600, 1200}, 768, {768, 251}},           // within the screen: as asked
         {true, ui::Size{1600, 1200}, 2048, {1600, 1178}},         // 523 + 655 at the screen's width
-        {true, ui::Size{1500, 800}, 2048, {1500, 800}},           // both sides cut
-        {false, ui::Size{1920, 300}, 1024, {1024, 300}},          // only the height cut
+        {true, ui::Size{1500, 800}, 2048, {1086, 800}},           // 355 + 445; 1087 gives 356 + 445
+        {false, ui::Size{1920, 300}, 1024, {918, 300}},           // 335 x 918 / 1024 = 300.3; 919 gives 301
         {true, ui::Size{1100, 810}, 1100, {1100, 810}},           // the current size: asked all the same
     };
     const KepVst3EngineHooks hooks = vst3::buildEngineHooks(&engine);
@@ -166,6 +167,50 @@ TEST_F(HostingViewTest, AZoomAsksForItsWidthAndTheContentHeightWithinTheScreen) 
         ASSERT_EQ(resizes.size(), 1u);
         EXPECT_EQ(resizes.back(), c.asked);
     }
+    KepVst3EditorViewRelease(handle);
+}
+
+// What the view's size rule asks of the open editor: the height its content needs at a width, by
+// the rule the window lays out with (the sequencer half no wider than its cap, the sampler at any
+// width); nothing from a view without an editor. Switching the sequencer fits the window by the
+// same rule, also beyond the cap.
+TEST_F(HostingViewTest, TheContentHeightAtAWidthIsTheWindowsLayoutRule) {
+    const KepVst3EngineHooks hooks = vst3::buildEngineHooks(&engine);
+    void* handle = KepVst3EditorViewCreate(&hooks, 3000, 981);
+    EXPECT_EQ(KepVst3EditorContentHeightForWidth(handle, 1500), 0) << "not started before it is in a window";
+    auto* view = dynamic_cast<vst3::KepVst3HostingView*>(static_cast<ui::View*>(handle));
+    ASSERT_NE(view, nullptr);
+    window->resize({3000, 981});
+    window->root().setContentView(std::unique_ptr<ui::View>(view));
+    loop.runPending();
+    SequencerStore& sequencer = view->holder()->sequencerStore();
+    struct Case {
+        bool sequencer;
+        double width;
+        double height;
+    };
+    const Case cases[] = {
+        {false, 1500, 491},  {false, 640, 209},  {false, 3000, 981},
+        {true, 1500, 1105},  {true, 1100, 810},  {true, 3000, 654 + 819},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sequencer " << c.sequencer << ", width " << c.width);
+        sequencer.setUseSequencer(c.sequencer);
+        EXPECT_EQ(KepVst3EditorContentHeightForWidth(handle, c.width), c.height);
+    }
+    EXPECT_EQ(KepVst3EditorContentHeightForWidth(nullptr, 1500), 0);
+
+    // 3000 wide: with the sequencer both halves at the 2000 cap, without it the sampler spans all.
+    ASSERT_TRUE(sequencer.useSequencer());
+    window->resize({3000, 1473});
+    view->setFrame({0, 0, 3000, 1473});
+    resizes.clear();
+    sequencer.setUseSequencer(false);
+    ASSERT_EQ(resizes.size(), 1u);
+    EXPECT_EQ(resizes.back(), (std::pair<double, double>{3000, 981}));
+
+    view->holder()->invalidate();
+    EXPECT_EQ(KepVst3EditorContentHeightForWidth(handle, 1500), 0) << "an editor that ended gives no answer";
     KepVst3EditorViewRelease(handle);
 }
 

@@ -137,6 +137,7 @@ protected:
         probe_ = std::make_unique<test::Probe>(*module_);
         probe_->configure(0, true);
         probe_->askOnOpen(0, 0);
+        probe_->contentPerWidth(0);
     }
     void TearDown() override {
         probe_.reset();
@@ -229,6 +230,69 @@ TEST_F(EditorViewTest, ASizeAskedForWhileOpeningReachesTheHostAfterTheAttach) {
     loop_.runFor(0.1);
     EXPECT_TRUE(resizes_.empty());
     probe_->askOnOpen(0, 0);
+    view.reset();
+    EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
+}
+
+// While the editor is open its content decides the height at each width: the constraint check
+// gives that height (the width still at least the minimum), and a size the host sets without
+// checking is followed, on the loop's next turn, by one request for the size the content needs.
+// A host that refuses keeps its size. Without an editor only the minimum holds.
+TEST_F(EditorViewTest, TheOpenEditorsContentDecidesTheHeightAtEachWidth) {
+    probe_->contentPerWidth(0.5);
+    PluginInstance plugin(*module_);
+    IPtr<IPlugView> view = plugin.createView();
+    ASSERT_TRUE(view);
+    view->setFrame(frame_->plugFrame());
+    struct Constraint {
+        ViewRect in, out;
+    };
+    auto check = [&](const Constraint& c) {
+        ViewRect rect = c.in;
+        EXPECT_EQ(view->checkSizeConstraint(&rect), kResultOk);
+        EXPECT_EQ(rect.left, c.out.left);
+        EXPECT_EQ(rect.top, c.out.top);
+        EXPECT_EQ(rect.right, c.out.right);
+        EXPECT_EQ(rect.bottom, c.out.bottom);
+    };
+    check({{0, 0, 1500, 1000}, {0, 0, 1500, 1000}});
+    ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+    for (const Constraint& c : {Constraint{{0, 0, 1500, 1000}, {0, 0, 1500, 750}},
+                                Constraint{{10, 20, 300, 100}, {10, 20, 650, 340}},
+                                Constraint{{0, 0, 700, 10}, {0, 0, 700, 350}}}) {
+        check(c);
+    }
+    probe_->contentPerWidth(0.1);
+    check({{0, 0, 1000, 500}, {0, 0, 1000, 200}});
+    probe_->contentPerWidth(0.5);
+
+    ASSERT_EQ(host_->children().size(), 1u);
+    const uint32_t child = host_->children()[0];
+    resizes_.clear();
+    ViewRect dragged{0, 0, 1500, 1000};
+    ASSERT_EQ(view->onSize(&dragged), kResultOk);
+    EXPECT_TRUE(resizes_.empty()) << "not from inside the host's call";
+    EXPECT_TRUE(runUntil([&] { return resizes_.size() == 1; }));
+    ASSERT_EQ(resizes_.size(), 1u);
+    EXPECT_EQ(resizes_[0], std::make_pair(1500, 750));
+    EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1500, 750); }));
+
+    frame_->setResizer([this](int width, int height) {
+        resizes_.emplace_back(width, height);
+        return false;
+    });
+    resizes_.clear();
+    for (int i = 0; i < 3; ++i) {
+        ViewRect same{0, 0, 1200, 400};
+        ASSERT_EQ(view->onSize(&same), kResultOk);
+        loop_.runFor(0.05);
+    }
+    EXPECT_EQ(resizes_, (std::vector<std::pair<int, int>>{{1200, 600}})) << "asked once for that size";
+    EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1200, 400); })) << "the host's size holds";
+
+    ASSERT_EQ(view->removed(), kResultOk);
+    check({{0, 0, 1500, 1000}, {0, 0, 1500, 1000}});
+    probe_->contentPerWidth(0);
     view.reset();
     EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
 }

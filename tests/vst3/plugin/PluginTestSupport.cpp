@@ -21,9 +21,12 @@ Probe::Probe(const PluginModule& module) {
     count_ = reinterpret_cast<int32_t (*)(const char*)>(dlsym(handle, "KepProbeCount"));
     configure_ = reinterpret_cast<void (*)(double, int32_t)>(dlsym(handle, "KepProbeConfigure"));
     askOnOpen_ = reinterpret_cast<void (*)(double, double)>(dlsym(handle, "KepProbeAskOnOpen"));
+    contentPerWidth_ = reinterpret_cast<void (*)(double)>(dlsym(handle, "KepProbeContentPerWidth"));
     // The module stays loaded by its PluginModule; this only dropped the extra reference.
     dlclose(handle);
-    if (!hooks_ || !count_ || !configure_ || !askOnOpen_) throw std::runtime_error("the module is not the probe module");
+    if (!hooks_ || !count_ || !configure_ || !askOnOpen_ || !contentPerWidth_) {
+        throw std::runtime_error("the module is not the probe module");
+    }
 }
 
 const KepVst3EngineHooks& Probe::hooks() const {
@@ -39,6 +42,8 @@ int32_t Probe::count(const char* what) const { return count_(what); }
 void Probe::configure(double fitHeight, bool makeViews) const { configure_(fitHeight, makeViews ? 1 : 0); }
 
 void Probe::askOnOpen(double width, double height) const { askOnOpen_(width, height); }
+
+void Probe::contentPerWidth(double height) const { contentPerWidth_(height); }
 
 const std::string& twoSceneDocument() {
     static const std::string document = R"({

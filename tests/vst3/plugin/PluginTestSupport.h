@@ -23,12 +23,15 @@ struct Probe {
     void configure(double fitHeight, bool makeViews) const;
     // The size each new view asks the host for as soon as it is in a window (0 x 0: none).
     void askOnOpen(double width, double height) const;
+    // The height an open view's content needs per point of width (0: the probe gives no answer).
+    void contentPerWidth(double height) const;
 
 private:
     const KepVst3EngineHooks* (*hooks_)() = nullptr;
     int32_t (*count_)(const char*) = nullptr;
     void (*configure_)(double, int32_t) = nullptr;
     void (*askOnOpen_)(double, double) = nullptr;
+    void (*contentPerWidth_)(double) = nullptr;
 };
 
 // A sequencer document whose scene 1 plays key 60 on every sixteenth and scene 2 key 62 on the

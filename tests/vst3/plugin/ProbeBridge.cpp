@@ -29,6 +29,8 @@ bool makeViews = true;
 // its document needs; none when 0.
 double openWidth = 0;
 double openHeight = 0;
+// The open editor's content height per point of width; no answer when 0.
+double contentPerWidth = 0;
 
 std::atomic<int32_t> pushMappings{0};
 std::atomic<int32_t> applyRestored{0};
@@ -105,6 +107,12 @@ double KepVst3EditorFitContentHeight(int32_t, double) {
     return fitHeight;
 }
 
+double KepVst3EditorContentHeightForWidth(void* view, double width) {
+    if (view == nullptr) return 0;
+    std::lock_guard lock(probeMutex);
+    return width * contentPerWidth;
+}
+
 void KepVst3ApplyRestoredPresetBlob(const KepVst3EngineHooks* hooks) {
     remember(hooks);
     ++applyRestored;
@@ -160,6 +168,12 @@ KEP_PROBE_EXPORT void KepProbeConfigure(double height, int32_t views) {
     std::lock_guard lock(probeMutex);
     fitHeight = height;
     makeViews = views != 0;
+}
+
+// The height an open view's content needs per point of width; 0 gives no answer.
+KEP_PROBE_EXPORT void KepProbeContentPerWidth(double height) {
+    std::lock_guard lock(probeMutex);
+    contentPerWidth = height;
 }
 
 // The size new views ask for once they are in a window; 0 x 0 asks for none.
