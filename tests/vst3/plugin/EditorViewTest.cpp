@@ -383,14 +383,15 @@ protected:
 };
 
 TEST_F(BundleEditorViewTest, OnlyDrawnInTheEnvironmentChoosesTheDrawnEditor) {
-    // The sampler window opens 1100 wide, the drawn editor at its content width times 1.1.
+    // The sampler window opens 1100 wide, the drawn editor at its content width times 1.1 and as high
+    // as its document needs (a new instance shows no sequencer).
     struct Case {
         std::optional<std::string> value;
         std::pair<int, int> size;
     };
     const std::pair<int, int> sampler = {1100, 0};
     const Case cases[] = {{std::nullopt, sampler}, {"", sampler}, {"native", sampler}, {"Drawn", sampler},
-                          {"drawn ", sampler},     {"drawn", {1126, 829}}};
+                          {"drawn ", sampler},     {"drawn", {1126, 368}}};
     PluginInstance plugin(*module_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.value_or("(unset)"));
@@ -453,11 +454,12 @@ TEST_F(BundleEditorViewTest, TheDrawnEditorLivesInTheHostWindowAndLeavesNothingB
         EXPECT_GE(hostLoop_->timerCount(), 1u);
         ASSERT_EQ(host_->children().size(), 1u);
         const uint32_t child = host_->children()[0];
-        // A new instance has no sequencer: after showing its whole frame the editor asks, on its
-        // first tick, for the sampler panel's height alone (335 at the zoom the width 1126 gives).
+        // A new instance shows no sequencer: the host is asked once, for the sampler panel's
+        // height (335 at the zoom the width 1126 gives), and the window takes it.
         EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1126, 368); }));
-        const std::vector<std::pair<int, int>> expected = {{1126, 368}, {1126, 829}, {1126, 368}};
-        EXPECT_EQ(resizes_, expected);
+        loop_.runFor(0.3);
+        const std::vector<std::pair<int, int>> expected = {{1126, 368}};
+        EXPECT_EQ(resizes_, expected) << "one request, after some ticks of the editor's timer";
         EXPECT_TRUE(runUntil([&] { return host_->pixel(child, 4, 120) == 0x101113; })) << "the editor is drawn";
 
         ASSERT_EQ(view->removed(), kResultOk);

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,12 @@ public:
     tresult resizeView(IPlugView* view, ViewRect* size) {
         if (view == nullptr || size == nullptr) return kInvalidArgument;
         requests.push_back(*size);
+        if (refuses) return kResultFalse;
         ViewRect copy = *size;
         return view->onSize(&copy);
     }
     std::vector<ViewRect> requests;
+    bool refuses = false;  // a host whose window cannot take other sizes
 
 private:
     Slot<IPlugFrame, RecordingHostFrame> frameSlot_{this};
@@ -108,6 +111,15 @@ TEST(DrawnEditorSize, ConstraintsKeepTheAspectAndTheZoomLimits) {
     EXPECT_EQ(editor.view->onSize(nullptr), kInvalidArgument);
 }
 
+// The engine holds a project's preset whose sequencer is shown or not.
+void holdPreset(ViewLiveEngine& live, bool sequencer) {
+    EditorModel source(&live.hooks);
+    source.ResetDocument();
+    source.useSequencer = sequencer;
+    source.PushPresetBlobToEngine();
+    live.hooks.setEnabled(live.hooks.engine, sequencer);
+}
+
 TEST(DrawnEditorSize, InitialSizeFromTheEngineAndThePreferences) {
     test::ScopedStorageHome home;
     {
@@ -115,15 +127,31 @@ TEST(DrawnEditorSize, InitialSizeFromTheEngineAndThePreferences) {
         EXPECT_EQ(sizeOf(editor.view->getRect()), std::make_pair(1126, 829));
         EXPECT_DOUBLE_EQ(editor.view->zoom, 1.1);
     }
-    ViewLiveEngine live;
-    live.engine.setEditorSize(512, 300);
-    Editor small(&live.engine);
-    EXPECT_DOUBLE_EQ(small.view->zoom, 0.85);
-    EXPECT_EQ(sizeOf(small.view->getRect()), std::make_pair(870, 641));
-
-    live.engine.setEditorSize(1536, 1131);
-    Editor large(&live.engine);
-    EXPECT_DOUBLE_EQ(large.view->zoom, 1.5);
+    // The view is as high as the document the editor will show: the sampler alone for an engine
+    // without a preset (the editor switches the sequencer off then) or with one that hides it.
+    struct Case {
+        const char* label;
+        std::optional<bool> preset;  // none: the engine holds no preset; else its sequencer switch
+        double storedWidth;
+        double zoom;
+        std::pair<int, int> size;
+    };
+    const Case cases[] = {
+        {"no preset, no stored size", std::nullopt, 0, 1.1, {1126, 368}},
+        {"no preset, a narrow stored size", std::nullopt, 512, 0.85, {870, 285}},
+        {"the sequencer shown", true, 512, 0.85, {870, 641}},
+        {"the sequencer hidden", false, 1536, 1.5, {1536, 503}},
+        {"the sequencer shown, wide", true, 1536, 1.5, {1536, 1131}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ViewLiveEngine live;
+        if (c.preset) holdPreset(live, *c.preset);
+        if (c.storedWidth > 0) live.engine.setEditorSize(c.storedWidth, 300);
+        Editor editor(&live.engine);
+        EXPECT_DOUBLE_EQ(editor.view->zoom, c.zoom);
+        EXPECT_EQ(sizeOf(editor.view->getRect()), c.size);
+    }
 }
 
 TEST(DrawnEditorSize, WidestContentPreference) {
@@ -316,17 +344,88 @@ TEST(DrawnEditorLifecycle, HostSizesZoomAndResizeRequests) {
     editor.view->setFrame(nullptr);
 }
 
-TEST(DrawnEditorLifecycle, TheFirstTimerTickAsksForTheContentSize) {
+// Opening asks the host for its size once: the size the view already had when the engine's
+// document is as it was when the view was made, the loaded document's size when the host restored
+// another project in between. The timer asks nothing more.
+TEST(DrawnEditorLifecycle, OpeningAsksTheHostForItsSizeOnce) {
     test::ScopedStorageHome home;
-    Editor editor(nullptr);
+    struct Case {
+        const char* label;
+        std::optional<bool> preset;  // none: no preset; else its sequencer switch
+        std::optional<bool> restored;  // a preset restored after the view was made
+        std::pair<int, int> request;
+    };
+    const Case cases[] = {
+        {"no preset", std::nullopt, std::nullopt, {1126, 368}},
+        {"the sequencer shown", true, std::nullopt, {1126, 829}},
+        {"the sequencer hidden", false, std::nullopt, {1126, 368}},
+        {"a project with the sequencer restored in between", false, true, {1126, 829}},
+        {"a project without it restored in between", true, false, {1126, 368}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ViewLiveEngine live;
+        if (c.preset) holdPreset(live, *c.preset);
+        Editor editor(&live.engine);
+        const std::pair<int, int> made = sizeOf(editor.view->getRect());
+        if (c.restored) holdPreset(live, *c.restored);
+        auto host = IPtr<RecordingHostFrame>::adopt(new RecordingHostFrame());
+        editor.view->setFrame(host->plugFrame());
+        ASSERT_TRUE(editor.open());
+        editor.loop.advance(0.5);
+        ASSERT_EQ(host->requests.size(), 1u);
+        EXPECT_EQ(sizeOf(host->requests[0]), c.request);
+        if (!c.restored) EXPECT_EQ(made, c.request) << "the right size from the start";
+        EXPECT_EQ(sizeOf(editor.view->getRect()), c.request);
+        EXPECT_EQ(std::make_pair(editor.window->pixelWidth(), editor.window->pixelHeight()), c.request);
+        editor.view->close();
+        editor.view->setFrame(nullptr);
+    }
+}
+
+// A host that sets a size without asking first: the content shows at the width's zoom, and on
+// the loop's next turn the host is asked for the height the content needs at that width. A host
+// that refuses keeps its size; the same size again asks nothing more.
+TEST(DrawnEditorLifecycle, AHostSizeTheContentDoesNotFitIsAskedToFitOnce) {
+    test::ScopedStorageHome home;
+    ViewLiveEngine live;
+    holdPreset(live, true);
+    Editor editor(&live.engine);
     auto host = IPtr<RecordingHostFrame>::adopt(new RecordingHostFrame());
     editor.view->setFrame(host->plugFrame());
     ASSERT_TRUE(editor.open());
-    const size_t before = host->requests.size();
-    editor.loop.advance(0.034);
-    ASSERT_EQ(host->requests.size(), before + 1);
-    editor.loop.advance(0.1);
-    EXPECT_EQ(host->requests.size(), before + 1);
+    host->requests.clear();
+
+    ViewRect dragged{0, 0, 1500, 1000};
+    ASSERT_EQ(editor.view->onSize(&dragged), kResultOk);
+    EXPECT_TRUE(host->requests.empty()) << "not from inside the host's call";
+    editor.loop.runPending();
+    editor.loop.advance(0.01);
+    ASSERT_EQ(host->requests.size(), 1u);
+    EXPECT_EQ(sizeOf(host->requests[0]), std::make_pair(1500, 1104));  // 754 x 1500 / 1024
+    EXPECT_EQ(sizeOf(editor.view->getRect()), std::make_pair(1500, 1104));
+    EXPECT_EQ(editor.window->pixelHeight(), 1104);
+
+    host->refuses = true;
+    host->requests.clear();
+    for (int i = 0; i < 3; ++i) {
+        ViewRect same{0, 0, 1500, 1000};
+        ASSERT_EQ(editor.view->onSize(&same), kResultOk);
+        editor.loop.advance(0.01);
+    }
+    EXPECT_EQ(host->requests.size(), 1u) << "asked once for that size";
+    EXPECT_EQ(editor.window->pixelHeight(), 1000) << "the host's size holds";
+    ViewRect other{0, 0, 1200, 500};
+    ASSERT_EQ(editor.view->onSize(&other), kResultOk);
+    editor.loop.advance(0.01);
+    ASSERT_EQ(host->requests.size(), 2u);
+    EXPECT_EQ(sizeOf(host->requests[1]), std::make_pair(1200, 884));
+    // A size the content fits asks nothing.
+    host->requests.clear();
+    ViewRect fitting{0, 0, 1200, 884};
+    ASSERT_EQ(editor.view->onSize(&fitting), kResultOk);
+    editor.loop.advance(0.01);
+    EXPECT_TRUE(host->requests.empty());
     editor.view->close();
     editor.view->setFrame(nullptr);
 }

@@ -73,12 +73,16 @@ KepSampleEditorViewWin::KepSampleEditorViewWin(FObject* controller, Engine* engi
 
     Engine* live = liveEngine();
     if (live != nullptr) model.hooks = buildEngineHooks(live);
+    // The view is as high as the document it will show, so a host makes its window right at once.
+    model.useSequencer = SequencerShownForEngine();
 
     const double upper = MaxZoom();
     if (live != nullptr && live->editorWidth() > 0 && live->editorHeight() > 0)
         zoom = std::clamp(live->editorWidth() / kContentWidth, kMinZoom, std::max(upper, kMinZoom));
     zoom = std::clamp(zoom, kMinZoom, std::max(upper, kMinZoom));
-    rect_ = ViewRect{0, 0, roundedSide(kContentWidth * zoom), roundedSide(kContentHeightWithSequencer * zoom)};
+    rect_ = ViewRect{0, 0, roundedSide(kContentWidth * zoom), roundedSide(ContentHeight() * zoom)};
+    // The height as the rounded width's zoom gives it, so that opening asks for this very size.
+    checkSizeConstraint(&rect_);
 }
 
 KepSampleEditorViewWin::~KepSampleEditorViewWin() {
@@ -98,6 +102,14 @@ void KepSampleEditorViewWin::dropEngine() {
 
 Engine* KepSampleEditorViewWin::liveEngine() const {
     return engine_ != nullptr && EngineRegistry::shared().contains(engine_) ? engine_ : nullptr;
+}
+
+bool KepSampleEditorViewWin::SequencerShownForEngine() const {
+    Engine* engine = liveEngine();
+    if (engine == nullptr) return model.useSequencer;
+    const KepVst3EngineHooks& hooks = model.hooks;
+    const bool holdsPreset = hooks.presetBlobSize != nullptr && hooks.presetBlobSize(hooks.engine) > 0;
+    return holdsPreset && engine->sequencer().isEnabled();
 }
 
 EditorThemesHost KepSampleEditorViewWin::makeThemesHost() {
@@ -122,11 +134,8 @@ EditorThemesHost KepSampleEditorViewWin::makeThemesHost() {
 
 void KepSampleEditorViewWin::attachedToParent() {
     // Without the processor's engine there is nothing left to edit; the view stays empty.
-    if (engineDropped_ || !open(systemWindow_, kPlatformTypeX11EmbedWindowID)) return;
-    const double s = contentScale * zoom;
-    ViewRect size{0, 0, roundedSide(kContentWidth * s), roundedSide(kContentHeightWithSequencer * s)};
-    rect_ = size;
-    if (IPlugFrame* host = getFrame()) host->resizeView(plugView(), &size);
+    if (engineDropped_) return;
+    open(systemWindow_, kPlatformTypeX11EmbedWindowID);
 }
 
 void KepSampleEditorViewWin::removedFromParent() { close(); }
@@ -139,6 +148,11 @@ tresult KepSampleEditorViewWin::onSize(ViewRect* newSize) {
     if (window_) {
         window_->setPixelSize(rect_.right - rect_.left, rect_.bottom - rect_.top);
         window_->setZoom(contentScale * zoom);
+        ViewRect fitted = rect_;
+        checkSizeConstraint(&fitted);
+        // Not from inside the host's own size call: hosts resize their window around it.
+        if (sizeCorrection_.shouldAsk(rect_, fitted))
+            sizeCorrectionRequest_ = window_->runLoop().scheduleOnce(0, [this] { askHostForSize(kContentWidth, ContentHeight()); });
     }
     return kResultOk;
 }
@@ -182,11 +196,15 @@ bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
     ui::FontLibrary::shared().ensureBundleFontsRegistered();
     ReloadThemeFile(true);
     RefreshThemePalette();
+    // The window opens as high as the engine's document needs at the host's width.
+    model.useSequencer = SequencerShownForEngine();
     zoom = fitZoom(static_cast<double>(rect_.right) - rect_.left, contentScale, MaxZoom());
 
     const double s = contentScale * zoom;
-    const int width = roundedSide(static_cast<double>(rect_.right) - rect_.left);
-    const int height = roundedSide(static_cast<double>(rect_.bottom) - rect_.top);
+    ViewRect fitted = rect_;
+    checkSizeConstraint(&fitted);
+    const int width = fitted.right - fitted.left;
+    const int height = fitted.bottom - fitted.top;
     if (windowFactory_) {
         window_ = windowFactory_(parent, width, height, s);
     } else {
@@ -215,10 +233,15 @@ bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
     ResetUndoHistory();
     // What the host already has is not reported again.
     ReportParameterEdits(true);
+    opening_ = true;
     ApplySequencerVisibility();
+    opening_ = false;
 
-    firstTick = true;
     uiTimer_ = window_->runLoop().scheduleRepeating(kUiTimerSeconds, [this] { OnUiTimer(); });
+    // The one size request of an opening: the loaded document's height at the fitted zoom.
+    rect_ = ViewRect{0, 0, roundedSide(kContentWidth * s), roundedSide(ContentHeight() * s)};
+    checkSizeConstraint(&rect_);
+    askHostForSize(kContentWidth, ContentHeight());
     return true;
 }
 
@@ -226,6 +249,8 @@ void KepSampleEditorViewWin::close() {
     midiLearnActive = false;
     midiLearnTarget = -1;
     uiTimer_ = {};
+    sizeCorrectionRequest_ = {};
+    sizeCorrection_.reset();
     // Only a document that came from the engine goes back: an editor whose window never opened
     // would otherwise replace the project's preset with an empty one.
     if (std::exchange(documentLoaded_, false)) model.PushPresetBlobToEngine();
@@ -407,7 +432,7 @@ void KepSampleEditorViewWin::ApplySequencerVisibility() {
     LayoutModalPromptField();
     if (layoutDialogFields) layoutDialogFields();
     if (frame_ != nullptr) frame_->setNeedsDisplay();
-    askHostForSize(kContentWidth, ContentHeight());
+    if (!opening_) askHostForSize(kContentWidth, ContentHeight());
 }
 
 } // namespace kep::vst3

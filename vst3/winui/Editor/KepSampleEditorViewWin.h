@@ -23,6 +23,7 @@
 #include "platform/RunLoop.h"
 #include "ui/Events.h"
 #include "vst3/EngineEditorView.h"
+#include "vst3/HostSizeCorrection.h"
 #include "vst3/support/CPluginView.h"
 #include "vst3/winui/Document/EditorModel.h"
 #include "vst3/winui/Document/EditorPreferences.h"
@@ -123,13 +124,17 @@ public:
     // ---- Plug-in view ---------------------------------------------------------------------------
     void attachedToParent() override;
     void removedFromParent() override;
+    // A size the content does not fit (one checkSizeConstraint would change) takes effect, and the
+    // host is then asked once for the size the content needs at that width.
     tresult onSize(ViewRect* newSize) override;
     tresult canResize() override { return kResultTrue; }
     tresult checkSizeConstraint(ViewRect* rect) override;
     tresult setContentScaleFactor(float factor) override;
 
     // ---- Lifecycle ------------------------------------------------------------------------------
-    // True at once when a frame exists; false when no window can be opened on the parent.
+    // True at once when a frame exists; false when no window can be opened on the parent. The
+    // window opens at the height of the engine's document, and the host is asked once, at the end,
+    // for the size the loaded document needs.
     bool open(void* parent, const char* platformType);
     void close();
     bool isOpen() const { return frame_ != nullptr; }
@@ -395,7 +400,6 @@ public:
     void setUseSequencer(bool use) { model.useSequencer = use; }
     // The top bar measures the preset size again when this is empty.
     std::string presetSizeKey;
-    bool firstTick = false;
     bool midiLearnActive = false;
     int midiLearnTarget = -1;
 
@@ -667,6 +671,10 @@ private:
     void DispatchDialogTag(int32_t tag, bool pressed);
     void RunDialogMenuAction(int32_t action);
     Engine* liveEngine() const;
+    // Whether the document the engine holds shows the sequencer, decided as LoadDocumentFromEngine
+    // decides it: the engine's switch when it holds a preset, else off. Without an engine the
+    // current choice stays.
+    bool SequencerShownForEngine() const;
     // Passes (0, 0, width x s, height x s), s = contentScale x zoom, through checkSizeConstraint
     // to the host frame's resizeView; nothing without a host frame.
     void askHostForSize(double width, double height);
@@ -697,6 +705,10 @@ private:
     platform::RunLoopHandle uiTimer_;
     platform::Subscription keyHook_;
     bool documentLoaded_ = false;
+    // Opening asks the host for its size once, at its end.
+    bool opening_ = false;
+    HostSizeCorrection sizeCorrection_;
+    platform::RunLoopHandle sizeCorrectionRequest_;
 };
 
 } // namespace kep::vst3

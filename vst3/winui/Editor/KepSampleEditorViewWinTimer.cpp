@@ -153,11 +153,6 @@ void KepSampleEditorViewWin::OnUiTimer() {
     if (shownOnScreen(waveformNameField) && !WaveformDialogOpen()) LayoutWaveformNameField();
     SyncWaveformDisplays();
     SyncSoloChip();
-
-    if (firstTick) {
-        firstTick = false;
-        RequestContentResize(kContentWidth, ContentHeight());
-    }
 }
 
 void KepSampleEditorViewWin::RebuildUi() {
