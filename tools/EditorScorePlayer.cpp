@@ -48,6 +48,9 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             }
             break;
         }
+        case ScoreUi::Kind::resize:
+            add(ui.time, ui.line, [this, ui] { window_.resizeByUser(ui.x1, ui.y1); });
+            break;
         case ScoreUi::Kind::screenshot:
             add(ui.time, ui.line, [this, ui] {
                 // Events that replies left queued go first, so a resize is known before reading.

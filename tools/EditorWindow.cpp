@@ -75,6 +75,14 @@ void EditorWindow::resize(int width, int height) {
     readQueuedSoon();
 }
 
+void EditorWindow::resizeByUser(int width, int height) {
+    if (!open_) return;
+    const uint32_t size[2] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(connection_);
+    readQueuedSoon();
+}
+
 void EditorWindow::readQueuedSoon() {
     if (queuedRead_.active()) return;
     queuedRead_ = loop_.scheduleOnce(0, [this] { handleEvents(); });

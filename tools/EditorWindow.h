@@ -25,7 +25,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     bool isOpen() const { return open_; }
+    // The host's own resize: the window takes the size, and the resize callback is not called.
     void resize(int width, int height);
+    // A resize by the window's user or window manager: the server reports it back, and the resize
+    // callback hears it as any such resize.
+    void resizeByUser(int width, int height);
 
     void setOnResize(std::function<void(int, int)> callback) { onResize_ = std::move(callback); }
     void setOnClose(std::function<void()> callback) { onClose_ = std::move(callback); }

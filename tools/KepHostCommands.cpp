@@ -57,7 +57,8 @@ constexpr const char* kUsage =
     "  click TIME X Y                      left button pressed and released at window pixel (X, Y)\n"
     "  drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS\n"
     "                                      (default 0.2), released\n"
-    "  screenshot TIME FILE                the editor window's pixels written as a PNG file\n";
+    "  screenshot TIME FILE                the editor window's pixels written as a PNG file\n"
+    "  resize TIME WIDTH HEIGHT            the window resized by its user, as a window manager does it\n";
 
 // How long the editor may take to draw for the first time before a score gives up on it.
 constexpr double kFirstDrawTimeoutSeconds = 30;
@@ -244,7 +245,9 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int rate = static_cast<int>(options.integer("rate", 48000, 8000, 384000));
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
-    if (score.hasUi()) throw HostError("click, doubleclick, drag and screenshot lines need an editor window: use kep-host edit");
+    if (score.hasUi()) {
+        throw HostError("click, doubleclick, drag, screenshot and resize lines need an editor window: use kep-host edit");
+    }
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
     std::optional<PluginInstance> instance(std::in_place, *module);
@@ -482,6 +485,8 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             (rect.right - rect.left != w || rect.bottom - rect.top != h)) {
             window->resize(rect.right - rect.left, rect.bottom - rect.top);
         }
+        err << "kep-host: the window was resized to " << w << "x" << h << ", the view takes "
+            << rect.right - rect.left << "x" << rect.bottom - rect.top << std::endl;
         view->onSize(&rect);
     });
     window->setOnClose([&] { loop.stop(); });

@@ -146,6 +146,20 @@ Score Score::parse(std::string_view text) {
             }
             ui.line = lineNumber;
             score.ui.push_back(ui);
+        } else if (kind == "resize") {
+            expectCount(4, 4);
+            auto side = [&](size_t index, const char* what) {
+                const double value = number(index, 1, kScoreMaxPixel, what);
+                if (value != std::floor(value)) throw fail(std::string(what) + " must be a whole number");
+                return static_cast<int>(value);
+            };
+            ScoreUi ui;
+            ui.kind = ScoreUi::Kind::resize;
+            ui.time = number(1, 0, kMaxSeconds, "time");
+            ui.x1 = side(2, "width");
+            ui.y1 = side(3, "height");
+            ui.line = lineNumber;
+            score.ui.push_back(ui);
         } else if (kind == "screenshot") {
             expectCount(3, 3);
             ScoreUi ui;

@@ -16,6 +16,8 @@
 //   drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS
 //                                       (default 0.2), released
 //   screenshot TIME FILE                the editor window's pixels written as a PNG file
+//   resize TIME WIDTH HEIGHT            the window resized by its user (a window manager's resize):
+//                                       the host checks the size with the view, then sets it
 
 #include <filesystem>
 #include <string>
@@ -46,13 +48,13 @@ struct ScoreKey {
     int line = 0;  // keeps the file's order among entries of one time
 };
 
-// A click, double click, drag or screenshot in the editor window.
+// A click, double click, drag, screenshot or resize of the editor window.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, screenshot };
+    enum class Kind { click, doubleClick, drag, screenshot, resize };
     Kind kind = Kind::click;
     double time = 0;
-    int x1 = 0;
-    int y1 = 0;
+    int x1 = 0;  // a resize's width
+    int y1 = 0;  // a resize's height
     int x2 = 0;
     int y2 = 0;
     double seconds = 0.2;  // a drag's motion

@@ -301,8 +301,11 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"drag 0 1 2 3", "score line 1: wrong number of values for \"drag\""},
              Case{"drag 0 1 2 3 4 -1", "score line 1: seconds is out of range"},
              Case{"screenshot 1", "score line 1: wrong number of values for \"screenshot\""},
+             Case{"resize 0 0 500", "score line 1: width is out of range"},
+             Case{"resize 0 500 20.5", "score line 1: height must be a whole number"},
              // A window's lines need a window: render has none.
-             Case{"click 0.5 10 10", "click, doubleclick, drag and screenshot lines need an editor window"},
+             Case{"click 0.5 10 10", "click, doubleclick, drag, screenshot and resize lines need an editor window"},
+             Case{"resize 0.5 800 600", "resize lines need an editor window"},
              Case{"doubleclick 0.5 10", "score line 1: wrong number of values for \"doubleclick\""},
          }) {
         const std::string score = folder.write("bad.score", c.text);

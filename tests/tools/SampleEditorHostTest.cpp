@@ -440,6 +440,61 @@ INSTANTIATE_TEST_SUITE_P(
                  "1 timers and 2 event handlers"}),
     [](const ::testing::TestParamInfo<KnobDrag>& info) { return std::string(info.param.editor); });
 
+// The user drags the host window of either editor to 1500 x 1000: the host checks the size with
+// the view and the window becomes as high as the content is at that width, the sampler window's
+// 491 + 614 (the sampler canvas and the sequencer at 1500 / 1024 and 1500 / 1280), the drawn
+// editor's 754 x 1500 / 1024. The bottom row, PATTERNS, is inside: its lit first button lies in
+// the window's last 60 pixels with nothing lit below it. The project keeps the size.
+TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheContentsHeightAtItsWidth) {
+    struct Case {
+        const char* editor;
+        const char* first;  // what the score does before the resize
+        int height;
+    };
+    for (const Case& c : {Case{"native", "click 0.3 987 499\n", 1105}, Case{"drawn", "", 1104}}) {
+        SCOPED_TRACE(c.editor);
+        const std::string stateOut = folder_.file(std::string(c.editor) + "-resized.state");
+        const std::string png = artefact(std::string(c.editor) + "-editor-resized-1500x1000.png");
+        std::filesystem::remove(png);
+        const std::string score = folder_.write(std::string(c.editor) + "-resize.score",
+                                                std::string(c.first) + "resize 0.8 1500 1000\nscreenshot 2.0 " + png + "\n");
+        ChildProcess host(edit(stateOut, {"--editor", c.editor, "--score", score}), env_);
+        ASSERT_TRUE(host.started());
+        EXPECT_EQ(host.finish(), 0) << host.transcript();
+        EXPECT_NE(host.transcript().find("the window was resized to 1500x1000, the view takes 1500x" +
+                                         std::to_string(c.height)),
+                  std::string::npos)
+            << host.transcript();
+
+        cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+        ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+        const int height = cairo_image_surface_get_height(image);
+        EXPECT_EQ(cairo_image_surface_get_width(image), 1500);
+        EXPECT_EQ(height, c.height);
+        // The lit (teal) pixels of the first pattern button, in rows [from, to) of the window.
+        auto lit = [&](int from, int to) {
+            int count = 0;
+            for (int y = std::max(from, 0); y < std::min(to, height); ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image) +
+                                                                    y * cairo_image_surface_get_stride(image));
+                for (int x = 150; x < 320; ++x) {
+                    const int r = row[x] >> 16 & 0xFF, g = row[x] >> 8 & 0xFF, b = row[x] & 0xFF;
+                    count += b > r + 40 && g > r + 20;
+                }
+            }
+            return count;
+        };
+        EXPECT_GT(lit(height - 60, height - 28), 1000) << "the PATTERNS row near the window's bottom";
+        EXPECT_EQ(lit(height - 28, height), 0) << "and nothing of it cut off below";
+        cairo_surface_destroy(image);
+
+        const std::vector<uint8_t> saved = readAll(stateOut);
+        ASSERT_GE(saved.size(), 8u);
+        EXPECT_EQ(le32(saved, saved.size() - 8), 1500u);
+        EXPECT_EQ(le32(saved, saved.size() - 4), static_cast<uint32_t>(c.height));
+    }
+}
+
 // The drawn editor as the host shows it, checked where a person would look: the top bar with the
 // preset's name, the sampler panel with its slot title, and the sequencer panel below it.
 TEST_F(SampleEditorHost, TheDrawnEditorShowsItsThreePartsInTheHostWindow) {
