@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "KepSampleEditor/Theme/KepBackgroundImage.h"
 #include "platform/AtomicFile.h"
 #include "ui/FileChooser.h"
+#include "ui/ImageDecoder.h"
 #include "vst3/winui/Files/DropdownMenu.h"
 #include "vst3/winui/Files/EditorDialogs.h"
 #include "vst3/winui/Theme/FixedColors.h"
@@ -32,8 +32,11 @@ void EditorThemes::PublishPalette() { palette_ = buildThemePalette(currentTheme)
 void EditorThemes::RebuildThemeBitmap() {
     backgroundBitmap_.reset();
     if (!currentTheme.backgroundImage) return;
-    backgroundBitmap_ = decodeThemeImage(KepThemeImage{currentTheme.backgroundImage->bytes,
-                                                       currentTheme.backgroundImage->mimeType});
+    // A picture beyond 8192 pixels a side (a 256 MiB bitmap) is dropped like an undecodable one.
+    constexpr int kMaxSide = 8192;
+    ui::DecodedImage decoded =
+        ui::decodeImage(currentTheme.backgroundImage->bytes, ui::ImageLimits{kMaxSide, int64_t{kMaxSide} * kMaxSide});
+    if (decoded.image) backgroundBitmap_ = std::move(decoded.image);
 }
 
 void EditorThemes::themeChanged() {
