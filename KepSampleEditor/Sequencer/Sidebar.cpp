@@ -1,5 +1,6 @@
 #include "KepSampleEditor/Sequencer/Sidebar.h"
 
+#include "KepSampleEditor/KepVst3EditorBridge/AddableLaneKinds.h"
 #include "KepSampleEditor/Sequencer/ControlTargetName.h"
 #include "KepSampleEditor/Sequencer/LaneChooserLabel.h"
 #include "KepSampleEditor/Sequencer/LaneLabel.h"
@@ -13,9 +14,6 @@
 namespace kep {
 
 namespace {
-
-const LaneKind kChooserKinds[] = {LaneKind::notes,       LaneKind::octave, LaneKind::velocity, LaneKind::length,
-                                  LaneKind::probability, LaneKind::ccA,    LaneKind::ccB};
 
 ui::TextStyle sidebarTextStyle(double size, ui::FontWeight weight, ui::Color color, double tracking = 0) {
   ui::TextStyle style;
@@ -31,7 +29,7 @@ Sidebar::Sidebar(SequencerStore& store)
     : store_(store), controlAAnchor_(platform::newUuidString()), controlBAnchor_(platform::newUuidString()) {
   setHitTestMode(ui::HitTestMode::passThrough);
   for (const char* text : {"GATE", "HOLD/LEGATO", "PAGES", "PATTERNS"}) rowLabels_.push_back(emplace<LaneLabel>(text));
-  for (LaneKind kind : kChooserKinds) {
+  for (LaneKind kind : addableLaneKinds()) {
     auto* button = emplace<TapButton>(std::make_unique<LaneChooserLabel>());
     button->setAllowSecondaryTouches(true);
     button->setAction([this, kind] { choose(kind); });

@@ -117,7 +117,9 @@ void Lane::duplicateChords(int64_t count)
     if (n == 0)
         return;
     auto chords = normalizedNoteStepChords(*noteStepChords, steps);
-    for (size_t i = 0; i < n && n + i < steps.size(); ++i)
+    // Steps past the 64 a pattern plays are never copied, so their chords stay with them.
+    const size_t copied = std::min(steps.size(), static_cast<size_t>(kStepCount));
+    for (size_t i = 0; i < n && n + i < copied; ++i)
         chords[n + i] = chords[i];
     noteStepChords = std::move(chords);
 }

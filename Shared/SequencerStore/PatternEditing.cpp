@@ -140,17 +140,11 @@ void PatternEditing::doubleLength(Lane& lane)
     const int64_t n = lane.lastStep;
     if (n < 1)
         return;
-    if (lane.noteStepChords)
-        lane.noteStepChords = normalizedNoteStepChords(*lane.noteStepChords, lane.steps);
     // Copies stop at step 63 and at the end of the steps the lane holds.
     const int64_t size = static_cast<int64_t>(lane.steps.size());
-    for (int64_t i = 0; i < n && n + i <= Lane::kStepCount - 1 && n + i < size; ++i) {
-        const auto from = static_cast<size_t>(i);
-        const auto to = static_cast<size_t>(n + i);
-        lane.steps[to] = lane.steps[from];
-        if (lane.noteStepChords)
-            (*lane.noteStepChords)[to] = (*lane.noteStepChords)[from];
-    }
+    for (int64_t i = 0; i < n && n + i <= Lane::kStepCount - 1 && n + i < size; ++i)
+        lane.steps[static_cast<size_t>(n + i)] = lane.steps[static_cast<size_t>(i)];
+    lane.duplicateChords(n);
     lane.lastStep = n >= Lane::kStepCount / 2 ? Lane::kStepCount : 2 * n;
 }
 

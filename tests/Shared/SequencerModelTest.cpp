@@ -176,6 +176,15 @@ TEST(SequencerModel, DuplicateChordsCopiesOnlyWhatFits)
     EXPECT_EQ(chords[63], (NoteChord{11, 2}));
     EXPECT_EQ(chords[30], (NoteChord{5, 9})); // not overwritten: only 0..23 are copied
     EXPECT_EQ(chords.size(), 64u);
+
+    // A document's lane may hold more than the 64 played steps; those are never copied onto.
+    Lane longer = Lane::makeDefault(LaneKind::notes);
+    longer.steps.resize(70, 0);
+    longer.setChordAtStep({1, 5}, 25);
+    longer.setChordAtStep({3, 7}, 65);
+    longer.duplicateChords(40);
+    EXPECT_EQ((*longer.noteStepChords)[65], (NoteChord{3, 7}));
+    EXPECT_EQ(longer.noteStepChords->size(), 70u);
 }
 
 TEST(SequencerModel, StepAccessStaysInsideTheLane)
