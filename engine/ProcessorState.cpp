@@ -85,6 +85,16 @@ std::shared_ptr<ProcessorState::StateBuffer> ProcessorState::makeBuffer(const ui
 void ProcessorState::writeTo(const std::function<void(std::span<const uint8_t>)>& consume) {
     std::lock_guard<std::mutex> writing(writeMutex_);
     std::shared_ptr<StateBuffer> buffer;
+    std::shared_ptr<const std::vector<uint8_t>> refused;
+    {
+        std::lock_guard<std::mutex> lock(blobMutex_);
+        refused = refused_;
+    }
+    if (refused) {
+        // The project keeps the bytes it gave; the editor is not even asked for its document.
+        consume(std::span<const uint8_t>(*refused));
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
         if (providerData_ != nullptr && providerSize_ != nullptr && providerCopy_ != nullptr) {
@@ -124,7 +134,7 @@ ProcessorState::Reading::~Reading() = default;
 ProcessorState::Reading::Reading(Reading&&) noexcept = default;
 ProcessorState::Reading& ProcessorState::Reading::operator=(Reading&&) noexcept = default;
 
-std::optional<ProcessorState::Reading> ProcessorState::inspect(std::vector<uint8_t> state) {
+std::optional<ProcessorState::Reading> ProcessorState::inspect(std::vector<uint8_t>&& state) {
     if (state.size() < 12) return std::nullopt;
     const uint8_t* bytes = state.data();
     const uint64_t c = state.size();
@@ -182,15 +192,33 @@ void ProcessorState::take(Reading reading) {
     buffer->blobSize = reading.blobSize;
     buffer->bytes.resize(12 + buffer->blobSize);
     putHeader(buffer->bytes, buffer->blobSize);
+    std::shared_ptr<const std::vector<uint8_t>> refused;
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
         state_.swap(buffer);
+        // A state taken ends the keeping of one refused before.
+        refused.swap(refused_);
+        refusedNumber_.store(0, std::memory_order_release);
     }
     if (reading.sequencer) sequencer_.applyState(*reading.sequencer);
     if (reading.editorWidth != 0 && reading.editorHeight != 0) setEditorSize(reading.editorWidth, reading.editorHeight);
     if (reading.scenes) sequencer_.applySceneLaunchSet(*reading.scenes);
     generation_.fetch_add(1, std::memory_order_acq_rel);
-    // The replaced buffer is freed here, outside the lock.
+    // The replaced buffers are freed here, outside the lock.
+}
+
+void ProcessorState::keepRefusedState(std::vector<uint8_t> bytes) {
+    auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    std::lock_guard<std::mutex> lock(blobMutex_);
+    refused_.swap(kept);
+    refusedNumber_.store(++refusedCount_, std::memory_order_release);
+}
+
+void ProcessorState::discardRefusedState() {
+    std::shared_ptr<const std::vector<uint8_t>> refused;
+    std::lock_guard<std::mutex> lock(blobMutex_);
+    refused.swap(refused_);
+    refusedNumber_.store(0, std::memory_order_release);
 }
 
 bool ProcessorState::read(const uint8_t* bytes, int64_t count) {

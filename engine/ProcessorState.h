@@ -65,8 +65,8 @@ public:
     void write(std::vector<uint8_t>& out);
     // Nothing when the state is refused: too short, another magic, a blob past the end, a
     // sequencer block that runs past the end or does not read, or a non-empty blob that is not a
-    // preset document.
-    static std::optional<Reading> inspect(std::vector<uint8_t> bytes);
+    // preset document. The bytes are taken only into a reading: a refused state stays with the caller.
+    static std::optional<Reading> inspect(std::vector<uint8_t>&& bytes);
     // Applies a reading whole and counts a restore.
     void take(Reading reading);
     bool read(const uint8_t* bytes, int64_t count);
@@ -81,6 +81,13 @@ public:
     std::vector<uint8_t> presetBlob() const;
     uint64_t restoredBlobGeneration() const { return generation_.load(std::memory_order_acquire); }
     void setBlobProvider(void* userData, BlobSizeFunction size, BlobCopyFunction copy);
+
+    // A state the processor refused, kept whole: every save writes exactly these bytes, whatever
+    // the editor holds, until the user replaces them (discard) or a later state is taken.
+    void keepRefusedState(std::vector<uint8_t> bytes);
+    void discardRefusedState();
+    // 0 while none is kept; otherwise a number that is new for each refused state kept.
+    uint64_t refusedStateNumber() const { return refusedNumber_.load(std::memory_order_acquire); }
 
     double editorWidth() const;
     double editorHeight() const;
@@ -104,6 +111,9 @@ private:
     BlobSizeFunction providerSize_ = nullptr;
     BlobCopyFunction providerCopy_ = nullptr;
     std::atomic<uint64_t> generation_{0};
+    std::shared_ptr<const std::vector<uint8_t>> refused_; // under the blob mutex
+    uint64_t refusedCount_ = 0;                           // under the blob mutex
+    std::atomic<uint64_t> refusedNumber_{0};
     double editorWidth_ = 0.0;
     double editorHeight_ = 0.0;
 };

@@ -143,20 +143,21 @@ tresult KepSampleProcessor::setState(IBStream* state) {
     std::lock_guard<std::mutex> restoring(restoreMutex_);
     try {
         // Everything is read and checked before anything changes: a refused state leaves the
-        // instrument playing, and the host saving, exactly what it had.
+        // instrument playing what it had, and is kept to be saved back exactly as the host gave it.
         const size_t size = bytes.size();
         std::optional<ProcessorState::Reading> reading = ProcessorState::inspect(std::move(bytes));
         if (!reading) {
             std::fprintf(stderr,
-                         "KepSampleVST3: a state of %zu bytes is not a Kep Sample state; kept the current one\n",
-                         size);
+                         "KepSampleVST3: a state of %zu bytes is not a Kep Sample state; kept as it is\n", size);
+            engine_->processorState().keepRefusedState(std::move(bytes));
             return kResultFalse;
         }
         const KepVst3EngineHooks hooks = buildEngineHooks(engine_.get());
         std::optional<std::function<void()>> handOver = KepVst3ReadRestoredPresetDocument(hooks, reading->document.get());
         if (!handOver) {
-            std::fprintf(stderr, "KepSampleVST3: the preset in a state of %zu bytes is damaged; kept the current one\n",
+            std::fprintf(stderr, "KepSampleVST3: the preset in a state of %zu bytes is damaged; kept as it is\n",
                          size);
+            engine_->processorState().keepRefusedState(std::move(reading->bytes));
             return kResultFalse;
         }
         engine_->processorState().take(std::move(*reading));

@@ -141,6 +141,13 @@ uint64_t restoredBlobGeneration(void* e) {
 void setBlobProvider(void* e, void* userData, KepVst3BlobSizeFunction size, KepVst3BlobCopyFunction copy) {
     if (Engine* engine = live(e)) engine->processorState().setBlobProvider(userData, size, copy);
 }
+uint64_t refusedStateNumber(void* e) {
+    Engine* engine = live(e);
+    return engine ? engine->processorState().refusedStateNumber() : 0;
+}
+void discardRefusedState(void* e) {
+    if (Engine* engine = live(e)) engine->processorState().discardRefusedState();
+}
 
 // ---- Sequencer ------------------------------------------------------------------------------------
 
@@ -297,6 +304,8 @@ KepVst3EngineHooks buildEngineHooks(Engine* engine) {
     hooks.sendParameterEdit = &sendParameterEdit;
     hooks.sendSceneEdit = &sendSceneEdit;
     hooks.requestEditorResize = &requestEditorResize;
+    hooks.refusedStateNumber = &refusedStateNumber;
+    hooks.discardRefusedState = &discardRefusedState;
     return hooks;
 }
 

@@ -2,7 +2,7 @@
 #define KEP_VST3_ENGINE_HOOKS_H
 /*
  * The one record through which the editor drives the engine: an opaque engine pointer followed by
- * 56 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
+ * 58 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
  * fills it, the editor bridge that calls it) shares one layout. The shell always sets every field;
  * a caller still skips a field that is null.
  *
@@ -88,6 +88,12 @@ typedef struct KepVst3EngineHooks {
     void (*sendParameterEdit)(void* engine, int32_t slot, int32_t kind, int32_t value);
     void (*sendSceneEdit)(void* engine, int32_t scene);
     void (*requestEditorResize)(void* engine, double width, double height);
+
+    /* A host state the processor refused and keeps, so that saves write it back unchanged:
+     * 0 while none is kept, else a number new for each refused state; discarding it (the user
+     * chose to replace it) lets saves take the editor's document again. */
+    uint64_t (*refusedStateNumber)(void* engine);
+    void (*discardRefusedState)(void* engine);
 } KepVst3EngineHooks;
 
 #ifdef __cplusplus

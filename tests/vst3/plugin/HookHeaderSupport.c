@@ -15,6 +15,7 @@ size_t kepHookFieldWordInC(int which) {
     case 31: return offsetof(KepVst3EngineHooks, setBlobProvider) / sizeof(void*);
     case 46: return offsetof(KepVst3EngineHooks, schedulePatternLaunch) / sizeof(void*);
     case 56: return offsetof(KepVst3EngineHooks, requestEditorResize) / sizeof(void*);
+    case 58: return offsetof(KepVst3EngineHooks, discardRefusedState) / sizeof(void*);
     default: return 0;
     }
 }

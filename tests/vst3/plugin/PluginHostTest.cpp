@@ -26,6 +26,7 @@
 #include "vst3/support/IEditController.h"
 #include "vst3/support/MemoryStream.h"
 #include "vst3/support/StringConvert.h"
+#include "tests/support/DamagedStates.h"
 #include "tests/support/TestPaths.h"
 
 using namespace kep;
@@ -335,7 +336,7 @@ TEST_F(PluginHostTest, StatesOfEverySizeAreReadWhole) {
     }
 }
 
-TEST_F(PluginHostTest, DamagedStatesAreRefusedAndTheCurrentStateKept) {
+TEST_F(PluginHostTest, DamagedStatesAreRefusedAndKeptAsTheyCame) {
     const std::vector<uint8_t> good = test::writtenState(test::combinedBlob(), 1000, 700);
     std::vector<uint8_t> wrongOrder = good;
     std::memcpy(wrongOrder.data(), "KESP", 4);
@@ -363,7 +364,7 @@ TEST_F(PluginHostTest, DamagedStatesAreRefusedAndTheCurrentStateKept) {
         EXPECT_EQ(setState(*plugin, c.bytes), kResultFalse);
         std::vector<uint8_t> kept;
         ASSERT_EQ(getState(*plugin, kept), kResultOk);
-        EXPECT_EQ(kept, good);
+        EXPECT_EQ(kept, c.bytes) << "the project's bytes are saved back as they came";
     }
     EXPECT_THROW(plugin->setState(cases[0].bytes), HostError) << "hosts see the refusal";
 
@@ -371,15 +372,21 @@ TEST_F(PluginHostTest, DamagedStatesAreRefusedAndTheCurrentStateKept) {
     EXPECT_EQ(setState(*plugin, {}), kResultOk);
     std::vector<uint8_t> kept;
     ASSERT_EQ(getState(*plugin, kept), kResultOk);
-    EXPECT_EQ(kept, good);
+    EXPECT_EQ(kept, cases[0].bytes);
     EXPECT_EQ(plugin->component()->setState(nullptr), kResultFalse);
     EXPECT_EQ(plugin->component()->getState(nullptr), kResultFalse);
+
+    // A good state ends the keeping.
+    ASSERT_EQ(setState(*plugin, good), kResultOk);
+    ASSERT_EQ(getState(*plugin, kept), kResultOk);
+    EXPECT_EQ(kept, good);
 }
 
 // Damage made to a state the plug-in wrote itself (a factory kit with its samples and a sequencer
-// pattern, saved by an instance): each is refused whole, the instance goes on saving what it had,
-// byte for byte, and goes on playing it.
-TEST_F(PluginHostTest, DamagedRealStatesAreRefusedWholeAndTheInstancePlaysOn) {
+// pattern, saved by an instance): each is refused whole and the instance goes on playing what it
+// had, while the project's bytes are saved back exactly as they came, through host edits, until a
+// good state is taken.
+TEST_F(PluginHostTest, DamagedRealStatesAreRefusedWholeKeptAndTheInstancePlaysOn) {
     std::vector<uint8_t> good;
     {
         auto saver = instance();
@@ -387,75 +394,38 @@ TEST_F(PluginHostTest, DamagedRealStatesAreRefusedWholeAndTheInstancePlaysOn) {
                   kResultOk);
         ASSERT_EQ(getState(*saver, good), kResultOk);
     }
-    const size_t n = test::readLe32(good, 8);
-    const size_t blockAt = 12 + n;
-    const size_t m = test::readLe32(good, blockAt);
-    ASSERT_EQ(blockAt + 4 + m + 8, good.size()) << "blob, sequencer block and editor size";
-    ASSERT_GT(m, 36u + 4 * 11112u) << "the sequencer block carries a whole configuration";
-    const std::string blob(good.begin() + 12, good.begin() + 12 + static_cast<long>(n));
-    const size_t sampleText = blob.find("\"sample_data\":\"");
-    ASSERT_NE(sampleText, std::string::npos) << "the kit carries its samples";
+    const std::string blob(good.begin() + 12, good.begin() + 12 + static_cast<long>(test::readLe32(good, 8)));
     const SampleSlot firstSlot = parseSamplePreset(*extractPresetMember("kep_sample", blob)).slots[0];
-
-    struct Case {
-        std::string label;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Case> cases;
-    auto changed = [&](const std::string& label, auto&& change) {
-        std::vector<uint8_t> bytes = good;
-        change(bytes);
-        cases.push_back({label, std::move(bytes)});
-    };
-    changed("byte 12 set to 0xFF", [](auto& b) { b[12] = 0xFF; });
-    // Single flips in the blob's JSON: its structure, and a high bit anywhere (no longer UTF-8).
-    for (const std::string& mark : {std::string("{\"format_version\""), std::string(":"), std::string(",\"kep_steps\""),
-                                    std::string("\"slots\""), std::string("[")}) {
-        const size_t at = blob.find(mark);
-        ASSERT_NE(at, std::string::npos) << mark;
-        changed("flip of the " + mark + " at " + std::to_string(at), [&](auto& b) { b[12 + at] ^= 0x01; });
-    }
-    changed("flip of the blob's last byte", [&](auto& b) { b[12 + n - 1] ^= 0x01; });
-    for (size_t k = 0; k < 8; ++k) {
-        const size_t at = k * (n - 1) / 7;
-        changed("high bit flipped at " + std::to_string(at), [&](auto& b) { b[12 + at] ^= 0x80; });
-    }
-    changed("a sample's Base64 text damaged", [&](auto& b) { b[12 + sampleText + 40] = '!'; });
-    changed("the blob replaced by text that is not JSON", [&](auto& b) {
-        std::fill(b.begin() + 12, b.begin() + 12 + static_cast<long>(n), 'x');
-    });
-    changed("the blob replaced by JSON that is no preset", [&](auto& b) {
-        const std::string other = R"({"format": "something else"})";
-        std::fill(b.begin() + 12, b.begin() + 12 + static_cast<long>(n), ' ');
-        std::copy(other.begin(), other.end(), b.begin() + 12);
-    });
-    cases.push_back({"cut inside the sequencer block",
-                     std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(blockAt + 4 + m / 2))});
-    cases.push_back({"cut right after the sequencer block's length",
-                     std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(blockAt + 4))});
-    changed("a sequencer length that overruns", [&](auto& b) {
-        const uint32_t longer = static_cast<uint32_t>(m + 9);
-        std::memcpy(b.data() + blockAt, &longer, 4);
-    });
-    changed("a sequencer block of another magic", [&](auto& b) { b[blockAt + 4] ^= 0x01; });
-    changed("a whole configuration that is none", [&](auto& b) { b[blockAt + 4 + 36] ^= 0x01; });
 
     auto plugin = instance();
     ASSERT_EQ(setState(*plugin, good), kResultOk);
     std::vector<uint8_t> before;
     ASSERT_EQ(getState(*plugin, before), kResultOk);
     ASSERT_EQ(before, good);
-    for (const Case& c : cases) {
+    plugin->startProcessing(48000, 256, 1);
+    HostProcessData& process = plugin->processData();
+    // Slot 2's low-pass, as a host automates it.
+    const ParamID lowPass = 100000 + 32 + 5;
+    for (const test::DamagedState& c : test::damagedStates(good)) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(setState(*plugin, c.bytes), kResultFalse);
         std::vector<uint8_t> kept;
         ASSERT_EQ(getState(*plugin, kept), kResultOk);
-        EXPECT_TRUE(kept == good) << "the saved state changed";
+        EXPECT_TRUE(kept == c.bytes) << "the saved state is not the project's";
+
+        ASSERT_EQ(plugin->controller()->setParamNormalized(lowPass, 0.25), kResultOk);
+        process.inputChanges().addPoint(lowPass, 0, 0.25);
+        ASSERT_EQ(plugin->processBlock(256), kResultOk);
+        ASSERT_EQ(getState(*plugin, kept), kResultOk);
+        EXPECT_TRUE(kept == c.bytes) << "an edit changed the saved state";
+
+        ASSERT_EQ(setState(*plugin, good), kResultOk);
+        ASSERT_EQ(getState(*plugin, kept), kResultOk);
+        EXPECT_TRUE(kept == good) << "a good state did not end the keeping";
+        ASSERT_EQ(setState(*plugin, c.bytes), kResultFalse);
     }
 
     // Slot 1 of the kit still answers its channel and key.
-    plugin->startProcessing(48000, 256, 1);
-    HostProcessData& process = plugin->processData();
     process.inputEvents().addNoteOn(0, static_cast<int16>(firstSlot.channel - 1), static_cast<int16>(firstSlot.key), 0.8f);
     float loudest = 0;
     for (int block = 0; block < 20; ++block) {
