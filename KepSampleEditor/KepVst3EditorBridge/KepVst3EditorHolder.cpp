@@ -114,7 +114,7 @@ void KepVst3EditorHolder::startDocument(KepVst3HostingView* view) {
     installSequencerStoreHooks();
 
     store_->hostedPreservedStateOverwriteConfirmed = [weak] {
-        if (auto holder = weak.lock()) holder->pushPresetBlob();
+        if (auto holder = weak.lock()) holder->replacePreservedState();
     };
 
     drumsStore_ = std::make_unique<DrumsStore>(*store_, *sequencerStore_, runLoop_);
@@ -132,6 +132,7 @@ void KepVst3EditorHolder::startDocument(KepVst3HostingView* view) {
     drumsStore_->clearMarkers();
 
     if (!restoreFromEngine()) loadDefaultPresetOrInitialize();
+    followRefusedState();
     // The document the editor opens with is where its history starts: an undo must never return to
     // the stores' empty start or to what "Initialize" replaced, documents the user never had.
     drumsStore_->resetHistory();

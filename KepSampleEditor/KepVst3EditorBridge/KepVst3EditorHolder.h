@@ -95,6 +95,11 @@ public:
     // ---------------------------------------------------------------- preset blob
     void pushPresetBlob();
     bool restoreFromEngine();
+    // The store learns whether the processor keeps a state it refused; each newly refused one
+    // shows the notice.
+    void followRefusedState();
+    // The user's "Replace": the current document becomes what the host saves.
+    void replacePreservedState();
     int32_t blobProviderSize();
     int32_t blobProviderCopy(uint8_t* destination, int32_t capacity);
     static int32_t providerSizeCallback(void* context);
@@ -153,6 +158,7 @@ private:
     std::array<std::string, kSlots> previousSampleIDs_{};
     int32_t lastCCSeenToken_ = 0;
     uint64_t lastRestoredGeneration_ = 0;
+    uint64_t refusedStateNumber_ = 0;
     int64_t pushedSceneLaunchRevision_ = -1;
     std::optional<double> lastSceneLaunchDocumentPush_;
     std::array<std::array<int64_t, kMIDILearnElementCount>, kSlots> reportedElementValues_;

@@ -20,6 +20,22 @@ void KepVst3EditorHolder::pushPresetBlob() {
     hooks_.pushPresetBlob(hooks_.engine, document->data(), static_cast<int32_t>(document->size()));
 }
 
+void KepVst3EditorHolder::followRefusedState() {
+    const uint64_t number = hooks_.refusedStateNumber ? hooks_.refusedStateNumber(hooks_.engine) : 0;
+    if (number == refusedStateNumber_) return;
+    refusedStateNumber_ = number;
+    store_->setHostedRefusedStateKept(number != 0);
+    if (number == 0) return;
+    store_->setHostedPreservedStateOutcome(PresetLoadOutcome::corruptData());
+    store_->presentPreservedStateNotice();
+}
+
+void KepVst3EditorHolder::replacePreservedState() {
+    pushPresetBlob();
+    if (hooks_.discardRefusedState) hooks_.discardRefusedState(hooks_.engine);
+    refusedStateNumber_ = 0;
+}
+
 int32_t KepVst3EditorHolder::blobProviderSize() {
     // Host's state thread: only the store's encoded snapshot is read, never the live store.
     std::lock_guard lock(providerMutex_);

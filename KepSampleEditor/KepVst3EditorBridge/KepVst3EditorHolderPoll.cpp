@@ -27,6 +27,9 @@ void KepVst3EditorHolder::poll() {
     const KepVst3EngineHooks& h = hooks_;
     void* engine = h.engine;
 
+    // Before a restore is loaded: a state taken ends the keeping of one refused before, and the
+    // loaded document must not bring back the notice of that one.
+    followRefusedState();
     if (h.restoredBlobGeneration) {
         const uint64_t generation = h.restoredBlobGeneration(engine);
         if (generation != lastRestoredGeneration_) {

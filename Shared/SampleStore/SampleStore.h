@@ -191,6 +191,8 @@ public:
     // ---------------------------------------------------------------- preserved host state
     Observed<std::optional<Bytes>> hostedPreservedStateBlob;
     Observed<PresetLoadOutcome> hostedPreservedStateOutcome{PresetLoadOutcome::corruptData()};
+    // A whole host state the plug-in refused, kept by the processor (not here) until replaced.
+    Observed<bool> hostedRefusedStateKept{false};
 
     // ---------------------------------------------------------------- closures: engine and window (bridge)
     std::function<void(const SamplePreset&)> hostedAdoptPreset;
@@ -350,6 +352,9 @@ public:
     void setHostedPreservedStateOutcome(PresetLoadOutcome outcome) {
         hostedPreservedStateOutcome.set(std::move(outcome));
     }
+    void setHostedRefusedStateKept(bool kept) { hostedRefusedStateKept.set(kept); }
+    // A host document or state is kept for the host instead of the current document.
+    bool holdsPreservedState() const;
     void presentPreservedStateNotice();
     void replacePreservedState();
 

@@ -155,7 +155,7 @@ void SampleStore::adoptLoadedPreset(SamplePreset loaded, bool keepsOpenDialogs, 
     }
     if (!isSlotIndex(selectedSlotIndex())) selectedSlotIndex.set(0);
     if (resetsHistory && drumsDidReplaceDocument) drumsDidReplaceDocument();
-    if (hostedPreservedStateBlob()) presentPreservedStateNotice();
+    if (holdsPreservedState()) presentPreservedStateNotice();
 }
 
 // ---------------------------------------------------------------- encoding
