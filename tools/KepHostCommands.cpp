@@ -354,13 +354,29 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
 int commandState(const Options& options, std::ostream& out, std::ostream& err) {
     std::optional<PluginModule> module(std::in_place, options.bundle);
     std::optional<PluginInstance> instance(std::in_place, *module);
+    // A refused state is reported and fails the command, but what the plug-in then saves is still
+    // written: a plug-in that keeps a state it cannot read gives it back here.
+    std::optional<std::string> refusal;
     if (auto stateIn = options.get("state-in")) {
-        instance->setState(readStateFile(*stateIn));
-        err << "kep-host: loaded the state from " << *stateIn << "\n";
+        const std::vector<uint8_t> bytes = readStateFile(*stateIn);
+        const tresult result = instance->offerState(bytes);
+        if (result == kResultOk) {
+            err << "kep-host: loaded the state from " << *stateIn << "\n";
+        } else {
+            refusal = refusalText(bytes.size(), result) + " from " + *stateIn;
+        }
     }
     std::optional<size_t> limit;
     if (options.get("write-limit")) limit = static_cast<size_t>(options.integer("write-limit", 0, 0, 1ll << 40));
     const std::vector<uint8_t> first = instance->getState(limit);
+    if (refusal) {
+        out << "state: " << first.size() << " bytes\n";
+        if (auto stateOut = options.get("state-out")) {
+            writeStateFile(*stateOut, first);
+            err << "kep-host: wrote the state to " << *stateOut << "\n";
+        }
+        return finish(instance, module, err, {*refusal});
+    }
     // A second instance takes the state and must give back the same bytes.
     std::vector<uint8_t> second;
     {
@@ -456,7 +472,12 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
     std::optional<PluginInstance> instance(std::in_place, *module);
-    if (auto stateIn = options.get("state-in")) instance->setState(readStateFile(*stateIn));
+    if (auto stateIn = options.get("state-in")) {
+        // An editor opens on whatever the instance has after a refusal, as in a host.
+        const std::vector<uint8_t> bytes = readStateFile(*stateIn);
+        if (const tresult result = instance->offerState(bytes); result != kResultOk)
+            err << "kep-host: " << refusalText(bytes.size(), result) << " from " << *stateIn << std::endl;
+    }
     instance->handler().setObserver([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
     instance->startProcessing(rate, block, kRealtime);
     if (score) {

@@ -237,16 +237,22 @@ std::vector<uint8_t> PluginInstance::getState(std::optional<size_t> sizeLimit) c
 }
 
 void PluginInstance::setState(const std::vector<uint8_t>& bytes) {
+    const tresult result = offerState(bytes);
+    if (result != kResultOk) throw HostError(refusalText(bytes.size(), result));
+}
+
+tresult PluginInstance::offerState(const std::vector<uint8_t>& bytes) {
     auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(bytes));
     const tresult result = component_->setState(stream->stream());
-    if (result != kResultOk) {
-        throw HostError("the plug-in refused the state of " + std::to_string(bytes.size()) + " bytes (" +
-                        resultText(result) + ")");
-    }
-    if (separateController_) {
+    if (result == kResultOk && separateController_) {
         stream->rewind();
         controller_->setComponentState(stream->stream());
     }
+    return result;
+}
+
+std::string refusalText(size_t size, tresult result) {
+    return "the plug-in refused the state of " + std::to_string(size) + " bytes (" + resultText(result) + ")";
 }
 
 IPtr<IPlugView> PluginInstance::createView() {

@@ -52,6 +52,8 @@ struct UnitDescription {
 
 // Text for a result code, for error messages.
 std::string resultText(vst3::tresult result);
+// "the plug-in refused the state of SIZE bytes (RESULT)".
+std::string refusalText(size_t size, vst3::tresult result);
 
 class PluginInstance {
 public:
@@ -90,6 +92,9 @@ public:
     std::vector<uint8_t> getState(std::optional<size_t> sizeLimit = {}) const;
     // Throws HostError when the plug-in refuses the state; then hands it to the controller.
     void setState(const std::vector<uint8_t>& bytes);
+    // The same without throwing: the processor's answer, and on kResultOk the controller has the
+    // state too. A refused state goes no further, as a host leaves it.
+    vst3::tresult offerState(const std::vector<uint8_t>& bytes);
 
     // The controller's view "editor", with one reference; empty when it offers none.
     vst3::IPtr<vst3::IPlugView> createView();

@@ -1,7 +1,9 @@
-// kep-host driven as a user drives it, against the test instrument.
+// kep-host driven as a user drives it, against the test instrument (and the instrument's own bundle
+// where what it keeps of a state is at stake).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "TestFolder.h"
 #include "tools/KepHostCommands.h"
 #include "tools/WavFile.h"
+#include "tools/demo-state/DemoState.h"
 #include "tests/support/TestPaths.h"
 
 using namespace kep;
@@ -226,6 +229,26 @@ TEST(KepHost, DamagedStatesAndShortWritesAreClearErrors) {
     const HostRun missing = host({"state", kSynth, "--state-in", folder.file("nothing.state")});
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.err.find("cannot read the state file"), std::string::npos);
+}
+
+// The instrument keeps a state it cannot read: the command says it was refused and fails, and the
+// state it writes is the one it was given, byte for byte.
+TEST(KepHost, ARefusedStateIsReportedAndWrittenBackAsItCame) {
+    TestFolder folder;
+    std::vector<uint8_t> damaged =
+        demo::makeDemoState(kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
+    std::fill(damaged.begin() + 12, damaged.begin() + 60, 'x');
+    const std::string in = folder.file("damaged.state");
+    const std::string out = folder.file("out.state");
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    const HostRun run = host({"state", kep::test::sampleBundle(), "--state-in", in, "--state-out", out});
+    EXPECT_NE(run.code, 0);
+    EXPECT_NE(run.err.find("the plug-in refused the state of " + std::to_string(damaged.size()) + " bytes"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.out.find("state: " + std::to_string(damaged.size()) + " bytes"), std::string::npos) << run.out;
+    EXPECT_TRUE(readBytes(out) == damaged) << "the written state is not the one given";
 }
 
 TEST(KepHost, LoadTimesTheWayToTheFirstProcess) {
