@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "KepSampleEditor/KepVst3EditorBridge/EditorContentHeight.h"
+#include "KepSampleEditor/Window/KepDrumsRootView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
@@ -72,7 +72,7 @@ double KepVst3EditorFitContentHeight(int32_t useSequencer, double width) {
     const double limit = on ? kSequencerWidthLimit : std::numeric_limits<double>::infinity();
     // NaN stays NaN through min(), which the height rule treats as no width.
     const double w = std::isnan(width) ? width : std::min(width, limit);
-    return kep::hostedContentHeight(on, w).total;
+    return kep::KepDrumsRootView::hostedContentHeight(on, w).first;
 }
 
 double KepVst3EditorContentHeightForWidth(void* handle, double width) {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "KepSampleEditor/KepVst3EditorBridge/DrumsStore.h"
-#include "KepSampleEditor/KepVst3EditorBridge/EditorContentHeight.h"
 #include "KepSampleEditor/KepVst3EditorBridge/EditorRootView.h"
+#include "KepSampleEditor/Window/KepDrumsRootView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
 #include "KepSampleEditor/Theme/KepStoreThemeLibrary.h"
@@ -221,7 +221,7 @@ double KepVst3EditorHolder::contentHeight(double width) const {
     const bool on = store_->drumsSequencerEnabled();
     const double limit = on ? static_cast<double>(sequencerStore_->drumsUIMaxContentWidth())
                             : std::numeric_limits<double>::infinity();
-    return hostedContentHeight(on, std::min(limit, width)).total;
+    return KepDrumsRootView::hostedContentHeight(on, std::min(limit, width)).first;
 }
 
 void KepVst3EditorHolder::requestFitHeight(bool useSequencer) {
@@ -233,7 +233,7 @@ void KepVst3EditorHolder::requestFitHeight(bool useSequencer) {
     // alone spans any width.
     const double limit = useSequencer ? static_cast<double>(sequencerStore_->drumsUIMaxContentWidth())
                                       : std::numeric_limits<double>::infinity();
-    const double target = hostedContentHeight(useSequencer, std::min(limit, width)).total;
+    const double target = KepDrumsRootView::hostedContentHeight(useSequencer, std::min(limit, width)).first;
     if (std::abs(target - view->bounds().height) > 1.0 && hooks_.requestEditorResize) {
         hooks_.requestEditorResize(hooks_.engine, width, target);
     }

@@ -13,6 +13,7 @@
 #include "tests/KepSampleEditor/WindowTestSupport.h"
 
 #include <cairo.h>
+#include <limits>
 
 namespace kep {
 namespace {
@@ -47,9 +48,21 @@ TEST(WindowRootMetrics, ScaleRule) {
 }
 
 TEST(WindowRootMetrics, HostedContentHeight) {
-  EXPECT_EQ(KepDrumsRootView::hostedContentHeight(false, 1024), std::make_pair(335.0, 335.0));
-  EXPECT_EQ(KepDrumsRootView::hostedContentHeight(true, 1100), std::make_pair(810.0, 360.0));
-  EXPECT_EQ(KepDrumsRootView::hostedContentHeight(true, 0), std::make_pair(859.0, 335.0));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    bool sequencer;
+    double width;
+    double total;
+    double sampler;
+  };
+  // A width that is not finite and positive leaves both halves at their design heights.
+  for (const Case& c : {Case{false, 1024, 335, 335}, Case{true, 1100, 810, 360}, Case{true, 0, 859, 335},
+                        Case{true, -5, 859, 335}, Case{false, nan, 335, 335}, Case{true, inf, 859, 335},
+                        Case{true, 2000, 654 + 819, 654}}) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(KepDrumsRootView::hostedContentHeight(c.sequencer, c.width), std::make_pair(c.total, c.sampler));
+  }
   // Halves are rounded away from zero: 335 x 1.5 = 502.5.
   EXPECT_EQ(KepDrumsRootView::hostedContentHeight(false, 1536).second, 503.0);
 }

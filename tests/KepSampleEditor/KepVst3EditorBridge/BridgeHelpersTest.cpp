@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "KepSampleEditor/Window/KepDrumsRootView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/AddableLaneKinds.h"
-#include "KepSampleEditor/KepVst3EditorBridge/EditorContentHeight.h"
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
 #include "Shared/SamplePreset.h"
 #include "vst3/KepVst3EditorBridge.h"
@@ -12,28 +12,9 @@
 namespace kep {
 namespace {
 
-TEST(EditorContentHeight, ScalesEachHalfToTheWidth) {
-    struct Case {
-        bool sequencer;
-        double width;
-        double total;
-        double sampler;
-    };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    for (const Case& c : {Case{false, 1024, 335, 335}, Case{true, 1100, 810, 360}, Case{true, 0, 859, 335},
-                          Case{true, -5, 859, 335}, Case{false, nan, 335, 335}, Case{true, inf, 859, 335},
-                          Case{true, 2000, 654 + 819, 654}}) {
-        SCOPED_TRACE(c.width);
-        const auto height = hostedContentHeight(c.sequencer, c.width);
-        EXPECT_EQ(height.total, c.total);
-        EXPECT_EQ(height.sampler, c.sampler);
-    }
-}
-
 TEST(EditorContentHeight, FitEntryPointCapsTheWidthOnlyWithTheSequencer) {
-    EXPECT_EQ(KepVst3EditorFitContentHeight(1, 5000), hostedContentHeight(true, 2000).total);
-    EXPECT_EQ(KepVst3EditorFitContentHeight(0, 5000), hostedContentHeight(false, 5000).total);
+    EXPECT_EQ(KepVst3EditorFitContentHeight(1, 5000), KepDrumsRootView::hostedContentHeight(true, 2000).first);
+    EXPECT_EQ(KepVst3EditorFitContentHeight(0, 5000), KepDrumsRootView::hostedContentHeight(false, 5000).first);
     EXPECT_EQ(KepVst3EditorFitContentHeight(0, 1100), 360);
     EXPECT_EQ(KepVst3EditorFitContentHeight(1, std::numeric_limits<double>::quiet_NaN()), 859);
 }
