@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BundleResources.h"
+#include "platform/FolderLock.h"
 #include "platform/StorageFolders.h"
 #include "platform/Text.h"
 #include "Shared/Library/LibraryFiles.h"
@@ -219,17 +220,27 @@ bool writePresetFile(std::string_view givenName, const PresetFolderName& folderN
     auto folder = userFolderURL(folderName, true);
     if (!folder) return false;
     const fs::path target = *folder / (encodePresetFileName(name) + std::string(kJsonExtension));
-    const auto stored = findPresetFile(name, folderName);
+    // Another instance saving this name in another spelling at the same moment waits here, so that
+    // each sees the other's file and the folder ends with one spelling.
+    const platform::FolderLock lock(*folder);
+    // Found before the write: were the lock not to hold, two saves still could not remove each
+    // other's new file.
+    std::vector<fs::path> otherSpellings;
+    for (fs::path& stored : presetJSONFiles(*folder)) {
+        if (stored.filename() != target.filename() && platform::equalsIgnoringCase(presetNameOf(stored), name)) {
+            otherSpellings.push_back(std::move(stored));
+        }
+    }
 
     std::error_code ec;
     if (!platform::writeFileAtomically(target, bytes, ec)) return false;
 
-    // The other spelling goes only now that the new file is safe, and never when it is the very
-    // file just written (a file system that ignores case).
-    if (stored && stored->filename() != target.filename()) {
+    // The other spellings go only now that the new file is safe, and never the very file just
+    // written (a file system that ignores case).
+    for (const fs::path& stored : otherSpellings) {
         std::error_code sameError;
-        const bool same = fs::equivalent(*stored, target, sameError);
-        if (!same && !sameError) fs::remove(*stored, ec);
+        const bool same = fs::equivalent(stored, target, sameError);
+        if (!same && !sameError) fs::remove(stored, ec);
     }
     return true;
 }

@@ -55,8 +55,10 @@ std::optional<std::filesystem::path> findPresetFile(std::string_view name, const
 std::optional<std::string> existingPresetName(std::string_view name, const PresetFolderName& folderName);
 // Presets in Home and the user folders (factory presets do not count).
 int64_t libraryPresetCount();
-// Writes name + ".json" atomically; the name is trimmed of white space first (an empty name fails). A stored file of the same name in another spelling is removed
-// only after the new file is in place; a failed write leaves the stored preset as it was.
+// Writes name + ".json" atomically; the name is trimmed of white space first (an empty name fails).
+// Stored files of the same name in other spellings are removed only after the new file is in place;
+// a failed write leaves the stored preset as it was. Saves into one folder run one at a time, also
+// across instances, so two spellings saved at once still end as one file.
 bool writePresetFile(std::string_view name, const PresetFolderName& folderName, std::span<const uint8_t> bytes);
 bool deletePresetFile(std::string_view name, const PresetFolderName& folderName);
 // The whole preset file, or nothing when it cannot be read or is too large.

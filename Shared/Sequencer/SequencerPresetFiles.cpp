@@ -1,6 +1,7 @@
 #include "Shared/Sequencer/SequencerPresetFiles.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FolderLock.h"
 #include "platform/StorageFolders.h"
 #include "platform/Text.h"
 #include "platform/Utf8.h"
@@ -295,6 +296,12 @@ SequencerFileSaveResult SequencerPresetFiles::save(SequencerFileKind kind, std::
         result.status = SequencerFileSaveResult::Status::emptyName;
         return result;
     }
+
+    // Another instance saving this name in another spelling at the same moment waits here, so that
+    // each sees the other's file and the folder ends with one spelling.
+    std::optional<platform::FolderLock> lock;
+    if (const auto path = folder(kind, true))
+        lock.emplace(*path);
 
     std::vector<std::string> otherSpellings;
     for (const std::string& stored : storedFileNames(kind)) {

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <latch>
+#include <thread>
 
 namespace kep {
 namespace {
@@ -315,6 +317,29 @@ TEST(SequencerStorageRoot, LivesUnderThePlatformStorageRoot)
     oldData ? ::setenv("XDG_DATA_HOME", data.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
     std::error_code error;
     fs::remove_all(*folder, error);
+}
+
+// Two instances saving one name in two spellings at the same moment (threads, each with the store's
+// own files object): the folder always ends with one file of that name.
+TEST_F(SequencerPresetFilesTest, OneNameSavedInTwoSpellingsAtOnceEndsAsOneFile)
+{
+    const SequencerPresetFiles other(temporary / "Kep Steps");
+    for (int trial = 0; trial < 50; ++trial) {
+        std::latch start(2);
+        std::thread a([&] {
+            start.arrive_and_wait();
+            EXPECT_TRUE(files->save(kPresets, "Kick", "a").succeeded());
+        });
+        std::thread b([&] {
+            start.arrive_and_wait();
+            EXPECT_TRUE(other.save(kPresets, "kick", "b").succeeded());
+        });
+        a.join();
+        b.join();
+        const auto names = files->storedFileNames(kPresets);
+        ASSERT_EQ(names.size(), 1u) << "trial " << trial << ": " << testing::PrintToString(names);
+        ASSERT_TRUE(files->deleteStoredFile(names.front(), kPresets));
+    }
 }
 
 } // namespace

@@ -2,16 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <latch>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "FilesTestSupport.h"
 #include "Shared/Library/LibraryNames.h"
+#include "Shared/Library/PresetStorage.h"
 #include "vst3/winui/Document/EditorModel.h"
 #include "vst3/winui/Document/EditorPresetJson.h"
 #include "vst3/winui/Document/WavFiles.h"
 #include "vst3/winui/Files/LibraryNames.h"
 #include "vst3/winui/Files/PresetLibrary.h"
+#include "vst3/winui/Files/PresetLibraryFiles.h"
 
 namespace kep::vst3::winui {
 namespace {
@@ -325,6 +330,47 @@ TEST_F(LibraryFixture, LoadingFromTheBrowser) {
     EXPECT_EQ(dialogs.last().message, "Delete \"Plain\" ?");
     dialogs.confirm();
     EXPECT_EQ(browser.fileLabels(), (std::vector<std::string>{"Combined:1", "Neither"}));
+}
+
+// Two instances saving one name in two spellings at the same moment (threads, as a host runs its
+// instances), through either editor's save: the folder always ends with one file of that name.
+TEST(PresetLibrarySaves, OneNameSavedInTwoSpellingsAtOnceEndsAsOneFile) {
+    test::ScopedStorageHome home;
+    const fs::path folder = userPresetsFolder();
+    using Save = std::function<void(const std::string& name)>;
+    const Save drawn = [&folder](const std::string& name) {
+        std::error_code error;
+        EXPECT_TRUE(writePresetKeepingOneSpelling(folder, name, "{}", error)) << error.message();
+    };
+    const Save sampler = [](const std::string& name) {
+        static const uint8_t text[] = {'{', '}'};
+        EXPECT_TRUE(kep::writePresetFile(name, std::nullopt, text));
+    };
+    struct Row {
+        const char* label;
+        Save first, second;
+    };
+    for (const Row& row : {Row{"drawn and drawn", drawn, drawn}, Row{"sampler and sampler", sampler, sampler},
+                           Row{"sampler and drawn", sampler, drawn}}) {
+        for (int trial = 0; trial < 50; ++trial) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            std::latch start(2);
+            std::thread a([&] {
+                start.arrive_and_wait();
+                row.first("Kick");
+            });
+            std::thread b([&] {
+                start.arrive_and_wait();
+                row.second("kick");
+            });
+            a.join();
+            b.join();
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+            ASSERT_EQ(names.size(), 1u) << row.label << ", trial " << trial << ": " << testing::PrintToString(names);
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ProcessorState.h"
+#include "platform/FolderLock.h"
 #include "platform/Json.h"
 #include "vst3/winui/Document/EditorStorage.h"
 #include "vst3/winui/Files/LibraryNames.h"
@@ -72,6 +73,29 @@ bool removeListedFolder(const fs::path& folder) {
 void removeFileQuietly(const fs::path& file) {
     std::error_code ignored;
     fs::remove(file, ignored);
+}
+
+bool writePresetKeepingOneSpelling(const fs::path& folder, std::string_view name, std::string_view text,
+                                   std::error_code& error) {
+    const fs::path file = folder / (escapeFileName(name) + ".json");
+    // Another instance saving this name in another spelling at the same moment waits here, so that
+    // each sees the other's file and the folder ends with one spelling.
+    const platform::FolderLock lock(folder);
+    // Found before the write: were the lock not to hold, two saves still could not remove each
+    // other's new file.
+    std::vector<fs::path> otherSpellings;
+    for (const LibraryEntry& entry : listLibraryFolder(folder)) {
+        if (!entry.isFolder && entry.path != file && equalsIgnoringAsciiCase(entry.name, name)) {
+            otherSpellings.push_back(entry.path);
+        }
+    }
+    if (!writeFileAtomically(file, text, error)) return false;
+    for (const fs::path& other : otherSpellings) {
+        // On a file system that ignores case the other spelling is the file just written.
+        std::error_code sameError;
+        if (!fs::equivalent(other, file, sameError) && !sameError) removeFileQuietly(other);
+    }
+    return true;
 }
 
 std::optional<bool> readUseSequencer(std::string_view bytes) {

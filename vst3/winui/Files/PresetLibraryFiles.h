@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace kep::vst3::winui {
@@ -33,6 +34,13 @@ std::optional<std::vector<std::filesystem::directory_entry>> listFolderCompletel
 // Removes a library folder with everything in it, but only a folder whose whole content could be
 // listed (links are removed, never followed). False when nothing was removed.
 bool removeListedFolder(const std::filesystem::path& folder);
+
+// Writes a preset file named escapeFileName(name) + ".json" atomically, then removes the files of
+// the same name in other spellings (ignoring ASCII case). Saves into one folder run one at a time,
+// across instances too, so two spellings saved at once end as one file. False with the reason in
+// `error` when the write failed; the old file is then kept.
+bool writePresetKeepingOneSpelling(const std::filesystem::path& folder, std::string_view name, std::string_view text,
+                                   std::error_code& error);
 
 // Removes one file, ignoring any error.
 void removeFileQuietly(const std::filesystem::path& file);
