@@ -192,12 +192,16 @@ StepsDropdownRequest StepsTopBar::mainMenuRequest() const {
 }
 
 void StepsTopBar::saveAsDefault() const {
+  // A default that could not be saved says why; the earlier default file stays as it was.
+  const auto fail = [this](const std::string& reason) {
+    store_.dialog.set(StepsDialogRequest::alert("Save as Default", "Could not save the default preset: " + reason + "."));
+  };
   const auto data = store_.encodeDocument();
-  if (!data) return;
+  if (!data) return fail("the sequencer document could not be encoded");
   const auto file = store_.presetFiles().presetFileURL("Default", true);
-  if (!file) return;
-  std::error_code ignored;
-  platform::writeFileAtomically(*file, std::span<const uint8_t>(*data), ignored);
+  if (!file) return fail("there is no storage folder (HOME is not usable)");
+  std::error_code error;
+  if (!platform::writeFileAtomically(*file, std::span<const uint8_t>(*data), error)) fail(error.message());
 }
 
 void StepsTopBar::refresh() {

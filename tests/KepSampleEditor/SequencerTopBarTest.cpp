@@ -7,6 +7,11 @@
 #include "KepSampleEditor/Sequencer/TapButton.h"
 #include "KepSampleEditor/Sequencer/TopBarSwingKnob.h"
 #include "SequencerStoreViewTestSupport.h"
+#include "tests/support/WriteFailures.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace kep::test {
 namespace {
@@ -136,6 +141,42 @@ TEST_F(TopBarTest, MainMenuItemsAndTheirEffects) {
   menu.items[0].action();
   EXPECT_EQ(store.preset().swingPercent, 50);
   EXPECT_FALSE(store.canUndo());
+}
+
+// "Save as Default" that cannot be written says why in the sequencer's alert and keeps the
+// earlier default file.
+TEST_F(TopBarTest, SaveAsDefaultThatCannotBeWrittenSaysWhyAndKeepsTheOldFile) {
+  click(bar->menuButton()->frameIn(nullptr).center());
+  ASSERT_TRUE(store.dropdown().has_value());
+  const auto saveAsDefault = store.dropdown()->items[1].action;
+  const auto file = store.presetFiles().presetFileURL("Default", true);
+  ASSERT_TRUE(file.has_value());
+  struct Case {
+    bool fullDisk;  // else a read-only folder
+    std::string reason;
+  };
+  for (const Case& c : {Case{false, "Permission denied"}, Case{true, "File too large"}}) {
+    std::ofstream(*file) << "old";
+    store.dialog.set(std::nullopt);
+    {
+      std::optional<ReadOnlyFolder> readOnly;
+      // write(2) fails part way, as on a full disk.
+      std::optional<FileSizeLimit> full;
+      if (c.fullDisk) {
+        full.emplace(64);
+      } else {
+        readOnly.emplace(file->parent_path());
+        ASSERT_TRUE(readOnly->refusesWrites()) << "the test cannot make a folder refuse writes here";
+      }
+      saveAsDefault();
+    }
+    ASSERT_TRUE(store.dialog().has_value()) << c.reason;
+    EXPECT_EQ(store.dialog()->title, "Save as Default");
+    EXPECT_EQ(store.dialog()->message, "Could not save the default preset: " + c.reason + ".");
+    std::ifstream in(*file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old") << c.reason;
+    EXPECT_EQ(store.presetFiles().storedFileNames(SequencerFileKind::presets), (std::vector<std::string>{"Default"}));
+  }
 }
 
 TEST_F(TopBarTest, PresetsAndSaveGoToTheStore) {

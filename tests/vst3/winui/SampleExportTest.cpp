@@ -30,7 +30,8 @@ struct ExportFixture : ::testing::Test {
     platform::ManualRunLoop loop;
     ui::ScriptedFileChooser chooser{loop};
     SlotAudio audio{model, nullptr, SlotAudioHost{[this] { waveform.ClearPlayCursor(); }}};
-    SampleExport exporter{model, audio, &waveform, &chooser, SampleExportHost{[] { return true; }}};
+    test::FakeDialogs dialogs;
+    SampleExport exporter{model, audio, &waveform, &chooser, &dialogs, SampleExportHost{[] { return true; }}};
 
     void SetUp() override {
         model.ResetDocument();

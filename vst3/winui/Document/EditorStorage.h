@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace kep::vst3::winui {
 
@@ -29,6 +30,15 @@ std::filesystem::path slotClipboardPath();
 // without a parent folder, fails.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// The same, with the reason of a failure in `error` for the message the user sees.
+bool writeFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes, std::error_code& error);
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view text, std::error_code& error);
+
+// "Could not <action>: <reason>." for an alert; the reason of a failed write is its error's text.
+std::string writeFailureText(std::string_view action, std::string_view reason);
+std::string writeFailureText(std::string_view action, const std::error_code& error);
+// The reason when there is no storage folder to write into.
+inline constexpr std::string_view kNoStorageFolderReason = "there is no storage folder (HOME is not usable)";
 
 // The whole file; nothing when it cannot be opened, is not a regular file or holds more than
 // maxBytes.

@@ -30,7 +30,7 @@ struct KepSampleEditorViewWin::DialogActions {
           library(editor.model, &browserView, &nameFieldView, &editor, libraryHost(editor)),
           transfer(editor.model, library, &editor, &editor.menuProxy_, &editor.chooserProxy_, transferHost(editor)),
           audio(editor.model, &editor, audioHost(editor)),
-          exporter(editor.model, audio, &waveformView, &editor.chooserProxy_, exportHost(editor)),
+          exporter(editor.model, audio, &waveformView, &editor.chooserProxy_, &editor, exportHost(editor)),
           loadSample(editor.model, audio, &loadSampleView, &editor, &editor.chooserProxy_, loadSampleHost(editor)) {}
 
     static winui::PresetLibraryHost libraryHost(KepSampleEditorViewWin& editor) {

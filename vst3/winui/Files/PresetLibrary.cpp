@@ -49,6 +49,10 @@ double PresetLibrary::now() const { return model_.nowMs ? model_.nowMs() : 0.0; 
 
 void PresetLibrary::layoutNameField() { callHost(host_.layoutPresetNameField); }
 
+void PresetLibrary::alert(const std::string& message) {
+    if (dialogs_ != nullptr) dialogs_->ShowAlert("Save preset", message);
+}
+
 fs::path PresetLibrary::CurrentPresetFolderPath() const {
     const fs::path home = userPresetsFolder();
     if (home.empty() || currentPresetFolder.empty()) return home;
@@ -230,14 +234,23 @@ void PresetLibrary::SavePresetToLibrary() {
         browser_->SetOverwriteLook(true);
         return;
     }
+    // A save that fails says why; the browser stays open and the old file stays as it was.
+    const std::string action = "save the preset \"" + name + "\"";
     const fs::path folder = CurrentPresetFolderPath();
-    if (folder.empty()) return;
+    if (folder.empty()) {
+        alert(writeFailureText(action, kNoStorageFolderReason));
+        return;
+    }
     std::error_code error;
-    if (!fs::exists(folder, error) && !fs::create_directories(folder, error)) return;
-    const fs::path file = folder / (escapeFileName(name) + ".json");
-    if (!writeFileAtomically(file, model_.SerializePresetJson(false))) return;
+    if (!fs::exists(folder, error) && !fs::create_directories(folder, error)) {
+        alert(writeFailureText(action, error));
+        return;
+    }
     // The same name in another letter case is the preset being overwritten: its old file goes.
-    if (match != presetListing.end() && match->path != file) removeFileQuietly(match->path);
+    if (!writePresetKeepingOneSpelling(folder, name, model_.SerializePresetJson(false), error)) {
+        alert(writeFailureText(action, error));
+        return;
+    }
     presetOverwriteAsked = false;
     model_.document.preset_name = name;
     callHost(model_.delegate.syncTopBar);

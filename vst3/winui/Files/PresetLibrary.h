@@ -70,6 +70,8 @@ public:
     // Loads a preset file into the editor; true when a half of it was loaded.
     bool LoadPresetFile(const std::filesystem::path& file);
 
+    // Writes the preset under the typed name; a failed write is reported in an alert with its
+    // reason and leaves the browser open and the old file as it was.
     void SavePresetToLibrary();
     void UseDefaultPresetName();
     void CreatePresetFolder();
@@ -81,6 +83,8 @@ public:
 private:
     double now() const;
     void layoutNameField();
+    // The alert of a failed save, with its reason.
+    void alert(const std::string& message);
 
     EditorModel& model_;
     PresetBrowserView* browser_;

@@ -7,6 +7,7 @@
 #include "vst3/winui/Document/EditorModel.h"
 #include "vst3/winui/Document/EditorStorage.h"
 #include "vst3/winui/Document/WavFiles.h"
+#include "vst3/winui/Files/EditorDialogs.h"
 #include "vst3/winui/Files/SlotAudio.h"
 #include "vst3/winui/Files/WaveformDialogView.h"
 
@@ -17,6 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const ui::FileFilter kWavFilter{"WAV audio", {"*.wav"}};
+constexpr const char* kSaveSlotTitle = "Save slot sample as WAV";
+constexpr const char* kSaveSelectionTitle = "Save selection as WAV";
 
 std::vector<uint8_t> exportedWav(std::span<const int16_t> samples, int32_t rate, int32_t gainDb) {
     const WavExport prepared = prepareWavExport(samples, rate, gainDb);
@@ -26,8 +29,8 @@ std::vector<uint8_t> exportedWav(std::span<const int16_t> samples, int32_t rate,
 } // namespace
 
 SampleExport::SampleExport(EditorModel& model, SlotAudio& audio, WaveformDialogView* waveform,
-                           ui::FileChooser* chooser, SampleExportHost host)
-    : model_(model), audio_(audio), waveform_(waveform), chooser_(chooser), host_(std::move(host)),
+                           ui::FileChooser* chooser, EditorDialogs* dialogs, SampleExportHost host)
+    : model_(model), audio_(audio), waveform_(waveform), chooser_(chooser), dialogs_(dialogs), host_(std::move(host)),
       alive_(std::make_shared<int>(0)) {}
 
 SampleExport::~SampleExport() = default;
@@ -76,14 +79,19 @@ static std::vector<uint8_t> slotSampleFile(const EditorSlot& slot) {
 void SampleExport::SaveSlotSampleAsWav() {
     if (!canChoose() || !model_.CurrentSlot().hasAudio()) return;
     // The sample is taken now: the chooser answers later, when another slot may be current.
-    chooseWavTarget("Save slot sample as WAV", slotSampleFile(model_.CurrentSlot()));
+    chooseWavTarget(kSaveSlotTitle, slotSampleFile(model_.CurrentSlot()));
 }
 
 void SampleExport::SaveSlotSampleTo(const fs::path& file) {
     const EditorSlot& slot = model_.CurrentSlot();
     if (!slot.hasAudio()) return;
-    const std::vector<uint8_t> bytes = slotSampleFile(slot);
-    writeFileAtomically(file, std::span<const uint8_t>(bytes));
+    writeWav(kSaveSlotTitle, file, slotSampleFile(slot));
+}
+
+void SampleExport::writeWav(const char* title, const fs::path& file, std::span<const uint8_t> bytes) {
+    std::error_code error;
+    if (writeFileAtomically(file, bytes, error) || dialogs_ == nullptr) return;
+    dialogs_->ShowAlert(title, writeFailureText("save \"" + file.filename().string() + "\"", error));
 }
 
 void SampleExport::SaveSelectionAsWav() {
@@ -104,7 +112,7 @@ void SampleExport::SaveSelectionAsWav() {
     std::vector<uint8_t> bytes = exportedWav(std::span<const int16_t>(wav->samples).subspan(first, last - first),
                                              wav->sampleRate, slot.sample_gain_db);
     if (bytes.empty()) return;
-    chooseWavTarget("Save selection as WAV", std::move(bytes));
+    chooseWavTarget(kSaveSelectionTitle, std::move(bytes));
 }
 
 void SampleExport::chooseWavTarget(const char* title, std::vector<uint8_t> bytes) {
@@ -114,9 +122,8 @@ void SampleExport::chooseWavTarget(const char* title, std::vector<uint8_t> bytes
     request.proposedName = DefaultWavFileName();
     request.filters.push_back(kWavFilter);
     std::weak_ptr<int> alive = alive_;
-    chooser_->choose(request, [alive, bytes = std::move(bytes)](ui::FileChooserResult result) {
-        if (!alive.expired() && result.succeeded() && !result.paths.empty())
-            writeFileAtomically(result.paths.front(), std::span<const uint8_t>(bytes));
+    chooser_->choose(request, [this, alive, title, bytes = std::move(bytes)](ui::FileChooserResult result) {
+        if (!alive.expired() && result.succeeded() && !result.paths.empty()) writeWav(title, result.paths.front(), bytes);
     });
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // Opening the waveform dialog on the current slot, and saving the slot's sample or the dialog's
-// selection as a WAV file: raised to at least 44100 Hz and carrying the slot gain.
+// selection as a WAV file: raised to at least 44100 Hz and carrying the slot gain. A save that
+// fails says why in an alert.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@ class FileChooser;
 
 namespace kep::vst3::winui {
 
+class EditorDialogs;
 class EditorModel;
 class SlotAudio;
 class WaveformDialogView;
@@ -24,9 +27,9 @@ struct SampleExportHost {
 
 class SampleExport {
 public:
-    // waveform and chooser may be null; what needs them then does nothing.
+    // waveform, chooser and dialogs may be null; what needs them then does nothing.
     SampleExport(EditorModel& model, SlotAudio& audio, WaveformDialogView* waveform, ui::FileChooser* chooser,
-                 SampleExportHost host = {});
+                 EditorDialogs* dialogs, SampleExportHost host = {});
     ~SampleExport();
 
     void ToggleWaveformDialog();
@@ -43,11 +46,14 @@ private:
     bool canChoose() const;
     // Asks where to save a WAV file and writes the bytes there once the chooser answers.
     void chooseWavTarget(const char* title, std::vector<uint8_t> bytes);
+    // Writes a WAV file; a failure is reported in an alert with its reason, the old file kept.
+    void writeWav(const char* title, const std::filesystem::path& file, std::span<const uint8_t> bytes);
 
     EditorModel& model_;
     SlotAudio& audio_;
     WaveformDialogView* waveform_;
     ui::FileChooser* chooser_;
+    EditorDialogs* dialogs_;
     SampleExportHost host_;
     std::shared_ptr<int> alive_;
 };

@@ -45,13 +45,19 @@ void SlotAudio::StoreFinishedRecording(int k, std::span<const int16_t> samples, 
     if (bytes.empty()) return;
     const std::string name = recordingFileName(k, wallClock());
 
+    // The slot takes the recording in any case; a file that could not be kept is reported.
+    std::string fileFailure;
+    const std::string action = "save \"" + name + "\" in the Recordings folder";
     const fs::path folder = RecordingsFolder();
-    if (!folder.empty()) {
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(folder, error)) || fs::create_directories(folder, error)) {
-            writeFileAtomically(folder / name, std::span<const uint8_t>(bytes));
-        }
+    std::error_code error;
+    if (folder.empty()) {
+        fileFailure = writeFailureText(action, kNoStorageFolderReason);
+    } else if (!fs::exists(fs::symlink_status(folder, error)) && !fs::create_directories(folder, error)) {
+        fileFailure = writeFailureText(action, error);
+    } else if (!writeFileAtomically(folder / name, std::span<const uint8_t>(bytes), error)) {
+        fileFailure = writeFailureText(action, error);
     }
+    if (!fileFailure.empty()) fileFailure += " The slot keeps the recording.";
 
     EditorSlot& slot = model_.document.slots[k];
     const auto n = static_cast<int32_t>(samples.size());
@@ -84,8 +90,13 @@ void SlotAudio::StoreFinishedRecording(int k, std::span<const int16_t> samples, 
         model_.RefreshWaveformDialog();
     }
     callSlotHost(model_.delegate.showLastChanged, "REC SLOT " + std::to_string(k + 1), displayNameFromPath(name));
-    if (reachedLimit && dialogs_ != nullptr) {
-        dialogs_->ShowAlert("Recording stopped", "Slots are limited to 30 seconds each.");
+    if (dialogs_ == nullptr) return;
+    // One alert says both, as a second one would replace the first.
+    if (reachedLimit) {
+        dialogs_->ShowAlert("Recording stopped",
+                            "Slots are limited to 30 seconds each." + (fileFailure.empty() ? "" : " " + fileFailure));
+    } else if (!fileFailure.empty()) {
+        dialogs_->ShowAlert("Recording file not saved", fileFailure);
     }
 }
 

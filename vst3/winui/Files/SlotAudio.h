@@ -42,7 +42,7 @@ public:
 
     // A capture finished by the engine, at 32000 Hz, becomes slot k's sample (k 0..5) and a file
     // "REC S<k + 1> yyyyMMdd-HHmmss-SSS.wav" in the Recordings folder. The slot is updated even when
-    // the file cannot be written.
+    // the file cannot be written; an alert then says why.
     void StoreFinishedRecording(int slot, std::span<const int16_t> samples, bool reachedLimit);
 
     struct ImportOutcome {
