@@ -1,6 +1,7 @@
 // The drawn editor on an engine that renders as a host drives it, reached only through the shell's
 // hook table and the editor's own timer: the rebuild after a theme change, the finished recordings
-// the timer collects, and a project the host restores while the editor is open.
+// the timer collects, a project the host restores while the editor is open, and one the processor
+// refused and keeps.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/ManualRunLoop.h"
+#include "Shared/SampleStore/PreservedStateNotice.h"
 #include "tests/engine/EngineHarness.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepVst3EngineHookTable.h"
@@ -188,6 +190,62 @@ TEST(DrawnEditorLiveEngine, AProjectRestoredWhileOpenReplacesTheDocument) {
     const std::vector<uint8_t> blob = e.h.engine.processorState().presetBlob();
     ASSERT_TRUE(reread.LoadDocumentFromBlob(std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size())));
     EXPECT_EQ(reread.document.preset_name, "Restored kit");
+}
+
+// A state the processor refused and keeps: the editor shows the notice when it opens and when a new
+// refusal comes while it is open; "Keep" leaves the kept bytes to be saved, "Replace" makes the
+// editor's document what the host saves.
+TEST(DrawnEditorLiveEngine, AStateTheProcessorKeepsShowsTheNoticeUntilReplaced) {
+    LiveEngineEditor e;
+    ProcessorState& state = e.h.engine.processorState();
+    const std::vector<uint8_t> refused = {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'};
+    auto saved = [&] {
+        std::vector<uint8_t> bytes;
+        state.write(bytes);
+        return bytes;
+    };
+    auto expectNotice = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_NE(e.editor().modalDialog, nullptr);
+        const ModalDialog& dialog = *e.editor().modalDialog;
+        EXPECT_TRUE(dialog.shown);
+        EXPECT_EQ(dialog.title, kPreservedStateNoticeTitle);
+        EXPECT_EQ(dialog.message, preservedStateNoticeMessage(false));
+        EXPECT_EQ(dialog.okLabel, kPreservedStateReplaceLabel);
+        EXPECT_EQ(dialog.cancelLabel, kPreservedStateKeepLabel);
+    };
+    auto click = [&](CRect ModalDialog::Layout::*button) {
+        e.window->headless().renderAll();
+        e.window->headless().click((e.editor().modalDialog->ComputeLayout().*button).getCenter());
+    };
+
+    // Refused while the editor is open: the next tick tells the user; "Keep" keeps the bytes, also
+    // through an edit and a close.
+    state.keepRefusedState(refused);
+    e.tick();
+    expectNotice("refused while open");
+    click(&ModalDialog::Layout::cancel);
+    EXPECT_FALSE(e.editor().modalDialog->shown);
+    e.editor().model.document.slots[1].filter_lpf = 21;
+    e.editor().model.SamplerParamsChanged();
+    e.tick();
+    EXPECT_FALSE(e.editor().modalDialog->shown) << "the notice came back by itself";
+    EXPECT_EQ(saved(), refused);
+    e.editor().close();
+    EXPECT_EQ(saved(), refused);
+
+    // Opened on the kept state: the notice is there at once; "Replace" saves the editor's document.
+    ASSERT_TRUE(e.editor().open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID"));
+    expectNotice("opened on it");
+    click(&ModalDialog::Layout::ok);
+    EXPECT_EQ(state.refusedStateNumber(), 0u);
+    const std::string document = e.editor().model.SerializePresetJson(true);
+    const std::vector<uint8_t> replaced = saved();
+    ASSERT_GE(replaced.size(), 12 + document.size());
+    EXPECT_EQ(std::string(replaced.begin() + 12, replaced.begin() + 12 + static_cast<long>(document.size())), document);
+    EXPECT_EQ(state.presetBlob(), std::vector<uint8_t>(document.begin(), document.end())) << "the engine has it too";
+    e.tick();
+    EXPECT_FALSE(e.editor().modalDialog->shown);
 }
 
 } // namespace

@@ -236,6 +236,8 @@ bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
     opening_ = true;
     ApplySequencerVisibility();
     opening_ = false;
+    refusedStateNumber = 0;
+    FollowRefusedState();
 
     uiTimer_ = window_->runLoop().scheduleRepeating(kUiTimerSeconds, [this] { OnUiTimer(); });
     // The one size request of an opening: the loaded document's height at the fitted zoom.

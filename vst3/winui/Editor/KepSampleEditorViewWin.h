@@ -159,6 +159,9 @@ public:
     void ShowAlert(const std::string& title, const std::string& message) override;
     void AskConfirm(const std::string& title, const std::string& message, const std::string& buttonLabel,
                     std::function<void()> onConfirm) override;
+    // A confirmation whose other button is not "Cancel".
+    void AskChoice(const std::string& title, const std::string& message, const std::string& confirmLabel,
+                   const std::string& cancelLabel, std::function<void()> onConfirm);
     void AskPrompt(const std::string& title, const std::string& message, const std::string& buttonLabel,
                    const std::string& initialText, std::function<void(const std::string&)> onOk, bool requireText);
     // The document code's form of the prompt.
@@ -170,6 +173,14 @@ public:
     void LayoutModalPromptField();
     // Creates the modal dialog over the content area and the prompt field above it.
     void BuildModalDialog();
+
+    // ---- A host state the processor refused and keeps -------------------------------------------
+    // Each newly refused state shows the notice; "Replace" makes the current document what the
+    // host saves, "Keep" leaves the kept bytes to be saved.
+    void FollowRefusedState();
+    void ShowRefusedStateNotice();
+    void ReplaceRefusedState();
+    uint64_t refusedStateNumber = 0;
 
     winui::ModalDialog* modalDialog = nullptr;
     winui::TextEdit* promptField = nullptr;

@@ -41,6 +41,12 @@ void KepSampleEditorViewWin::ShowAlert(const std::string& title, const std::stri
 
 void KepSampleEditorViewWin::AskConfirm(const std::string& title, const std::string& message,
                                         const std::string& buttonLabel, std::function<void()> onConfirm) {
+    AskChoice(title, message, buttonLabel, "Cancel", std::move(onConfirm));
+}
+
+void KepSampleEditorViewWin::AskChoice(const std::string& title, const std::string& message,
+                                       const std::string& confirmLabel, const std::string& cancelLabel,
+                                       std::function<void()> onConfirm) {
     if (modalDialog == nullptr) return;
     promptRequiresText = false;
     if (!modalDialog->okEnabled) {
@@ -52,7 +58,7 @@ void KepSampleEditorViewWin::AskConfirm(const std::string& title, const std::str
         if (onConfirm) onConfirm();
     };
     modalDialog->onDismiss = [this] { LayoutModalPromptField(); };
-    modalDialog->Configure(ModalDialog::Confirm, title, message, buttonLabel, "Cancel");
+    modalDialog->Configure(ModalDialog::Confirm, title, message, confirmLabel, cancelLabel);
     LayoutModalPromptField();
 }
 

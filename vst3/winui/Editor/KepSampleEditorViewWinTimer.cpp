@@ -86,6 +86,7 @@ void KepSampleEditorViewWin::OnUiTimer() {
         ReloadThemeFile(false);
     }
 
+    FollowRefusedState();
     if (h.restoredBlobGeneration != nullptr && h.restoredBlobGeneration(h.engine) != model.restoredBlobGeneration) {
         LoadDocumentFromEngine();
         SyncAllViews();
