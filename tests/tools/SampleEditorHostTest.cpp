@@ -495,6 +495,54 @@ TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheContentsHeightAtItsWidth) {
     }
 }
 
+// A project the instrument cannot read (its preset blob overwritten): either editor opens on what
+// the instance plays, with the notice over it. "Keep" closes the notice, so a click where "Replace"
+// stood does nothing, and the project's bytes are saved as they came; "Replace" saves the editor's
+// document instead.
+TEST_F(SampleEditorHost, ARefusedProjectShowsTheNoticeAndKeepOrReplaceDecidesWhatIsSaved) {
+    std::vector<uint8_t> damaged = demo_;
+    std::fill(damaged.begin() + 12, damaged.begin() + 60, 'x');
+    const std::string stateIn = folder_.file("damaged.state");
+    std::ofstream(stateIn, std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    struct Case {
+        const char* editor;
+        int keepX, replaceX, y;  // the notice's buttons in the window
+        bool replace;
+    };
+    for (const Case& c : {Case{"native", 588, 681, 247, false}, Case{"native", 588, 681, 247, true},
+                          Case{"drawn", 601, 696, 251, false}, Case{"drawn", 601, 696, 251, true}}) {
+        const std::string name = std::string(c.editor) + (c.replace ? "-replace" : "-keep");
+        SCOPED_TRACE(name);
+        const std::string stateOut = folder_.file(name + ".state");
+        const std::string png = artefact(std::string(c.editor) + "-refused-project.png");
+        auto click = [&](const char* time, int x) {
+            return std::string("click ") + time + " " + std::to_string(x) + " " + std::to_string(c.y) + "\n";
+        };
+        const std::string answers = c.replace ? click("1.0", c.replaceX) : click("1.0", c.keepX) + click("1.5", c.replaceX);
+        const std::string score = folder_.write(name + ".score", "screenshot 0.5 " + png + "\n" + answers);
+        ChildProcess host({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--editor", c.editor, "--state-in",
+                           stateIn, "--state-out", stateOut, "--score", score},
+                          env_);
+        ASSERT_TRUE(host.started());
+        EXPECT_EQ(host.finish(), 0) << host.transcript();
+        EXPECT_NE(host.transcript().find("the plug-in refused the state of " + std::to_string(damaged.size())),
+                  std::string::npos)
+            << host.transcript();
+
+        const std::vector<uint8_t> saved = readAll(stateOut);
+        if (!c.replace) {
+            EXPECT_TRUE(saved == damaged) << "the project's bytes were not saved as they came";
+            continue;
+        }
+        ASSERT_FALSE(saved == damaged) << "Replace did not reach the saved state";
+        const std::string blob = blobOf(saved);
+        ASSERT_EQ(kep::classifyPresetDocument(blob), kep::PresetDocumentKind::combined) << blob.substr(0, 200);
+        EXPECT_EQ(kep::readFormatVersion(blob), 1);
+        EXPECT_NO_THROW(kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blob)));
+    }
+}
+
 // The drawn editor as the host shows it, checked where a person would look: the top bar with the
 // preset's name, the sampler panel with its slot title, and the sequencer panel below it.
 TEST_F(SampleEditorHost, TheDrawnEditorShowsItsThreePartsInTheHostWindow) {
