@@ -19,6 +19,13 @@ constexpr double kNoFloor = -std::numeric_limits<double>::infinity();
 constexpr double kMaxSixteenths = 9007199254740992.0; // 2^53
 // Guards against absurd tempos: a segment never renders more steps than this.
 constexpr int64_t kMaxStepsPerSegment = 4096;
+// A beat this close below a half frame rounds up with it, so the host's rounding of its position
+// cannot move a step that lies on a half frame to the frame before.
+constexpr double kHalfFrameTolerance = 1e-3;
+
+// The frame of a beat that lies the given number of frames after the block's first one: the
+// nearest, halves rounding up.
+double nearestFrame(double frames) { return std::floor(frames + 0.5 + kHalfFrameTolerance); }
 
 int64_t floorToInt64(double x) { return static_cast<int64_t>(std::floor(x)); }
 
@@ -241,11 +248,11 @@ void Sequencer::processBlock(const vst3::ProcessData& data, int32_t numSamples, 
         if (e.kind > 2) continue;
         double offset = 0.0;
         if (timed) {
-            offset = sampleRate * (e.beat - position) / tempo * 60.0;
+            offset = nearestFrame(sampleRate * (e.beat - position) / tempo * 60.0);
             offset = std::isnan(offset) ? 0.0 : std::clamp(offset, 0.0, lastFrame);
         }
         EngineEvent event;
-        event.offset = static_cast<int32_t>(std::lround(offset));
+        event.offset = static_cast<int32_t>(offset);
         event.kind = e.kind;
         event.origin = 1;
         event.channel = e.channel & 15;
@@ -326,8 +333,8 @@ void Sequencer::scheduleSteps(double tempo, double p, double b, double sampleRat
     double M = 0.0;
     for (int t = 0; t < kSequencerTracks; ++t) M = std::max(M, offsetBeats(t, tempo));
 
-    const bool backwards = hasScheduled_ && scheduledEnd_ > p + 0.001;
-    const double U = scheduledEnd_ + L + M + 1e-9;
+    const bool backwards = hasScheduled_ && expectedPosition_ > p + 0.001;
+    const double U = expectedPosition_ + L + M + 1e-9;
     bool forceRebuild = !started_;
 
     for (SequencerLaunchRecord* pending : {&pendingScene_, &pendingPattern_}) {
@@ -376,7 +383,7 @@ void Sequencer::scheduleSteps(double tempo, double p, double b, double sampleRat
 
     double S;
     bool discontinuous = false;
-    if (hasScheduled_ && std::fabs(p - scheduledEnd_) <= 0.001) {
+    if (hasScheduled_ && std::fabs(p - expectedPosition_) <= 0.001) {
         S = scheduledEnd_;
     } else if (!backwards || resyncFiredBackwards) {
         releaseAllTracks(p);
@@ -386,7 +393,7 @@ void Sequencer::scheduleSteps(double tempo, double p, double b, double sampleRat
         discontinuous = true;
     } else {
         // The host moved backwards, as a loop does: shift the timeline back and continue.
-        double d = scheduledEnd_ - p;
+        double d = expectedPosition_ - p;
         const double bars = std::round(d / L) * L;
         if (bars > 0.0 && std::fabs(bars - d) <= 0.001) d = bars;
         anchor_ -= d;
@@ -395,22 +402,29 @@ void Sequencer::scheduleSteps(double tempo, double p, double b, double sampleRat
             state.legatoBeat -= d;
             state.controllerBeat -= d;
         }
-        const double shiftedEnd = scheduledEnd_ - d;
-        if (shiftedEnd > p) {
-            S = shiftedEnd;
+        // The loop goes on where the last window ended, as a block that simply follows would.
+        if (expectedPosition_ - d >= p - 0.001) {
+            S = scheduledEnd_ - d;
         } else {
             S = p;
-            discontinuous = shiftedEnd < p - 0.001;
+            discontinuous = true;
         }
     }
 
     if (sampleRate > 0.0) legatoOverlap_ = std::max(tempo / 60.0 * 64.0 / sampleRate, 1e-9);
 
-    const double end = std::max(S, p + b);
+    // The window ends where the block's frames end: a beat from which on the nearest frame is
+    // the next block's first belongs to the next block, whatever the block sizes are.
+    double end = p + b;
+    const double beatsPerFrame = sampleRate > 0.0 ? tempo / 60.0 / sampleRate : 0.0;
+    const double boundary = end - (0.5 + kHalfFrameTolerance) * beatsPerFrame;
+    if (std::isfinite(boundary)) end = boundary;
+    end = std::max(S, end);
     scheduleWindow(S, end, tempo > 0.0 ? tempo : 120.0, L, discontinuous);
 
     updateSoundingNotes();
     scheduledEnd_ = end;
+    expectedPosition_ = p + b;
     hasScheduled_ = true;
     running_ = true;
     updateReadouts(p, L);

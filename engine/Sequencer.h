@@ -259,7 +259,8 @@ private:
     // Scheduling state.
     bool started_ = true;
     bool hasScheduled_ = false;
-    double scheduledEnd_ = 0.0;
+    double scheduledEnd_ = 0.0;     // where the previous block's window ended
+    double expectedPosition_ = 0.0; // where the host should stand at the next block: position + block length
     bool running_ = false;
     double legatoOverlap_ = 1e-9;
     int64_t sceneAtRebuild_ = -1;

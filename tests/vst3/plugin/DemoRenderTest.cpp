@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,12 +24,47 @@ constexpr double kRate = 48000.0;
 constexpr int32 kBlock = 256;
 constexpr double kStepSeconds = 0.125;  // a sixteenth at 120 BPM
 
+std::string kitPath() { return kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json"; }
+
+// The main output of the restored demo with the transport running from beat 0, rendered in
+// blocks of blockSize(i) frames. The tempo changes at frames that divide by every fixed size.
+std::vector<float> renderDemo(PluginModule& module, const std::vector<uint8_t>& state,
+                              const std::function<int32(int)>& blockSize) {
+    struct TempoChange {
+        int64_t frame;
+        double bpm;
+    };
+    static const std::vector<TempoChange> tempi = {{0, 120.0}, {98304, 150.0}, {122880, 90.0}};
+    constexpr int64_t kFrames = 172032;
+    std::vector<float> audio(2 * kFrames); // the left channel, then the right
+    PluginInstance plugin(module);
+    plugin.setState(state);
+    plugin.startProcessing(kRate, 8192, 1 /* offline */);
+    HostProcessData& process = plugin.processData();
+    process.setPlaying(true);
+    int64_t frame = 0;
+    size_t tempo = 0;
+    for (int i = 0; frame < kFrames; ++i) {
+        if (tempo < tempi.size() && tempi[tempo].frame == frame) process.setTempo(tempi[tempo++].bpm);
+        int64_t n = std::min<int64_t>(blockSize(i), kFrames - frame);
+        if (tempo < tempi.size()) n = std::min(n, tempi[tempo].frame - frame);
+        if (plugin.processBlock(static_cast<int32>(n)) != kResultOk) ADD_FAILURE() << "block " << i << " failed";
+        for (int c = 0; c < 2; ++c) {
+            const float* channel = process.channel(kOutput, 0, c);
+            std::copy(channel, channel + n, audio.begin() + c * kFrames + frame);
+        }
+        frame += n;
+    }
+    plugin.stopProcessing();
+    EXPECT_TRUE(plugin.shutdown().empty());
+    return audio;
+}
+
 TEST(DemoRender, RestoredKitPlaysOnThePatternSteps) {
     PluginModule module(kep::test::sampleBundle());
     {
         PluginInstance plugin(module);
-        plugin.setState(demo::makeDemoState(kep::test::sampleBundle() +
-                                            "/Contents/Resources/Presets/Drums/Kit 1.json"));
+        plugin.setState(demo::makeDemoState(kitPath()));
         plugin.startProcessing(kRate, kBlock, 1 /* offline */);
         HostProcessData& process = plugin.processData();
         process.setTempo(120);
@@ -79,6 +115,27 @@ TEST(DemoRender, RestoredKitPlaysOnThePatternSteps) {
             }
         }
         EXPECT_TRUE(plugin.shutdown().empty());
+    }
+    EXPECT_TRUE(module.unload().empty());
+}
+
+TEST(DemoRender, EveryBlockSizeRendersTheSameSamples) {
+    PluginModule module(kep::test::sampleBundle());
+    const std::vector<uint8_t> state = demo::makeDemoState(kitPath());
+    const std::vector<float> reference = renderDemo(module, state, [](int) { return 8192; });
+    ASSERT_GT(*std::max_element(reference.begin(), reference.end()), 0.01f) << "the render is silent";
+    // The kit is silent again before beat 1, whose step starts on its nearest frame, 24000.
+    EXPECT_EQ(reference[23999], 0.0f);
+    EXPECT_NE(reference[24000], 0.0f);
+    const std::vector<int32> varying = {1, 700, 3, 4096, 64, 2, 8192, 333, 512, 5, 1000, 256};
+    for (const int32 size : {1, 2, 3, 64, 256, 512, 4096, 0}) {
+        SCOPED_TRACE(size > 0 ? "block " + std::to_string(size) : std::string("varying blocks"));
+        const std::vector<float> audio =
+            renderDemo(module, state, [&](int i) { return size > 0 ? size : varying[static_cast<size_t>(i) % varying.size()]; });
+        ASSERT_EQ(audio.size(), reference.size());
+        const auto [differs, expected] = std::mismatch(audio.begin(), audio.end(), reference.begin());
+        EXPECT_TRUE(differs == audio.end()) << "sample " << (differs - audio.begin()) << " is " << *differs
+                                            << ", the largest blocks give " << *expected;
     }
     EXPECT_TRUE(module.unload().empty());
 }
