@@ -27,7 +27,13 @@ constexpr double kHalfFrameTolerance = 1e-3;
 // nearest, halves rounding up.
 double nearestFrame(double frames) { return std::floor(frames + 0.5 + kHalfFrameTolerance); }
 
-int64_t floorToInt64(double x) { return static_cast<int64_t>(std::floor(x)); }
+// Saturates far beyond any step or bar a usable position can reach, so that a hostile time
+// signature or a timeline moved back by endless loops cannot overflow the conversion.
+int64_t floorToInt64(double x) {
+    constexpr double kLimit = 4611686018427387904.0; // 2^62
+    if (std::isnan(x)) return 0;
+    return static_cast<int64_t>(std::clamp(std::floor(x), -kLimit, kLimit));
+}
 
 uint64_t splitMix(uint64_t z) {
     z ^= z >> 30;
@@ -691,11 +697,12 @@ void Sequencer::renderStep(const SequencerConfig& config, int32_t t, int64_t n, 
     StepNoteEvent event;
     const int32_t P = position(kLengthNotes);
     const int32_t count = std::clamp(track.chordCounts[P], 1, 17);
-    const int32_t octaveShift = std::clamp(track.octave[position(kLengthOctave)], -3, 3) * 12;
-    const int32_t shift = octaveShift + track.trackOctave * 12 + track.trackTranspose;
+    const int64_t octaveShift = std::clamp(track.octave[position(kLengthOctave)], -3, 3) * 12;
+    // Sums of 32-bit values are taken in 64 bits, where none of them can wrap.
+    const int64_t shift = octaveShift + int64_t{track.trackOctave} * 12 + track.trackTranspose;
     const int32_t intervals = std::clamp(track.outputChordCount, 0, 16);
-    auto addNote = [&event](int32_t note) {
-        const uint8_t value = static_cast<uint8_t>(std::clamp(note, 0, 127));
+    auto addNote = [&event](int64_t note) {
+        const uint8_t value = static_cast<uint8_t>(std::clamp<int64_t>(note, 0, 127));
         for (int i = 0; i < event.noteCount; ++i)
             if (event.notes[i] == value) return;
         if (event.noteCount < 17) event.notes[event.noteCount++] = value;
@@ -718,9 +725,8 @@ void Sequencer::renderStep(const SequencerConfig& config, int32_t t, int64_t n, 
         }
         if (base < 0 || base > 127) continue;
         if (base + octaveShift < 0 || base + octaveShift > 127) continue;
-        addNote(static_cast<int32_t>(base) + shift);
-        for (int i = 0; i < intervals; ++i)
-            addNote(static_cast<int32_t>(base) + shift + track.outputChordIntervals[i]);
+        addNote(base + shift);
+        for (int i = 0; i < intervals; ++i) addNote(base + shift + track.outputChordIntervals[i]);
     }
     if (event.noteCount == 0) return;
 

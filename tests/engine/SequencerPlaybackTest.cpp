@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "SequencerHarness.h"
@@ -264,6 +265,8 @@ TEST(SequencerPlaybackTest, NotesComeFromThePoolOrAreFixed) {
         {"fixed with octave lane", {}, true, 1, {12}, 3, {}, {108}},
         {"output chord de-duplicated", {}, true, 1, {0, 4}, 0, {0, 4, 7}, {60, 64, 67, 68, 71}},
         {"octave shift off the keyboard", {}, true, 1, {60}, 1, {}, {}},
+        // Intervals of any size are added without wrapping, then clamp like any transposition.
+        {"output chord beyond every key", {}, true, 1, {-49}, 0, {INT32_MAX, INT32_MIN, 7}, {0, 11, 18, 127}},
     };
     for (const Case& c : cases) {
         SequencerHarness h;
