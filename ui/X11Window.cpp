@@ -238,13 +238,23 @@ void X11Window::queryScrollValuators() {
     auto* reply = xcb_input_xi_query_device_reply(connection_, xcb_input_xi_query_device(connection_, XCB_INPUT_DEVICE_ALL), nullptr);
     if (!reply) return;
     for (auto dev = xcb_input_xi_query_device_infos_iterator(reply); dev.rem; xcb_input_xi_device_info_next(&dev)) {
+        // The axes' present values: the next scroll event counts from them, so the first notch after
+        // the pointer comes in is not spent on learning where the wheel stands.
+        std::map<uint16_t, double> values;
+        for (auto cls = xcb_input_xi_device_info_classes_iterator(dev.data); cls.rem; xcb_input_device_class_next(&cls)) {
+            if (cls.data->type != XCB_INPUT_DEVICE_CLASS_TYPE_VALUATOR) continue;
+            const auto* valuator = reinterpret_cast<const xcb_input_valuator_class_t*>(cls.data);
+            values[valuator->number] = fp3232(valuator->value);
+        }
         for (auto cls = xcb_input_xi_device_info_classes_iterator(dev.data); cls.rem; xcb_input_device_class_next(&cls)) {
             if (cls.data->type != XCB_INPUT_DEVICE_CLASS_TYPE_SCROLL) continue;
             const auto* scroll = reinterpret_cast<const xcb_input_scroll_class_t*>(cls.data);
             const double increment = fp3232(scroll->increment);
             if (increment == 0) continue;
+            std::optional<double> last;
+            if (auto v = values.find(scroll->number); v != values.end()) last = v->second;
             scrollAxes_[{dev.data->deviceid, scroll->number}] =
-                ScrollAxis{scroll->scroll_type == XCB_INPUT_SCROLL_TYPE_VERTICAL, increment, std::nullopt};
+                ScrollAxis{scroll->scroll_type == XCB_INPUT_SCROLL_TYPE_VERTICAL, increment, last};
         }
     }
     std::free(reply);
@@ -563,8 +573,8 @@ void X11Window::handleXInput(const void* event) {
         break;
     }
     case XCB_INPUT_ENTER: {
-        // Valuators may have moved while the pointer was elsewhere: start counting afresh.
-        for (auto& [key, axis] : scrollAxes_) axis.last.reset();
+        // Valuators moved while the pointer was elsewhere: count on from where they stand now.
+        queryScrollValuators();
         break;
     }
     case XCB_INPUT_LEAVE: {

@@ -126,7 +126,7 @@ bool KepAuditionMonitorBar::wheel(double deltaY, bool shift) {
     wheelRemainder_ = 0;
     return true;
   }
-  const double n = std::trunc(v);
+  const double n = KepMouseWheelMonitor::wholeSteps(v);
   wheelRemainder_ = v - n;
   if (n == 0) return true;
   const int level = clampLevel(config_.level + n);

@@ -153,7 +153,7 @@ bool KepHSlider::wheel(double deltaY, bool shift) {
     wheelRemainder_ = 0;
     return true;
   }
-  const double whole = std::trunc(total);
+  const double whole = KepMouseWheelMonitor::wholeSteps(total);
   wheelRemainder_ = total - whole;
   if (whole == 0) return true;
   ui::ViewRef alive(this);

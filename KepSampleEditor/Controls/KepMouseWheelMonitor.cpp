@@ -2,6 +2,8 @@
 
 #include "ui/RootView.h"
 
+#include <cmath>
+
 namespace kep {
 namespace {
 
@@ -28,6 +30,17 @@ std::shared_ptr<KepMouseWheelMonitor> KepMouseWheelMonitor::make() {
 KepMouseWheelMonitor::~KepMouseWheelMonitor() = default;
 
 std::shared_ptr<KepMouseWheelMonitor> KepMouseWheelMonitor::capturedWheelMonitor() { return capturedSlot().lock(); }
+
+ui::WheelEvent KepMouseWheelMonitor::scrollingDeltas(const ui::WheelEvent& event) {
+  ui::WheelEvent scrolled = event;
+  if (!event.precise) {
+    // A wheel's events count notches (lines); the controls' rules are written for points.
+    scrolled.deltaX *= kPointsPerWheelNotch;
+    scrolled.deltaY *= kPointsPerWheelNotch;
+    scrolled.precise = true;
+  }
+  return scrolled;
+}
 
 void KepMouseWheelMonitor::setProbe(ui::View* view, std::optional<ui::Rect> area) {
   probe_ = ui::ViewRef(view);
@@ -59,6 +72,11 @@ void KepMouseWheelMonitor::removeMonitor() {
   root_ = nullptr;
 }
 
+double KepMouseWheelMonitor::wholeSteps(double total) {
+  const double nearest = std::round(total);
+  return std::abs(total - nearest) < 1e-9 ? nearest : std::trunc(total);
+}
+
 bool KepMouseWheelMonitor::handleScrollEvent(const ui::WheelEvent& event) {
   auto& captured = capturedSlot();
   const bool owner = captured.lock().get() == this;
@@ -80,7 +98,7 @@ bool KepMouseWheelMonitor::handleScrollEvent(const ui::WheelEvent& event) {
   if (!onWheel_) return false;
   // The handler may replace itself (a control updated from inside it): call a copy.
   Handler handler = onWheel_;
-  return handler(event);
+  return handler(scrollingDeltas(event));
 }
 
 bool KepMouseWheelMonitor::isPointerOverProbe(const ui::WheelEvent& event, const ui::RootView* eventWindow,

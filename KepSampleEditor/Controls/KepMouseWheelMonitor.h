@@ -22,8 +22,19 @@ namespace kep {
 // its hit shape. Main thread only.
 class KepMouseWheelMonitor : public std::enable_shared_from_this<KepMouseWheelMonitor> {
 public:
-  // Answers true when the event was used; a used event is consumed.
+  // Answers true when the event was used; a used event is consumed. Handlers get scrolling deltas
+  // in points, as a touchpad gives them (the event is marked precise).
   using Handler = std::function<bool(const ui::WheelEvent&)>;
+
+  // One wheel notch in points: one step of the number display, about two of a knob over 0..100
+  // (a third of that with Shift).
+  static constexpr double kPointsPerWheelNotch = 33;
+  // The event with its deltas in points.
+  static ui::WheelEvent scrollingDeltas(const ui::WheelEvent& event);
+  // The whole steps of a wheel total (truncated toward zero). Totals carry fractions from event to
+  // event: one a rounding error away from a whole number is that number, so turning back as many
+  // notches as were turned returns the value.
+  static double wholeSteps(double total);
 
   static std::shared_ptr<KepMouseWheelMonitor> make();
   ~KepMouseWheelMonitor();

@@ -144,6 +144,35 @@ TEST_F(ControlsKnob, WheelCarriesFractionsOfAStep) {
   }
 }
 
+// Wheel notches (33 points each) over controls of 0..127: what three notches move, and that turning
+// back as many notches returns the value, with or without Shift, however the fractions summed up.
+TEST_F(ControlsKnob, WheelNotchesTurnedBackReturnTheValue) {
+  struct Case {
+    Kind kind;
+    bool shift;
+    int afterThree;  // the value three notches up from 50
+  } cases[] = {
+      {Kind::knob, false, 58},  // 3 x 33 x 127 / 1440 = 8.7
+      {Kind::knob, true, 52},   // a third of that
+      {Kind::mini, false, 58},
+      {Kind::mini, true, 52},
+      {Kind::seg, false, 53},  // one step a notch
+      {Kind::seg, true, 53},
+  };
+  for (const auto& c : cases) {
+    const ui::Modifiers mods = c.shift ? ui::Modifiers(ui::kShift) : ui::Modifiers();
+    for (int notches = 1; notches <= 8; ++notches) {
+      log = {};
+      KepIntValueControl* control = make(c.kind, 50, {0, 127});
+      for (int i = 0; i < notches; ++i) EXPECT_TRUE(window_.wheel(grip(control), 0, 1, false, mods));
+      if (notches == 3) EXPECT_EQ(control->value(), c.afterThree) << int(c.kind) << " shift " << c.shift;
+      for (int i = 0; i < notches; ++i) EXPECT_TRUE(window_.wheel(grip(control), 0, -1, false, mods));
+      EXPECT_EQ(control->value(), 50) << int(c.kind) << " shift " << c.shift << ", " << notches << " notches";
+      canvas_->removeAllChildren();
+    }
+  }
+}
+
 TEST_F(ControlsKnob, WheelAtTheLimitKeepsTheRemainderAndWritesNothing) {
   KepIntValueControl* control = make(Kind::seg, 99, {0, 99});
   for (int i = 0; i < 5; ++i) wheel(control, 20);

@@ -89,15 +89,18 @@ TEST_F(ControlsSlider, ShiftDragMovesFinelyFromTheStart) {
 TEST_F(ControlsSlider, WheelSteps) {
   KepHSlider* s = make(200, 500);
   const ui::Point over = point(s, 100);
-  EXPECT_TRUE(window_.wheel(over, 0, 1));
+  EXPECT_TRUE(window_.wheel(over, 0, 1, true));
   EXPECT_EQ(s->permille(), 500);
   EXPECT_NEAR(s->wheelRemainder(), 1000.0 / 1440, 1e-12);
-  EXPECT_TRUE(window_.wheel(over, 0, 1));  // the second notch moves it
+  EXPECT_TRUE(window_.wheel(over, 0, 1, true));  // the second unit moves it
   EXPECT_EQ(s->permille(), 501);
   EXPECT_EQ(calls, "bc");
-  EXPECT_TRUE(window_.wheel(over, 0, -3, false, ui::kShift));  // 0.231 a unit with Shift
+  EXPECT_TRUE(window_.wheel(over, 0, -3, true, ui::kShift));  // 0.231 a unit with Shift
   EXPECT_NEAR(s->wheelRemainder(), 2000.0 / 1440 - 1 - 3 * 1000.0 / 4320, 1e-12);
   EXPECT_EQ(s->permille(), 501);
+  // A wheel notch scrolls 33 points: 22.9 permille.
+  EXPECT_TRUE(window_.wheel(over, 0, 1));
+  EXPECT_EQ(s->permille(), 501 + 22);
   // The ruler's area below the frame is not the wheel's.
   EXPECT_FALSE(window_.wheel(point(s, 100, 17), 0, 1));
 }
@@ -148,7 +151,7 @@ TEST_F(ControlsSlider, HitAreaAndDimming) {
   // Dimmed, it still follows drags and the wheel.
   window_.click(point(s, 100, -4));
   EXPECT_EQ(s->permille(), 500);
-  window_.wheel(point(s, 50), 0, 3);
+  window_.wheel(point(s, 50), 0, 3, true);
   EXPECT_EQ(s->permille(), 502);
 }
 

@@ -37,11 +37,13 @@ protected:
     v->setFrame(frame);
     return v;
   }
-  bool send(ui::Point at, double dy, ui::WheelPhase momentum = ui::WheelPhase::none) {
+  // A wheel's notches unless precise (a touchpad's points).
+  bool send(ui::Point at, double dy, ui::WheelPhase momentum = ui::WheelPhase::none,
+            bool precise = false) {
     ui::WheelEvent e;
     e.position = e.rootPosition = at;
     e.deltaY = dy;
-    e.precise = momentum != ui::WheelPhase::none;
+    e.precise = precise || momentum != ui::WheelPhase::none;
     e.momentumPhase = momentum;
     return window_.root().dispatchWheel(e);
   }
@@ -53,7 +55,8 @@ TEST_F(ControlsWheel, NotchGoesToTheControlUnderThePointerOnly) {
   a.attach(area({10, 10, 40, 40}));
   b.attach(area({100, 10, 40, 40}));
   EXPECT_TRUE(send({20, 20}, 1));
-  EXPECT_EQ(a.received, std::vector<double>{1});
+  // Handed on in points, as the controls' rules count them.
+  EXPECT_EQ(a.received, std::vector<double>{KepMouseWheelMonitor::kPointsPerWheelNotch});
   EXPECT_TRUE(b.received.empty());
   // Over no wheel control the event reaches the window unchanged.
   EXPECT_FALSE(send({300, 200}, 1));
@@ -64,7 +67,7 @@ TEST_F(ControlsWheel, MomentumStaysWithTheControlWhereTheGestureBegan) {
   Probe a, b;
   a.attach(area({10, 10, 40, 40}));
   b.attach(area({100, 10, 40, 40}));
-  EXPECT_TRUE(send({20, 20}, 3));  // fingers on the pad over A
+  EXPECT_TRUE(send({20, 20}, 3, ui::WheelPhase::none, true));  // fingers on the pad over A
   EXPECT_EQ(KepMouseWheelMonitor::capturedWheelMonitor(), a.monitor);
   EXPECT_TRUE(send({110, 20}, 2, ui::WheelPhase::began));  // drifting over B
   EXPECT_TRUE(send({110, 20}, 1, ui::WheelPhase::changed));
@@ -73,7 +76,7 @@ TEST_F(ControlsWheel, MomentumStaysWithTheControlWhereTheGestureBegan) {
   EXPECT_TRUE(b.received.empty());
   EXPECT_FALSE(KepMouseWheelMonitor::capturedWheelMonitor());
   EXPECT_TRUE(send({110, 20}, 1));  // the next notch over B is B's
-  EXPECT_EQ(b.received, std::vector<double>{1});
+  EXPECT_EQ(b.received, std::vector<double>{KepMouseWheelMonitor::kPointsPerWheelNotch});
 }
 
 TEST_F(ControlsWheel, CaptureEndsOverEmptySpaceAndStrayMomentumPassesThrough) {
