@@ -187,12 +187,16 @@ bool RootView::dispatchPointerDown(Point at, PointerButton button, Modifiers mod
     updateHover(target, at, modifiers, time);
     const std::vector<View*> chain = chainFrom(target);
 
+    // The focus goes to the nearest view under the press that takes it; a press on nothing that does
+    // clears it, so a text field being edited ends its editing (and reports its text) first.
+    View* focusTarget = nullptr;
     for (View* v : chain) {
         if (v->acceptsFocus() && v->isEffectivelyEnabled()) {
-            setFocusedView(v);
+            focusTarget = v;
             break;
         }
     }
+    setFocusedView(focusTarget);
 
     pressActive_ = true;
     pressButton_ = button;

@@ -13,6 +13,7 @@
 #include "ui/DragGesture.h"
 #include "ui/HeadlessWindow.h"
 #include "ui/Keys.h"
+#include "ui/TextField.h"
 #include "ui/XkbKeyboard.h"
 
 namespace kep::ui {
@@ -298,6 +299,37 @@ TEST_F(InputTest, KeysGoToMonitorsThenTheFocusedViewAndItsAncestors) {
     EXPECT_EQ(take(), (Log{"field:blur"}));
     window.root().setFocusedView(outer);
     EXPECT_EQ(window.root().focusedView(), nullptr);
+}
+
+// A press ends the editing of the focused field unless it lands on a view that takes the focus
+// itself: the field reports its text before the press acts, so a dialog's button sees what was typed.
+TEST_F(InputTest, APressOutsideTheFocusedFieldEndsItsEditingFirst) {
+    auto* field = window.root().emplace<TextField>();
+    field->setFrame({10, 10, 100, 24});
+    field->setOnFocusChange([&](bool focused) {
+        if (!focused) log.push_back("field ends with " + field->text());
+    });
+    auto* button = probe(window.root(), "button", {10, 100, 60, 30});
+    auto* other = probe(window.root(), "other", {100, 100, 60, 30});
+    other->focusable = true;
+
+    window.click({20, 20});
+    window.type("Drums");
+    window.click({20, 20});  // a press inside keeps the editing going
+    EXPECT_EQ(window.root().focusedView(), field);
+    EXPECT_TRUE(take().empty());
+    window.click({20, 110});
+    EXPECT_EQ(window.root().focusedView(), nullptr);
+    EXPECT_EQ(take(), (Log{"button:enter", "field ends with Drums", "button:down1 10,10", "button:up 10,10"}));
+
+    window.click({20, 20});
+    window.click({110, 110});  // a view that takes the focus takes it over
+    EXPECT_EQ(window.root().focusedView(), other);
+    EXPECT_EQ(take(), (Log{"button:exit", "other:enter", "field ends with Drums", "other:focus", "other:down1 10,10",
+                           "other:up 10,10"}));
+    window.click({190, 190});  // on nothing at all
+    EXPECT_EQ(window.root().focusedView(), nullptr);
+    EXPECT_EQ(take(), (Log{"other:exit", "other:blur"}));
 }
 
 TEST_F(InputTest, OpacityFadesEaseOutOverTheGivenTime) {
