@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "engine/Engine.h"
-#include "ui/Keys.h"
 #include "ui/RootView.h"
 #include "ui/X11Window.h"
 #include "vst3/EngineRegistry.h"
+#include "vst3/HostKeyEvent.h"
 #include "vst3/KepSampleController.h"
 #include "vst3/KepVst3EditorBridge.h"
 #include "vst3/KepVst3EngineHookTable.h"
@@ -175,100 +175,20 @@ tresult KepSampleEditorView::checkSizeConstraint(ViewRect* rect) {
     return kResultOk;
 }
 
-namespace {
-
-// The host's virtual key codes and modifier bits.
-enum HostKey : int16 {
-    kHostKeyBack = 1,
-    kHostKeyTab = 2,
-    kHostKeyReturn = 4,
-    kHostKeyEscape = 6,
-    kHostKeySpace = 7,
-    kHostKeyEnd = 9,
-    kHostKeyHome = 10,
-    kHostKeyLeft = 11,
-    kHostKeyUp = 12,
-    kHostKeyRight = 13,
-    kHostKeyDown = 14,
-    kHostKeyPageUp = 15,
-    kHostKeyPageDown = 16,
-    kHostKeyEnter = 19,
-    kHostKeyInsert = 21,
-    kHostKeyDelete = 22,
-};
-constexpr int16 kHostShift = 1 << 0;
-constexpr int16 kHostAlternate = 1 << 1;
-constexpr int16 kHostCommand = 1 << 2;
-constexpr int16 kHostControl = 1 << 3;
-
-uint32_t keysymForHostKey(int16 keyCode) {
-    switch (keyCode) {
-    case kHostKeyBack: return ui::Keys::BackSpace;
-    case kHostKeyTab: return ui::Keys::Tab;
-    case kHostKeyReturn: return ui::Keys::Return;
-    case kHostKeyEscape: return ui::Keys::Escape;
-    case kHostKeySpace: return ui::Keys::space;
-    case kHostKeyEnd: return ui::Keys::End;
-    case kHostKeyHome: return ui::Keys::Home;
-    case kHostKeyLeft: return ui::Keys::Left;
-    case kHostKeyUp: return ui::Keys::Up;
-    case kHostKeyRight: return ui::Keys::Right;
-    case kHostKeyDown: return ui::Keys::Down;
-    case kHostKeyPageUp: return ui::Keys::PageUp;
-    case kHostKeyPageDown: return ui::Keys::PageDown;
-    case kHostKeyEnter: return ui::Keys::KP_Enter;
-    case kHostKeyInsert: return ui::Keys::Insert;
-    case kHostKeyDelete: return ui::Keys::Delete;
-    default: return 0;
-    }
-}
-
-std::string utf8Of(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-} // namespace
-
-ui::KeyEvent KepSampleEditorView::keyEventFor(char16_t key, int16 keyCode, int16 modifiers) {
-    ui::KeyEvent event;
-    uint32_t bits = 0;
-    if (modifiers & kHostShift) bits |= ui::kShift;
-    if (modifiers & kHostAlternate) bits |= ui::kAlt;
-    // Hosts on this platform report the Control key as the command modifier.
-    if (modifiers & (kHostCommand | kHostControl)) bits |= ui::kControl;
-    event.modifiers = ui::Modifiers(bits);
-    event.keysym = keysymForHostKey(keyCode);
-    if (event.keysym == 0 && key != 0) {
-        // A lone surrogate is no character; letters are keyed by their lower-case form.
-        const char32_t c = (key >= 0xD800 && key <= 0xDFFF) ? 0 : static_cast<char32_t>(key);
-        if (c == 0) return event;
-        const char32_t lower = (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-        event.keysym = lower < 0x100 ? static_cast<uint32_t>(lower) : (0x01000000u | static_cast<uint32_t>(lower));
-        if (c >= 0x20 && c != 0x7F && !(bits & (ui::kControl | ui::kAlt))) event.text = utf8Of(c);
-    } else if (event.keysym == ui::Keys::space && !(bits & ui::kControl)) {
-        event.text = " ";
-    }
-    event.keycode = 0;
-    return event;
-}
-
 tresult KepSampleEditorView::onKeyDown(char16_t key, int16 keyCode, int16 modifiers) {
     if (editor_ == nullptr || !window_) return kResultFalse;
-    ui::KeyEvent event = keyEventFor(key, keyCode, modifiers);
+    ui::KeyEvent event = hostKeyEvent(key, keyCode, modifiers);
     if (event.keysym == 0) return kResultFalse;
     if (loop_) event.timestamp = loop_->now();
     return window_->root().dispatchKeyDown(event) ? kResultTrue : kResultFalse;
+}
+
+tresult KepSampleEditorView::onKeyUp(char16_t key, int16 keyCode, int16 modifiers) {
+    if (editor_ == nullptr || !window_) return kResultFalse;
+    ui::KeyEvent event = hostKeyEvent(key, keyCode, modifiers);
+    if (event.keysym == 0) return kResultFalse;
+    if (loop_) event.timestamp = loop_->now();
+    return window_->root().dispatchKeyUp(event) ? kResultTrue : kResultFalse;
 }
 
 void KepSampleEditorView::editorRequestedResize(double width, double height) {

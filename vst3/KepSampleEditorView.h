@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "platform/RunLoop.h"
-#include "ui/Events.h"
 #include "vst3/EngineEditorView.h"
 #include "vst3/HostSizeCorrection.h"
 #include "vst3/support/CPluginView.h"
@@ -53,6 +52,7 @@ public:
     // Keys the host keeps for itself and hands over: they enter the editor's window as its own
     // keys would (key monitors first, then the focused view). kResultTrue when one was used.
     tresult onKeyDown(char16_t key, int16 keyCode, int16 modifiers) override;
+    tresult onKeyUp(char16_t key, int16 keyCode, int16 modifiers) override;
 
     // The processor withdrew the engine: the editor closes and the view stays empty.
     void dropEngine() override;
@@ -61,9 +61,6 @@ public:
     static ViewRect initialRect(Engine* engine);
     // Nearest integer, halves away from zero, kept within 0..kMaxSide; NaN gives 0.
     static int32 roundedSide(double value);
-    // The editor's key for a host key: a virtual key code (Return, Escape, arrows ...) or else the
-    // character; no hardware code, which tells the editor the key came from the host.
-    static ui::KeyEvent keyEventFor(char16_t key, int16 keyCode, int16 modifiers);
 
     bool hasEditor() const { return editor_ != nullptr; }
     ui::X11Window* window() const { return window_.get(); }

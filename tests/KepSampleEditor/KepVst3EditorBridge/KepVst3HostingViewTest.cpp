@@ -24,7 +24,7 @@
 #include "ui/HeadlessWindow.h"
 #include "ui/Keys.h"
 #include "vst3/EngineRegistry.h"
-#include "vst3/KepSampleEditorView.h"
+#include "vst3/HostKeyEvent.h"
 #include "vst3/KepVst3EditorBridge.h"
 #include "vst3/KepVst3EngineHookTable.h"
 
@@ -297,22 +297,26 @@ TEST_F(HostingViewTest, TheEditorAsksAtStartForTheHeightItsRestoredDocumentNeeds
 }
 
 TEST(HostKeys, HostKeysBecomeEditorKeysWithoutAHardwareCode) {
-    using vst3::KepSampleEditorView;
-    const auto escape = KepSampleEditorView::keyEventFor(0, 6, 0);
+    using vst3::hostKeyEvent;
+    const auto escape = hostKeyEvent(0, 6, 0);
     EXPECT_EQ(escape.keysym, ui::Keys::Escape);
     EXPECT_EQ(escape.keycode, 0u);
-    EXPECT_EQ(KepSampleEditorView::keyEventFor(0, 4, 0).keysym, ui::Keys::Return);
-    EXPECT_EQ(KepSampleEditorView::keyEventFor(0, 14, 0).keysym, ui::Keys::Down);
-    EXPECT_EQ(KepSampleEditorView::keyEventFor(0, 12, 0).keysym, ui::Keys::Up);
+    EXPECT_EQ(hostKeyEvent(0, 4, 0).keysym, ui::Keys::Return);
+    EXPECT_EQ(hostKeyEvent(0, 14, 0).keysym, ui::Keys::Down);
+    EXPECT_EQ(hostKeyEvent(0, 12, 0).keysym, ui::Keys::Up);
+    // Hosts that send the control character alone.
+    EXPECT_EQ(hostKeyEvent(u'\r', 0, 0).keysym, ui::Keys::Return);
+    EXPECT_EQ(hostKeyEvent(0x1B, 0, 0).keysym, ui::Keys::Escape);
+    EXPECT_TRUE(hostKeyEvent(u'\r', 0, 0).text.empty());
 
-    const auto paste = KepSampleEditorView::keyEventFor(u'V', 0, 1 << 2);
+    const auto paste = hostKeyEvent(u'V', 0, 1 << 2);
     EXPECT_EQ(paste.keysym, ui::Keys::v);
     EXPECT_TRUE(paste.modifiers.exactly(ui::kControl));
     EXPECT_TRUE(paste.text.empty());
 
-    const auto letter = KepSampleEditorView::keyEventFor(u'\u00e9', 0, 0);
+    const auto letter = hostKeyEvent(u'\u00e9', 0, 0);
     EXPECT_EQ(letter.text, "\u00e9");
-    EXPECT_EQ(KepSampleEditorView::keyEventFor(0xD800, 0, 0).keysym, 0u) << "half a surrogate pair is no key";
+    EXPECT_EQ(hostKeyEvent(0xD800, 0, 0).keysym, 0u) << "half a surrogate pair is no key";
 }
 
 } // namespace

@@ -130,6 +130,10 @@ public:
     tresult canResize() override { return kResultTrue; }
     tresult checkSizeConstraint(ViewRect* rect) override;
     tresult setContentScaleFactor(float factor) override;
+    // Keys the host keeps for itself and hands over go through the window's key dispatch, as the
+    // window's own keys do: the editor's key handling first, then the text field being edited.
+    tresult onKeyDown(char16_t key, int16 keyCode, int16 modifiers) override;
+    tresult onKeyUp(char16_t key, int16 keyCode, int16 modifiers) override;
 
     // ---- Lifecycle ------------------------------------------------------------------------------
     // True at once when a frame exists; false when no window can be opened on the parent. The

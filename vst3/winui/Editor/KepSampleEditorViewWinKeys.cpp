@@ -1,10 +1,12 @@
 // Keys the editor takes before the focused view: Escape closes the top-most open overlay (or
 // leaves MIDI learn), Return and Enter confirm or close it, Up and Down step through the files of
-// the sample browser or the preset browser. Every other key passes on.
+// the sample browser or the preset browser. Every other key passes on. Keys of the editor's window
+// and keys the host hands to the view take the same way.
 
 #include <algorithm>
 
 #include "ui/Keys.h"
+#include "vst3/HostKeyEvent.h"
 #include "vst3/winui/Dialogs/AboutDialog.h"
 #include "vst3/winui/Dialogs/ChordMemoryPanel.h"
 #include "vst3/winui/Dialogs/DropdownList.h"
@@ -35,6 +37,22 @@ void hideChordMemory(ChordMemoryPanel& panel) {
 }
 
 } // namespace
+
+tresult KepSampleEditorViewWin::onKeyDown(char16_t key, int16 keyCode, int16 modifiers) {
+    if (frame_ == nullptr || !window_) return kResultFalse;
+    ui::KeyEvent event = hostKeyEvent(key, keyCode, modifiers);
+    if (event.keysym == 0) return kResultFalse;
+    event.timestamp = window_->runLoop().now();
+    return window_->root().dispatchKeyDown(event) ? kResultTrue : kResultFalse;
+}
+
+tresult KepSampleEditorViewWin::onKeyUp(char16_t key, int16 keyCode, int16 modifiers) {
+    if (frame_ == nullptr || !window_) return kResultFalse;
+    ui::KeyEvent event = hostKeyEvent(key, keyCode, modifiers);
+    if (event.keysym == 0) return kResultFalse;
+    event.timestamp = window_->runLoop().now();
+    return window_->root().dispatchKeyUp(event) ? kResultTrue : kResultFalse;
+}
 
 bool KepSampleEditorViewWin::OnKeyboardEvent(const ui::KeyEvent& event) {
     if (event.repeat) return false;
