@@ -11,12 +11,11 @@
 namespace kep {
 
 EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window,
-                                     PointerInjector& pointer, std::function<void(char16_t)> pressKey)
+                                     PointerInjector& pointer, std::function<void(const ScoreKey&)> pressKey,
+                                     std::function<void(const ScoreController&)> sendController)
     : loop_(loop), window_(window), pointer_(pointer) {
-    for (const ScoreKey& key : score.keys) {
-        const char16_t k = key.key;
-        add(key.time, key.line, [pressKey, k] { pressKey(k); });
-    }
+    for (const ScoreKey& key : score.keys) add(key.time, key.line, [pressKey, key] { pressKey(key); });
+    for (const ScoreController& cc : score.controllers) add(cc.time, cc.line, [sendController, cc] { sendController(cc); });
     for (const ScoreUi& ui : score.ui) {
         switch (ui.kind) {
         case ScoreUi::Kind::click:
@@ -50,6 +49,14 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
         }
         case ScoreUi::Kind::resize:
             add(ui.time, ui.line, [this, ui] { window_.resizeByUser(ui.x1, ui.y1); });
+            break;
+        case ScoreUi::Kind::wheel:
+            add(ui.time, ui.line, [this, ui] {
+                pointerAt(ui.x1, ui.y1);
+                if (ui.shift) pointer_.holdShift(true);
+                pointer_.turnWheel(ui.steps);
+                if (ui.shift) pointer_.holdShift(false);
+            });
             break;
         case ScoreUi::Kind::screenshot:
             add(ui.time, ui.line, [this, ui] {

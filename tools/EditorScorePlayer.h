@@ -1,7 +1,8 @@
 #pragma once
-// Plays a score's view lines (keys, clicks, drags, screenshots) against an open editor window on
-// the host's run loop, on a clock that starts when the window has first drawn. After the last line
-// and a short settle time it reports that it is done, or the first line that failed.
+// Plays a score's lines for an open editor (keys, MIDI controllers, clicks, drags, wheel turns,
+// screenshots) against its window on the host's run loop, on a clock that starts when the window
+// has first drawn. After the last line and a short settle time it reports that it is done, or the
+// first line that failed.
 
 #include <functional>
 #include <string>
@@ -20,9 +21,11 @@ public:
     static constexpr double kSettleSeconds = 0.5;
     static constexpr double kDragStepSeconds = 1.0 / 60;
 
-    // pressKey hands a key to the view. The score, window and pointer outlive the player.
+    // pressKey hands a key to the view, sendController a controller to the processor. The score,
+    // window and pointer outlive the player.
     EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window, PointerInjector& pointer,
-                      std::function<void(char16_t)> pressKey);
+                      std::function<void(const ScoreKey&)> pressKey,
+                      std::function<void(const ScoreController&)> sendController);
 
     // done gets an empty text when every line was played, else why a line failed.
     void setOnDone(std::function<void(const std::string&)> done) { onDone_ = std::move(done); }

@@ -51,12 +51,19 @@ constexpr const char* kUsage =
     "  note START DURATION PITCH [VELOCITY [CHANNEL]]\n"
     "  param TIME ID VALUE                 normalized 0..1\n"
     "  cc TIME CONTROLLER VALUE [CHANNEL]  0..127, 128 aftertouch, 129 pitch bend; value normalized 0..1\n"
-    "  key TIME CHAR                       a key pressed in the plug-in's view\n"
+    "  key TIME KEY                        a key pressed and released in the plug-in's view as a host hands\n"
+    "                                      it over: one character or a name (Escape, Return, Enter, Tab,\n"
+    "                                      BackSpace, Delete, Insert, Space, Home, End, PageUp, PageDown, Up,\n"
+    "                                      Down, Left, Right), after any of Shift+, Ctrl+, Alt+ (\"Ctrl+v\")\n"
     "edit plays these lines against the open window, TIME counted from the window's first drawing, then\n"
-    "closes the window as a user would, 0.5 s after the last line:\n"
+    "closes the window as a user would, 0.5 s after the last line (key and cc lines too, with the\n"
+    "window open):\n"
     "  click TIME X Y                      left button pressed and released at window pixel (X, Y)\n"
+    "  doubleclick TIME X Y                two clicks there\n"
     "  drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS\n"
     "                                      (default 0.2), released\n"
+    "  wheel TIME X Y STEPS [shift]        the wheel turned STEPS notches at window pixel (X, Y), up for\n"
+    "                                      positive STEPS, down for negative; \"shift\" holds Shift meanwhile\n"
     "  screenshot TIME FILE                the editor window's pixels written as a PNG file\n"
     "  resize TIME WIDTH HEIGHT            the window resized by its user, as a window manager does it\n";
 
@@ -206,6 +213,16 @@ int commandParams(const Options& options, std::ostream& out, std::ostream& err) 
     return finish(instance, module, err);
 }
 
+// The parameter a score's MIDI controller reaches. Throws HostError when the plug-in maps none.
+ParamID mappedController(const PluginInstance& instance, const ScoreController& cc) {
+    const auto id = instance.midiMapping(static_cast<int16_t>(cc.channel), static_cast<int16_t>(cc.controller));
+    if (!id) {
+        throw HostError("the plug-in maps no parameter to MIDI controller " + std::to_string(cc.controller) +
+                        " on channel " + std::to_string(cc.channel));
+    }
+    return *id;
+}
+
 std::vector<int> chosenBuses(const Options& options, int busCount) {
     const std::string text = options.get("bus").value_or("0");
     std::vector<int> buses;
@@ -246,7 +263,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
     if (score.hasUi()) {
-        throw HostError("click, doubleclick, drag, screenshot and resize lines need an editor window: use kep-host edit");
+        throw HostError("click, doubleclick, drag, wheel, screenshot and resize lines need an editor window: use kep-host edit");
     }
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
@@ -259,14 +276,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     }
     // MIDI controllers reach the processor as the parameters the controller maps them to.
     std::vector<ScoreParam> params = score.params;
-    for (const ScoreController& cc : score.controllers) {
-        const auto id = instance->midiMapping(static_cast<int16_t>(cc.channel), static_cast<int16_t>(cc.controller));
-        if (!id) {
-            throw HostError("the plug-in maps no parameter to MIDI controller " + std::to_string(cc.controller) +
-                            " on channel " + std::to_string(cc.channel));
-        }
-        params.push_back({cc.time, *id, cc.value});
-    }
+    for (const ScoreController& cc : score.controllers) params.push_back({cc.time, mappedController(*instance, cc), cc.value});
     std::stable_sort(params.begin(), params.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
     instance->startProcessing(rate, block, kOffline);
     HostProcessData& process = instance->processData();
@@ -304,8 +314,9 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
         const int n = static_cast<int>(std::min<int64_t>(block, total - position));
         const int64_t end = position + n;
         while (nextKey < score.keys.size() && std::llround(score.keys[nextKey].time * rate) < end) {
-            view->onKeyDown(score.keys[nextKey].key, 0, 0);
-            ++nextKey;
+            const ScoreKey& key = score.keys[nextKey++];
+            view->onKeyDown(key.key, key.keyCode, key.modifiers);
+            view->onKeyUp(key.key, key.keyCode, key.modifiers);
         }
         while (nextNote < noteEvents.size() && noteEvents[nextNote].frame < end) {
             const Timed& t = noteEvents[nextNote++];
@@ -457,8 +468,8 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     std::optional<Score> score;
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
-        if (!score->notes.empty() || !score->params.empty() || !score->controllers.empty()) {
-            throw HostError("edit plays key, click, doubleclick, drag and screenshot lines; notes, param and cc lines need render");
+        if (!score->notes.empty() || !score->params.empty()) {
+            throw HostError("edit plays key, cc, click, doubleclick, drag, wheel, screenshot and resize lines; notes and param lines need render");
         }
     }
     if (auto editor = options.get("editor")) {
@@ -479,6 +490,11 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             err << "kep-host: " << refusalText(bytes.size(), result) << " from " << *stateIn << std::endl;
     }
     instance->handler().setObserver([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
+    // MIDI controllers reach the processor as the parameters the controller maps them to.
+    std::map<std::pair<int, int>, ParamID> controllerParams;
+    for (const ScoreController& cc : score ? score->controllers : std::vector<ScoreController>{}) {
+        controllerParams[{cc.channel, cc.controller}] = mappedController(*instance, cc);
+    }
     instance->startProcessing(rate, block, kRealtime);
     if (score) {
         instance->processData().setTempo(score->tempo);
@@ -520,7 +536,17 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (score) {
         if (!window->canTellDrawing()) throw HostError("the X server has no DAMAGE extension to tell when the editor drew");
         pointer.emplace(window->connection(), window->window());
-        player.emplace(loop, *score, *window, *pointer, [&view](char16_t key) { view->onKeyDown(key, 0, 0); });
+        auto pressKey = [&view](const ScoreKey& key) {
+            view->onKeyDown(key.key, key.keyCode, key.modifiers);
+            view->onKeyUp(key.key, key.keyCode, key.modifiers);
+        };
+        // Taken by the next audio block, as a host passes on what arrived since the last one.
+        auto sendController = [&](const ScoreController& cc) {
+            const ParamID id = controllerParams.at({cc.channel, cc.controller});
+            instance->processData().inputChanges().addPoint(id, 0, cc.value);
+            if (instance->controller()) instance->controller()->setParamNormalized(id, cc.value);
+        };
+        player.emplace(loop, *score, *window, *pointer, pressKey, sendController);
         player->setOnDone([&](const std::string& error) {
             scoreError = error;
             window->requestClose();

@@ -21,6 +21,7 @@ PointerInjector::PointerInjector(xcb_connection_t* connection, xcb_window_t wind
 
 PointerInjector::~PointerInjector() {
     if (pressed_) release();
+    if (shiftHeld_) holdShift(false);
 }
 
 void PointerInjector::moveTo(int x, int y) {
@@ -44,6 +45,45 @@ void PointerInjector::press() {
 void PointerInjector::release() {
     fake(XCB_BUTTON_RELEASE, 1);
     pressed_ = false;
+}
+
+void PointerInjector::turnWheel(int notches) {
+    // Each notch is a press and a release of its button, as a wheel's driver reports it.
+    const uint8_t button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        fake(XCB_BUTTON_PRESS, button);
+        fake(XCB_BUTTON_RELEASE, button);
+    }
+}
+
+void PointerInjector::holdShift(bool held) {
+    if (held == shiftHeld_) return;
+    fake(held ? XCB_KEY_PRESS : XCB_KEY_RELEASE, shiftKeycode());
+    shiftHeld_ = held;
+}
+
+uint8_t PointerInjector::shiftKeycode() {
+    if (shiftKeycode_ != 0) return shiftKeycode_;
+    constexpr xcb_keysym_t kShiftL = 0xFFE1;
+    const xcb_setup_t* setup = xcb_get_setup(connection_);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<uint8_t>(count)), nullptr);
+    if (mapping != nullptr) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
+        const int perCode = mapping->keysyms_per_keycode;
+        for (int code = 0; code < count && shiftKeycode_ == 0; ++code) {
+            for (int i = 0; i < perCode; ++i) {
+                if (syms[code * perCode + i] == kShiftL) {
+                    shiftKeycode_ = static_cast<uint8_t>(setup->min_keycode + code);
+                    break;
+                }
+            }
+        }
+        std::free(mapping);
+    }
+    if (shiftKeycode_ == 0) throw HostError("the X server's keyboard has no Shift key");
+    return shiftKeycode_;
 }
 
 void PointerInjector::fake(uint8_t type, uint8_t detail, int16_t rootX, int16_t rootY) {

@@ -1,6 +1,7 @@
 #pragma once
-// A user's pointer on a window, made through the XTest extension: the server moves the real pointer
-// and presses the real button, so events reach the window as they would from a mouse.
+// A user's pointer on a window, made through the XTest extension: the server moves the real pointer,
+// presses the real button and turns the real wheel (buttons 4 and 5), so events reach the window as
+// they would from a mouse. The Shift key can be held meanwhile, as a hand holds it.
 
 #include <xcb/xcb.h>
 
@@ -19,14 +20,21 @@ public:
     void moveTo(int x, int y);
     void press();
     void release();
+    // Notches of the wheel: up (away from the user) for positive counts, down for negative.
+    void turnWheel(int notches);
+    // Throws HostError when the keyboard has no Shift key.
+    void holdShift(bool held);
 
 private:
     void fake(uint8_t type, uint8_t detail, int16_t rootX = 0, int16_t rootY = 0);
+    uint8_t shiftKeycode();
 
     xcb_connection_t* connection_;
     xcb_window_t window_;
     xcb_window_t root_ = 0;
     bool pressed_ = false;
+    bool shiftHeld_ = false;
+    uint8_t shiftKeycode_ = 0;
 };
 
 } // namespace kep

@@ -1,13 +1,16 @@
 #include "tools/Score.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "tools/HostError.h"
+#include "vst3/support/KeyCodes.h"
 #include "vst3/support/StringConvert.h"
 
 namespace kep {
@@ -16,6 +19,7 @@ namespace {
 
 constexpr double kMaxSeconds = 3600;
 constexpr double kScoreMaxPixel = 32767;  // X11's window coordinates
+constexpr double kMaxWheelSteps = 1000;
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> result;
@@ -28,6 +32,45 @@ std::vector<std::string_view> words(std::string_view line) {
         i = j;
     }
     return result;
+}
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Reads "a", "Escape", "Shift+Up", "Ctrl++" into the key; answers why it cannot, else empty.
+std::string readKey(std::string_view text, ScoreKey& key) {
+    static const std::map<std::string, vst3::int16, std::less<>> modifiers = {
+        {"shift", vst3::kShiftKey}, {"ctrl", vst3::kControlKey}, {"control", vst3::kControlKey},
+        {"alt", vst3::kAlternateKey}};
+    static const std::map<std::string, vst3::int16, std::less<>> names = {
+        {"escape", vst3::KEY_ESCAPE}, {"esc", vst3::KEY_ESCAPE},     {"return", vst3::KEY_RETURN},
+        {"enter", vst3::KEY_ENTER},   {"tab", vst3::KEY_TAB},        {"backspace", vst3::KEY_BACK},
+        {"delete", vst3::KEY_DELETE}, {"insert", vst3::KEY_INSERT},  {"space", vst3::KEY_SPACE},
+        {"home", vst3::KEY_HOME},     {"end", vst3::KEY_END},        {"pageup", vst3::KEY_PAGEUP},
+        {"pagedown", vst3::KEY_PAGEDOWN}, {"up", vst3::KEY_UP},      {"down", vst3::KEY_DOWN},
+        {"left", vst3::KEY_LEFT},     {"right", vst3::KEY_RIGHT}};
+    std::string_view rest = text;
+    // A '+' joins a modifier to what follows; a lone '+' at the end is the key itself.
+    for (size_t plus = rest.find('+', 1); plus != std::string_view::npos && plus + 1 < rest.size();
+         plus = rest.find('+', 1)) {
+        const auto modifier = modifiers.find(lowered(rest.substr(0, plus)));
+        if (modifier == modifiers.end()) return "unknown modifier \"" + std::string(rest.substr(0, plus)) + "\"";
+        key.modifiers = static_cast<vst3::int16>(key.modifiers | modifier->second);
+        rest = rest.substr(plus + 1);
+    }
+    const std::u16string units = vst3::toUtf16(rest);
+    if (units.size() == 1) {
+        key.key = units[0];
+        return {};
+    }
+    const auto name = names.find(lowered(rest));
+    if (name == names.end()) return "unknown key \"" + std::string(rest) + "\"";
+    key.keyCode = name->second;
+    if (key.keyCode == vst3::KEY_SPACE) key.key = u' ';
+    return {};
 }
 
 } // namespace
@@ -65,6 +108,11 @@ Score Score::parse(std::string_view text) {
         };
         auto expectCount = [&](size_t low, size_t high) {
             if (w.size() < low || w.size() > high) throw fail("wrong number of values for \"" + std::string(w[0]) + "\"");
+        };
+        auto pixel = [&](size_t index, const char* what) {
+            const double value = number(index, 0, kScoreMaxPixel, what);
+            if (value != std::floor(value)) throw fail(std::string(what) + " must be a whole number");
+            return static_cast<int>(value);
         };
         const std::string_view kind = w[0];
         if (kind == "length") {
@@ -104,9 +152,7 @@ Score Score::parse(std::string_view text) {
             expectCount(3, 3);
             ScoreKey key;
             key.time = number(1, 0, kMaxSeconds, "time");
-            const std::u16string units = vst3::toUtf16(w[2]);
-            if (units.size() != 1) throw fail("key must be one character");
-            key.key = units[0];
+            if (const std::string why = readKey(w[2], key); !why.empty()) throw fail(why);
             key.line = lineNumber;
             score.keys.push_back(key);
         } else if (kind == "cc") {
@@ -122,16 +168,12 @@ Score Score::parse(std::string_view text) {
                 if (channel != std::floor(channel)) throw fail("channel must be a whole number");
                 cc.channel = static_cast<int>(channel);
             }
+            cc.line = lineNumber;
             score.controllers.push_back(cc);
         } else if (kind == "click" || kind == "doubleclick" || kind == "drag") {
             const bool drag = kind == "drag";
             if (drag) expectCount(6, 7);
             else expectCount(4, 4);
-            auto pixel = [&](size_t index, const char* what) {
-                const double value = number(index, 0, kScoreMaxPixel, what);
-                if (value != std::floor(value)) throw fail(std::string(what) + " must be a whole number");
-                return static_cast<int>(value);
-            };
             ScoreUi ui;
             ui.kind = drag ? ScoreUi::Kind::drag : kind == "click" ? ScoreUi::Kind::click : ScoreUi::Kind::doubleClick;
             ui.time = number(1, 0, kMaxSeconds, "time");
@@ -158,6 +200,24 @@ Score Score::parse(std::string_view text) {
             ui.time = number(1, 0, kMaxSeconds, "time");
             ui.x1 = side(2, "width");
             ui.y1 = side(3, "height");
+            ui.line = lineNumber;
+            score.ui.push_back(ui);
+        } else if (kind == "wheel") {
+            expectCount(5, 6);
+            ScoreUi ui;
+            ui.kind = ScoreUi::Kind::wheel;
+            ui.time = number(1, 0, kMaxSeconds, "time");
+            ui.x1 = pixel(2, "x");
+            ui.y1 = pixel(3, "y");
+            const double steps = number(4, -kMaxWheelSteps, kMaxWheelSteps, "steps");
+            if (steps != std::floor(steps) || steps == 0) throw fail("steps must be a whole number other than 0");
+            ui.steps = static_cast<int>(steps);
+            if (w.size() > 5) {
+                if (lowered(w[5]) != "shift") throw fail("expected \"shift\" after the steps, not \"" + std::string(w[5]) + "\"");
+                ui.shift = true;
+            }
+            ui.x2 = ui.x1;
+            ui.y2 = ui.y1;
             ui.line = lineNumber;
             score.ui.push_back(ui);
         } else if (kind == "screenshot") {

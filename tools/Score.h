@@ -6,15 +6,23 @@
 //   play                                the host transport runs from the start
 //   note START DURATION PITCH [VELOCITY [CHANNEL]]   velocity 0..1 (default 0.8), channel 0..15
 //   param TIME ID VALUE                 normalized 0..1, sent to processor and controller
-//   key TIME CHAR                       a key pressed in the plug-in's view
+//   key TIME KEY                        a key pressed and released in the plug-in's view, handed over
+//                                       as a host forwards the keys it keeps: KEY is one character or
+//                                       a name (Escape, Return, Enter, Tab, BackSpace, Delete, Insert,
+//                                       Space, Home, End, PageUp, PageDown, Up, Down, Left, Right), after
+//                                       any of the modifiers Shift+, Ctrl+ and Alt+ ("Ctrl+v", "Shift+Up")
 //   cc TIME CONTROLLER VALUE [CHANNEL]  a MIDI controller (0..127, 128 aftertouch, 129 pitch bend), value
 //                                       normalized 0..1, sent to the parameter the plug-in maps it to
+//                                       (kep-host edit sends it to the processor with the window open)
 // Lines for an open editor window (kep-host edit), TIME counted from the window's first drawing:
 //   click TIME X Y                      left button pressed and released at window pixel (X, Y)
 //   doubleclick TIME X Y                two clicks there, queued at once: a hand's double click
 //                                       reaches a busy window this way, its presses close together
 //   drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS
 //                                       (default 0.2), released
+//   wheel TIME X Y STEPS [shift]        the wheel turned STEPS notches with the pointer at window pixel
+//                                       (X, Y): up (away from the user) for positive STEPS, down for
+//                                       negative; with "shift" the Shift key is held meanwhile
 //   screenshot TIME FILE                the editor window's pixels written as a PNG file
 //   resize TIME WIDTH HEIGHT            the window resized by its user (a window manager's resize):
 //                                       the host checks the size with the view, then sets it
@@ -42,15 +50,19 @@ struct ScoreParam {
     double value = 0;
 };
 
+// A key as the host hands it to the view: a character, or a virtual key code (vst3/support/KeyCodes.h)
+// with character 0, and the modifier bits held.
 struct ScoreKey {
     double time = 0;
     char16_t key = 0;
+    vst3::int16 keyCode = 0;
+    vst3::int16 modifiers = 0;
     int line = 0;  // keeps the file's order among entries of one time
 };
 
-// A click, double click, drag, screenshot or resize of the editor window.
+// A click, double click, drag, wheel turn, screenshot or resize of the editor window.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, screenshot, resize };
+    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;  // a resize's width
@@ -58,6 +70,8 @@ struct ScoreUi {
     int x2 = 0;
     int y2 = 0;
     double seconds = 0.2;  // a drag's motion
+    int steps = 0;         // a wheel's notches, positive up
+    bool shift = false;    // Shift held during a wheel turn
     std::string file;      // a screenshot's PNG
     int line = 0;
 };
@@ -67,6 +81,7 @@ struct ScoreController {
     int controller = 0;
     double value = 0;
     int channel = 0;
+    int line = 0;
 };
 
 struct Score {

@@ -13,9 +13,11 @@
 #include "ChildProcess.h"
 #include "TestFolder.h"
 #include "tools/KepHostCommands.h"
+#include "tools/Score.h"
 #include "tools/WavFile.h"
 #include "tools/demo-state/DemoState.h"
 #include "tests/support/TestPaths.h"
+#include "vst3/support/KeyCodes.h"
 
 using namespace kep;
 
@@ -315,7 +317,8 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"\n\nparam 0 x 0.5", "score line 3: parameter id is not a number"},
              Case{"param 0 1 nan", "score line 1: value is not a number"},
              Case{"length 1e9", "score line 1: length is out of range"},
-             Case{"key 0 ab", "score line 1: key must be one character"},
+             Case{"key 0 ab", "score line 1: unknown key \"ab\""},
+             Case{"key 0 Meta+a", "score line 1: unknown modifier \"Meta\""},
              Case{"chord 0 1 60", "score line 1: unknown entry \"chord\""},
              Case{"note 0 1 60.5", "score line 1: pitch must be a whole number"},
              Case{"cc 0 130 0.5", "score line 1: controller is out of range"},
@@ -326,8 +329,10 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"screenshot 1", "score line 1: wrong number of values for \"screenshot\""},
              Case{"resize 0 0 500", "score line 1: width is out of range"},
              Case{"resize 0 500 20.5", "score line 1: height must be a whole number"},
+             Case{"wheel 0 10 10 0", "score line 1: steps must be a whole number other than 0"},
+             Case{"wheel 0 10 10 2 ctrl", "score line 1: expected \"shift\" after the steps, not \"ctrl\""},
              // A window's lines need a window: render has none.
-             Case{"click 0.5 10 10", "click, doubleclick, drag, screenshot and resize lines need an editor window"},
+             Case{"click 0.5 10 10", "click, doubleclick, drag, wheel, screenshot and resize lines need an editor window"},
              Case{"resize 0.5 800 600", "resize lines need an editor window"},
              Case{"doubleclick 0.5 10", "score line 1: wrong number of values for \"doubleclick\""},
          }) {
@@ -343,7 +348,39 @@ TEST(KepHost, EditRefusesLinesItCannotPlay) {
     const std::string score = folder.write("notes.score", "click 0 1 1\nnote 0 1 60\n");
     const HostRun run = host({"edit", kSynth, "--score", score});
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("notes, param and cc lines need render"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("notes and param lines need render"), std::string::npos) << run.err;
+}
+
+// Keys by name or character with their modifiers, as a host hands them to a view, and wheel turns.
+TEST(KepHost, ScoreReadsKeyNamesAndWheelTurns) {
+    const Score score = Score::parse("key 0 Escape\nkey 0 shift+Up\nkey 0 Ctrl++\nkey 0 Ctrl+Alt+v\nkey 0 +\n"
+                                     "key 0 Space\nwheel 1 10 20 -3 shift\nwheel 2 0 0 1\n");
+    struct Expected {
+        char16_t key;
+        vst3::int16 keyCode;
+        vst3::int16 modifiers;
+    } expected[] = {
+        {0, vst3::KEY_ESCAPE, 0},
+        {0, vst3::KEY_UP, vst3::kShiftKey},
+        {u'+', 0, vst3::kControlKey},
+        {u'v', 0, vst3::kControlKey | vst3::kAlternateKey},
+        {u'+', 0, 0},
+        {u' ', vst3::KEY_SPACE, 0},
+    };
+    ASSERT_EQ(score.keys.size(), std::size(expected));
+    for (size_t i = 0; i < score.keys.size(); ++i) {
+        EXPECT_EQ(score.keys[i].key, expected[i].key) << i;
+        EXPECT_EQ(score.keys[i].keyCode, expected[i].keyCode) << i;
+        EXPECT_EQ(score.keys[i].modifiers, expected[i].modifiers) << i;
+    }
+    ASSERT_EQ(score.ui.size(), 2u);
+    EXPECT_EQ(score.ui[0].kind, ScoreUi::Kind::wheel);
+    EXPECT_EQ(score.ui[0].x1, 10);
+    EXPECT_EQ(score.ui[0].y1, 20);
+    EXPECT_EQ(score.ui[0].steps, -3);
+    EXPECT_TRUE(score.ui[0].shift);
+    EXPECT_EQ(score.ui[1].steps, 1);
+    EXPECT_FALSE(score.ui[1].shift);
 }
 
 TEST(KepHost, TheToolRunsAsACommand) {
