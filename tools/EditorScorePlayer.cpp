@@ -14,13 +14,15 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
                                      PointerInjector& pointer, std::function<void(const ScoreKey&)> pressKey,
                                      std::function<void(const ScoreController&)> sendController)
     : loop_(loop), window_(window), pointer_(pointer) {
-    for (const ScoreKey& key : score.keys) add(key.time, key.line, [pressKey, key] { pressKey(key); });
-    for (const ScoreController& cc : score.controllers) add(cc.time, cc.line, [sendController, cc] { sendController(cc); });
+    for (const ScoreKey& key : score.keys) add(key.time, key.line, StepKind::input, [pressKey, key] { pressKey(key); });
+    for (const ScoreController& cc : score.controllers) {
+        add(cc.time, cc.line, StepKind::other, [sendController, cc] { sendController(cc); });
+    }
     for (const ScoreUi& ui : score.ui) {
         switch (ui.kind) {
         case ScoreUi::Kind::click:
         case ScoreUi::Kind::doubleClick:
-            add(ui.time, ui.line, [this, ui] {
+            add(ui.time, ui.line, StepKind::input, [this, ui] {
                 pointerAt(ui.x1, ui.y1);
                 const int clicks = ui.kind == ScoreUi::Kind::doubleClick ? 2 : 1;
                 for (int i = 0; i < clicks; ++i) {
@@ -30,7 +32,7 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             });
             break;
         case ScoreUi::Kind::drag: {
-            add(ui.time, ui.line, [this, ui] {
+            add(ui.time, ui.line, StepKind::input, [this, ui] {
                 pointerAt(ui.x1, ui.y1);
                 pointer_.press();
             });
@@ -40,7 +42,7 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
                 const double f = static_cast<double>(i) / steps;
                 const int x = static_cast<int>(std::lround(ui.x1 + (ui.x2 - ui.x1) * f));
                 const int y = static_cast<int>(std::lround(ui.y1 + (ui.y2 - ui.y1) * f));
-                add(ui.time + ui.seconds * f, ui.line, [this, x, y, last = i == steps] {
+                add(ui.time + ui.seconds * f, ui.line, StepKind::input, [this, x, y, last = i == steps] {
                     pointerAt(x, y);
                     if (last) pointer_.release();
                 });
@@ -48,10 +50,10 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             break;
         }
         case ScoreUi::Kind::resize:
-            add(ui.time, ui.line, [this, ui] { window_.resizeByUser(ui.x1, ui.y1); });
+            add(ui.time, ui.line, StepKind::input, [this, ui] { window_.resizeByUser(ui.x1, ui.y1); });
             break;
         case ScoreUi::Kind::wheel:
-            add(ui.time, ui.line, [this, ui] {
+            add(ui.time, ui.line, StepKind::input, [this, ui] {
                 pointerAt(ui.x1, ui.y1);
                 if (ui.shift) pointer_.holdShift(true);
                 pointer_.turnWheel(ui.steps);
@@ -59,7 +61,7 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             });
             break;
         case ScoreUi::Kind::screenshot:
-            add(ui.time, ui.line, [this, ui] {
+            add(ui.time, ui.line, StepKind::screenshot, [this, ui] {
                 // Events that replies left queued go first, so a resize is known before reading.
                 window_.handleEvents();
                 writeWindowScreenshot(window_.connection(), window_.window(), ui.file);
@@ -76,8 +78,8 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
     end_ = std::max(end_, score.length);
 }
 
-void EditorScorePlayer::add(double time, int line, std::function<void()> act) {
-    steps_.push_back({time, line, static_cast<int>(steps_.size()), std::move(act)});
+void EditorScorePlayer::add(double time, int line, StepKind kind, std::function<void()> act) {
+    steps_.push_back({time, line, static_cast<int>(steps_.size()), kind, std::move(act)});
 }
 
 void EditorScorePlayer::pointerAt(int x, int y) {
@@ -101,12 +103,24 @@ void EditorScorePlayer::runDue() {
     if (done_) return;
     const double elapsed = loop_.now() - startedAt_;
     while (next_ < steps_.size() && steps_[next_].time <= elapsed + 1e-4) {
-        const Step& step = steps_[next_++];
+        const Step& step = steps_[next_];
+        if (step.kind == StepKind::screenshot && !caughtUp()) {
+            timer_ = loop_.scheduleOnce(kQuietSeconds / 3, [this] { runDue(); });
+            return;
+        }
+        ++next_;
+        waitingSince_.reset();
         try {
             step.act();
         } catch (const HostError& e) {
             finish("score line " + std::to_string(step.line) + ": " + e.what());
             return;
+        }
+        if (step.kind == StepKind::input) {
+            // Counted once the server has passed the input on, so later drawing is the editor's answer.
+            pointer_.sync();
+            window_.handleEvents();
+            drawingsAtInput_ = window_.drawingCount();
         }
     }
     // Anything the steps' replies left queued (a resize, a close) is seen before the next step.
@@ -114,8 +128,26 @@ void EditorScorePlayer::runDue() {
     if (next_ < steps_.size()) {
         timer_ = loop_.scheduleOnce(std::max(0.0, steps_[next_].time - elapsed), [this] { runDue(); });
     } else {
-        timer_ = loop_.scheduleOnce(std::max(0.0, end_ - elapsed) + kSettleSeconds, [this] { finish({}); });
+        timer_ = loop_.scheduleOnce(std::max(0.0, end_ - elapsed) + kSettleSeconds, [this] { finishWhenCaughtUp(); });
     }
+}
+
+bool EditorScorePlayer::caughtUp() {
+    window_.handleEvents();
+    const double now = loop_.now();
+    if (!waitingSince_) waitingSince_ = now;
+    if (now - *waitingSince_ >= kMaxCatchUpSeconds) return true;
+    const uint64_t since = window_.drawingCount() - drawingsAtInput_;
+    return since > 0 && (now - window_.lastDrawnAt() >= kQuietSeconds || since > kFurtherDrawings);
+}
+
+void EditorScorePlayer::finishWhenCaughtUp() {
+    if (done_) return;
+    if (!caughtUp()) {
+        timer_ = loop_.scheduleOnce(kQuietSeconds / 3, [this] { finishWhenCaughtUp(); });
+        return;
+    }
+    finish({});
 }
 
 void EditorScorePlayer::finish(const std::string& error) {

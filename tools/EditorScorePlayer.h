@@ -1,10 +1,14 @@
 #pragma once
 // Plays a score's lines for an open editor (keys, MIDI controllers, clicks, drags, wheel turns,
-// screenshots) against its window on the host's run loop, on a clock that starts when the window
-// has first drawn. After the last line and a short settle time it reports that it is done, or the
-// first line that failed.
+// screenshots, resizes) against its window on the host's run loop, on a clock that starts when the
+// window has first drawn. A screenshot, and the end after the last line and a short settle time,
+// wait until the editor has drawn since the last input and then stopped drawing (at most a few
+// seconds), so a busy machine's slow editor is caught up with. Then it reports that it is done, or
+// the first line that failed.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,12 @@ class EditorScorePlayer {
 public:
     static constexpr double kSettleSeconds = 0.5;
     static constexpr double kDragStepSeconds = 1.0 / 60;
+    // The editor has caught up once it drew after the last input and then either not for this long
+    // or, drawing all the time, this many times more.
+    static constexpr double kQuietSeconds = 0.15;
+    static constexpr uint64_t kFurtherDrawings = 2;
+    // An input may draw nothing at all: the wait ends after this long.
+    static constexpr double kMaxCatchUpSeconds = 3;
 
     // pressKey hands a key to the view, sendController a controller to the processor. The score,
     // window and pointer outlive the player.
@@ -33,15 +43,21 @@ public:
     void start();
 
 private:
+    enum class StepKind { input, other, screenshot };
     struct Step {
         double time;
         int line;
         int order;
+        StepKind kind;
         std::function<void()> act;
     };
-    void add(double time, int line, std::function<void()> act);
+    void add(double time, int line, StepKind kind, std::function<void()> act);
     void pointerAt(int x, int y);
     void runDue();
+    // Whether the editor has drawn since the last input and has settled; true as well once the wait
+    // that began with the first call has lasted kMaxCatchUpSeconds.
+    bool caughtUp();
+    void finishWhenCaughtUp();
     void finish(const std::string& error);
 
     platform::RunLoop& loop_;
@@ -51,6 +67,8 @@ private:
     size_t next_ = 0;
     double end_ = 0;
     double startedAt_ = 0;
+    uint64_t drawingsAtInput_ = 0;
+    std::optional<double> waitingSince_;
     bool done_ = false;
     platform::RunLoopHandle timer_;
     std::function<void(const std::string&)> onDone_;

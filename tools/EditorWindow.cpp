@@ -58,7 +58,7 @@ EditorWindow::~EditorWindow() {
     watch_.cancel();
     queuedRead_.cancel();
     if (connection_ != nullptr) {
-        if (damage_ != 0 && !drawn_ && !destroyed_) xcb_damage_destroy(connection_, damage_);
+        if (damage_ != 0 && !destroyed_) xcb_damage_destroy(connection_, damage_);
         if (!destroyed_) xcb_destroy_window(connection_, window_);
         xcb_flush(connection_);
         xcb_disconnect(connection_);
@@ -112,9 +112,6 @@ void EditorWindow::closed() {
 void EditorWindow::checkFirstDrawn() {
     if (drawn_ || !mapped_ || !exposed_ || !damaged_) return;
     drawn_ = true;
-    // One drawing is all we wait for; later ones need no report.
-    xcb_damage_destroy(connection_, damage_);
-    xcb_flush(connection_);
     if (onFirstDrawn_) onFirstDrawn_();
 }
 
@@ -123,6 +120,11 @@ void EditorWindow::handleEvents() {
         const uint8_t type = event->response_type & 0x7F;
         if (damage_ != 0 && type == damageEvent_) {
             damaged_ = true;
+            ++drawings_;
+            lastDrawnAt_ = loop_.now();
+            // Emptied, the damage is reported again at the next drawing.
+            xcb_damage_subtract(connection_, damage_, XCB_NONE, XCB_NONE);
+            xcb_flush(connection_);
             checkFirstDrawn();
         }
         switch (type) {

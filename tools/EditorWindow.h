@@ -1,7 +1,7 @@
 #pragma once
 // A plain top-level X11 window for a plug-in view, served from a run loop: it follows the window
 // manager's resizes, closes when asked to (or when the window is destroyed), and tells when the
-// view inside has first drawn.
+// view inside has first drawn and when it draws again.
 
 #include <functional>
 #include <string>
@@ -37,6 +37,10 @@ public:
     // paints no background of its own, so that drawing is the view's.
     void setOnFirstDrawn(std::function<void()> callback) { onFirstDrawn_ = std::move(callback); }
     bool hasDrawn() const { return drawn_; }
+    // How often the view has drawn since the window opened (each report of fresh drawing after the
+    // last one was read), and when it last did, on the loop's clock.
+    uint64_t drawingCount() const { return drawings_; }
+    double lastDrawnAt() const { return lastDrawnAt_; }
     // False when the server lacks the DAMAGE extension that tells about drawing.
     bool canTellDrawing() const { return damage_ != 0; }
     // Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW through
@@ -67,6 +71,8 @@ private:
     bool exposed_ = false;
     bool damaged_ = false;
     bool drawn_ = false;
+    uint64_t drawings_ = 0;
+    double lastDrawnAt_ = 0;
     std::function<void(int, int)> onResize_;
     std::function<void()> onClose_;
     std::function<void()> onFirstDrawn_;

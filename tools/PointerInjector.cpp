@@ -62,6 +62,10 @@ void PointerInjector::holdShift(bool held) {
     shiftHeld_ = held;
 }
 
+void PointerInjector::sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
 uint8_t PointerInjector::shiftKeycode() {
     if (shiftKeycode_ != 0) return shiftKeycode_;
     constexpr xcb_keysym_t kShiftL = 0xFFE1;

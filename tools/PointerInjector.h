@@ -24,6 +24,8 @@ public:
     void turnWheel(int notches);
     // Throws HostError when the keyboard has no Shift key.
     void holdShift(bool held);
+    // Returns once the server has taken what was sent: the window has its events by then.
+    void sync();
 
 private:
     void fake(uint8_t type, uint8_t detail, int16_t rootX = 0, int16_t rootY = 0);
