@@ -134,6 +134,8 @@ TEST_F(EditorInputHost, TheWheelTurnsEachValueControlOfTheSamplerWindow) {
         fine += line("wheel", t, at + " 3 shift");
         t += 0.25;
     }
+    // Time for a busy machine's editor to take the last turns before the window closes.
+    for (std::string* lines : {&up, &back, &fine}) *lines += "length " + std::to_string(t + 1.0) + "\n";
     const kep::SampleSlot turnedUp = firstSlot(edit("up", up));
     // The host hears each step of a host parameter: the knob's notches as 52, 54 and 56.
     for (const char* heard : {"100013 = 0.520000", "100013 = 0.540000", "100013 = 0.560000"}) {
@@ -160,10 +162,11 @@ TEST_F(EditorInputHost, TheWheelTurnsTheAuditionLevelBar) {
         std::filesystem::remove(shots.back());
     }
     // LOAD, then the audition switch, which shows the bar.
-    const std::string lines = std::string(kTipsOk) + "click 0.8 643 204\nclick 1.3 955 178\n" +
-                              line("screenshot", 1.8, shots[0]) + "wheel 2.0 813 129 3\n" + line("screenshot", 2.4, shots[1]) +
-                              "wheel 2.6 813 129 -3\n" + line("screenshot", 3.0, shots[2]) + "wheel 3.2 813 129 3 shift\n" +
-                              line("screenshot", 3.6, shots[3]);
+    // The screenshots wait long enough for a busy machine's editor to have drawn each turn.
+    const std::string lines = std::string(kTipsOk) + "click 0.8 643 204\nclick 1.6 955 178\n" +
+                              line("screenshot", 2.6, shots[0]) + "wheel 2.8 813 129 3\n" + line("screenshot", 3.8, shots[1]) +
+                              "wheel 4.0 813 129 -3\n" + line("screenshot", 5.0, shots[2]) + "wheel 5.2 813 129 3 shift\n" +
+                              line("screenshot", 6.2, shots[3]);
     edit("bar", lines);
 
     // The fill's width in pixels along the rows above and below the level text: the bright fill
@@ -208,7 +211,7 @@ class EditorDialogKeys : public EditorInputHost, public ::testing::WithParamInte
 
 TEST_P(EditorDialogKeys, EscapeClosesTheTopDialogAndReturnConfirmsIt) {
     const DialogKey& c = GetParam();
-    const std::string lines = std::string(c.open) + line("key", 1.2, c.key) + line("click", 1.6, c.mute);
+    const std::string lines = std::string(c.open) + line("key", 1.5, c.key) + line("click", 2.1, c.mute);
     const kep::SampleSlot slot = firstSlot(edit(std::string(c.editor) + "-" + c.key, lines, c.editor));
     const kep::SampleSlot kit = firstSlot(demo_);
     ASSERT_GT(kit.sampleLengthSmpl, 0);
@@ -231,13 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
 // The drawn editor's preset browser: NEW asks for a folder name; the name is typed (keys handed to
 // the view) and Create is clicked with the mouse, which ends the typing and creates the folder.
 TEST_F(EditorInputHost, TheDrawnEditorCreatesAFolderNamedInItsPromptOnAClick) {
-    std::string lines = "click 0.3 925 27\nclick 0.8 440 183\n";
-    double t = 1.2;
+    std::string lines = "click 0.3 925 27\nclick 0.9 440 183\n";
+    double t = 1.6;
     for (const char* key : {"L", "o", "o", "p", "s"}) {
         lines += line("key", t, key);
         t += 0.05;
     }
-    lines += line("click", 1.7, "700 477");
+    lines += line("click", 2.3, "700 477");
     edit("folder", lines, "drawn");
     const auto presets = std::filesystem::path(folder_.file("data")) / "Kep Music" / "Kep Sample" / "PresetStorage" / "Presets";
     EXPECT_TRUE(std::filesystem::is_directory(presets / "Loops")) << transcript_;
@@ -253,7 +256,7 @@ TEST_F(EditorInputHost, MidiLearnBindsAControllerThatARenderThenPlays) {
                               "click 1.2 921 204\n"  // MIDI Learn
                               "click 1.6 743 318\n"  // LPF, selected once no second click follows
                               "cc 2.6 74 0.5\n"
-                              "click 3.0 464 27\n";  // Exit MIDI Learn
+                              "click 3.4 464 27\n";  // Exit MIDI Learn
     edit("learn", lines);
     std::ifstream defaults(config_ + "/kep-sample/defaults.json");
     const std::string settings((std::istreambuf_iterator<char>(defaults)), std::istreambuf_iterator<char>());
