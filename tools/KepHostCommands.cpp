@@ -56,15 +56,16 @@ constexpr const char* kUsage =
     "                                      BackSpace, Delete, Insert, Space, Home, End, PageUp, PageDown, Up,\n"
     "                                      Down, Left, Right), after any of Shift+, Ctrl+, Alt+ (\"Ctrl+v\")\n"
     "edit plays these lines against the open window, TIME counted from the window's first drawing, then\n"
-    "closes the window as a user would, 0.5 s after the last line (key and cc lines too, with the\n"
-    "window open):\n"
+    "closes the window as a user would, 0.5 s after the last line and once the editor has settled (key\n"
+    "and cc lines too, with the window open):\n"
     "  click TIME X Y                      left button pressed and released at window pixel (X, Y)\n"
     "  doubleclick TIME X Y                two clicks there\n"
     "  drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS\n"
     "                                      (default 0.2), released\n"
     "  wheel TIME X Y STEPS [shift]        the wheel turned STEPS notches at window pixel (X, Y), up for\n"
     "                                      positive STEPS, down for negative; \"shift\" holds Shift meanwhile\n"
-    "  screenshot TIME FILE                the editor window's pixels written as a PNG file\n"
+    "  screenshot TIME FILE                the editor window's pixels written as a PNG file, once the editor\n"
+    "                                      has drawn since the last input and settled\n"
     "  resize TIME WIDTH HEIGHT            the window resized by its user, as a window manager does it\n";
 
 // How long the editor may take to draw for the first time before a score gives up on it.

@@ -23,7 +23,8 @@
 //   wheel TIME X Y STEPS [shift]        the wheel turned STEPS notches with the pointer at window pixel
 //                                       (X, Y): up (away from the user) for positive STEPS, down for
 //                                       negative; with "shift" the Shift key is held meanwhile
-//   screenshot TIME FILE                the editor window's pixels written as a PNG file
+//   screenshot TIME FILE                the editor window's pixels written as a PNG file, once the editor
+//                                       has drawn since the last input and settled (a few seconds at most)
 //   resize TIME WIDTH HEIGHT            the window resized by its user (a window manager's resize):
 //                                       the host checks the size with the view, then sets it
 
