@@ -493,8 +493,10 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     instance->handler().setObserver([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
     // MIDI controllers reach the processor as the parameters the controller maps them to.
     std::map<std::pair<int, int>, ParamID> controllerParams;
-    for (const ScoreController& cc : score ? score->controllers : std::vector<ScoreController>{}) {
-        controllerParams[{cc.channel, cc.controller}] = mappedController(*instance, cc);
+    if (score) {
+        for (const ScoreController& cc : score->controllers) {
+            controllerParams[{cc.channel, cc.controller}] = mappedController(*instance, cc);
+        }
     }
     instance->startProcessing(rate, block, kRealtime);
     if (score) {
