@@ -17,6 +17,39 @@ constexpr std::array<int8_t, 256> makeDecodeTable() {
 
 constexpr auto kDecode = makeDecodeTable();
 
+// A character's six bits already in place for each position of a group of four; a character
+// outside the alphabet sets a bit that no decoded group reaches.
+constexpr uint32_t kBadBit = 1u << 24;
+
+constexpr std::array<uint32_t, 256> makeShiftedTable(int shift) {
+    std::array<uint32_t, 256> table{};
+    for (size_t c = 0; c < 256; ++c) {
+        table[c] = kDecode[c] < 0 ? kBadBit : static_cast<uint32_t>(kDecode[c]) << shift;
+    }
+    return table;
+}
+
+constexpr auto kDecode0 = makeShiftedTable(18);
+constexpr auto kDecode1 = makeShiftedTable(12);
+constexpr auto kDecode2 = makeShiftedTable(6);
+constexpr auto kDecode3 = makeShiftedTable(0);
+
+constexpr std::array<uint8_t, 256> makeInvalidTable() {
+    std::array<uint8_t, 256> table{};
+    for (size_t c = 0; c < 256; ++c) table[c] = kDecode[c] < 0 ? 1 : 0;
+    return table;
+}
+
+constexpr auto kInvalid = makeInvalidTable();
+
+// How many "=" end the text: none, one or two, and only in the last group of four. Nullopt for a
+// length that is no multiple of four.
+std::optional<size_t> paddingOf(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    if (text.empty() || text.back() != '=') return 0;
+    return text[text.size() - 2] == '=' ? 2 : 1;
+}
+
 bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 } // namespace
@@ -53,27 +86,53 @@ std::optional<std::vector<uint8_t>> base64Decode(std::string_view text, bool ign
         }
         text = compacted;
     }
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::vector<uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        int padding = 0;
-        if (last && text[i + 3] == '=') padding = text[i + 2] == '=' ? 2 : 1;
-        uint32_t v = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            int8_t d = 0;
-            if (k < 4 - static_cast<size_t>(padding)) {
-                d = kDecode[static_cast<uint8_t>(text[i + k])];
-                if (d < 0) return std::nullopt;
-            }
-            v = (v << 6) | static_cast<uint32_t>(d);
-        }
-        out.push_back(static_cast<uint8_t>(v >> 16));
-        if (padding < 2) out.push_back(static_cast<uint8_t>(v >> 8));
-        if (padding < 1) out.push_back(static_cast<uint8_t>(v));
-    }
+    const std::optional<size_t> padding = paddingOf(text);
+    if (!padding) return std::nullopt;
+    std::vector<uint8_t> out(text.size() / 4 * 3 - *padding);
+    if (!base64DecodeInto(text, out)) return std::nullopt;
     return out;
+}
+
+std::optional<size_t> base64DecodedSize(std::string_view text) {
+    const std::optional<size_t> padding = paddingOf(text);
+    if (!padding) return std::nullopt;
+    // Every character before the padding: OR-ing their table entries shows any outside the alphabet
+    // in one test, and the loop has no branch to keep it from running wide.
+    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
+    const size_t body = text.size() - *padding;
+    uint8_t flags = 0;
+    for (size_t i = 0; i < body; ++i) flags |= kInvalid[t[i]];
+    if (flags != 0) return std::nullopt;
+    return text.size() / 4 * 3 - *padding;
+}
+
+std::optional<size_t> base64DecodeInto(std::string_view text, std::span<uint8_t> out) {
+    const std::optional<size_t> padding = paddingOf(text);
+    if (!padding) return std::nullopt;
+    if (text.empty()) return 0;
+    const size_t size = text.size() / 4 * 3 - *padding;
+    if (out.size() < size) return std::nullopt;
+    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
+    uint8_t* o = out.data();
+    // Whole groups first; the last group, which may be padded, on its own. Each group's four table
+    // entries are OR-ed together: an entry with kBadBit marks a character outside the alphabet.
+    const size_t whole = text.size() / 4 - 1;
+    uint32_t bad = 0;
+    for (size_t g = 0; g < whole; ++g, t += 4, o += 3) {
+        const uint32_t v = kDecode0[t[0]] | kDecode1[t[1]] | kDecode2[t[2]] | kDecode3[t[3]];
+        bad |= v;
+        o[0] = static_cast<uint8_t>(v >> 16);
+        o[1] = static_cast<uint8_t>(v >> 8);
+        o[2] = static_cast<uint8_t>(v);
+    }
+    uint32_t v = kDecode0[t[0]] | kDecode1[t[1]];
+    if (*padding < 2) v |= kDecode2[t[2]];
+    if (*padding < 1) v |= kDecode3[t[3]];
+    if (((bad | v) & kBadBit) != 0) return std::nullopt;
+    o[0] = static_cast<uint8_t>(v >> 16);
+    if (*padding < 2) o[1] = static_cast<uint8_t>(v >> 8);
+    if (*padding < 1) o[2] = static_cast<uint8_t>(v);
+    return size;
 }
 
 } // namespace kep::platform

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -81,14 +82,40 @@ std::optional<nlohmann::json> parseWhole(std::string_view text) {
     return value;
 }
 
-// Puts the lifted strings back where their marks were parsed.
-void restoreLifted(nlohmann::json& root, std::string_view text, const std::vector<LiftedString>& lifted) {
-    std::vector<nlohmann::json*> pending{&root};
+// A string left in the text: where it is and how long, in a binary value. Parsing JSON text never
+// makes binary values, so no document can forge one.
+constexpr std::uint64_t kLeftInTextSubtype = 0x4B45;
+
+nlohmann::json leftInTextReference(std::string_view content) {
+    std::vector<std::uint8_t> reference(sizeof(const char*) + sizeof(size_t));
+    const char* data = content.data();
+    const size_t size = content.size();
+    std::memcpy(reference.data(), &data, sizeof data);
+    std::memcpy(reference.data() + sizeof data, &size, sizeof size);
+    return nlohmann::json::binary(std::move(reference), kLeftInTextSubtype);
+}
+
+// Puts the lifted strings back where their marks were parsed; those of the member `leftInText`
+// that need no unescaping become references to the text instead.
+void restoreLifted(nlohmann::json& root, std::string_view text, const std::vector<LiftedString>& lifted,
+                   std::string_view leftInText) {
+    struct Pending {
+        nlohmann::json* value;
+        bool leave;
+    };
+    std::vector<Pending> pending{{&root, false}};
     while (!pending.empty()) {
-        nlohmann::json* value = pending.back();
+        const Pending next = pending.back();
         pending.pop_back();
-        if (value->is_structured()) {
-            for (auto& child : *value) pending.push_back(&child);
+        nlohmann::json* value = next.value;
+        if (value->is_object()) {
+            for (auto& [key, child] : value->items()) {
+                pending.push_back({&child, !leftInText.empty() && key == leftInText});
+            }
+            continue;
+        }
+        if (value->is_array()) {
+            for (auto& child : *value) pending.push_back({&child, false});
             continue;
         }
         if (!value->is_string()) continue;
@@ -99,7 +126,8 @@ void restoreLifted(nlohmann::json& root, std::string_view text, const std::vecto
         const LiftedString& piece = lifted[index];
         const std::string_view content = text.substr(piece.begin, piece.end - piece.begin);
         if (!piece.slashEscapes) {
-            s.assign(content);
+            if (next.leave) *value = leftInTextReference(content);
+            else s.assign(content);
             continue;
         }
         s.clear();
@@ -108,6 +136,31 @@ void restoreLifted(nlohmann::json& root, std::string_view text, const std::vecto
             if (content[k] == '\\') ++k;  // only "\/" here
             s += content[k];
         }
+    }
+}
+
+std::optional<nlohmann::json> parseLifting(std::string_view text, std::string_view leftInText) {
+    std::vector<LiftedString> lifted;
+    if (!scanText(text, lifted)) return std::nullopt;
+    try {
+        if (lifted.empty() || text.find(kLiftedMark) != std::string_view::npos) return parseWhole(text);
+        // Each long string is replaced by a short mark, which changes no token of the document:
+        // the parser refuses exactly what it would refuse, and reads the rest at its own pace.
+        std::string shorter;
+        size_t from = 0;
+        for (size_t k = 0; k < lifted.size(); ++k) {
+            shorter.append(text.substr(from, lifted[k].begin - from));
+            shorter.append(kLiftedMark);
+            shorter.append(std::to_string(k));
+            from = lifted[k].end;
+        }
+        shorter.append(text.substr(from));
+        std::optional<nlohmann::json> value = parseWhole(shorter);
+        if (value) restoreLifted(*value, text, lifted, leftInText);
+        return value;
+    } catch (...) {
+        // Only allocation failure can get here with exceptions turned off for syntax errors.
+        return std::nullopt;
     }
 }
 
@@ -219,29 +272,25 @@ private:
 
 } // namespace
 
-std::optional<nlohmann::json> parse(std::string_view text) {
-    std::vector<LiftedString> lifted;
-    if (!scanText(text, lifted)) return std::nullopt;
-    try {
-        if (lifted.empty() || text.find(kLiftedMark) != std::string_view::npos) return parseWhole(text);
-        // Each long string is replaced by a short mark, which changes no token of the document:
-        // the parser refuses exactly what it would refuse, and reads the rest at its own pace.
-        std::string shorter;
-        size_t from = 0;
-        for (size_t k = 0; k < lifted.size(); ++k) {
-            shorter.append(text.substr(from, lifted[k].begin - from));
-            shorter.append(kLiftedMark);
-            shorter.append(std::to_string(k));
-            from = lifted[k].end;
-        }
-        shorter.append(text.substr(from));
-        std::optional<nlohmann::json> value = parseWhole(shorter);
-        if (value) restoreLifted(*value, text, lifted);
-        return value;
-    } catch (...) {
-        // Only allocation failure can get here with exceptions turned off for syntax errors.
+std::optional<nlohmann::json> parse(std::string_view text) { return parseLifting(text, {}); }
+
+std::optional<nlohmann::json> parseLeavingLongStringsInText(std::string_view text, std::string_view member) {
+    return parseLifting(text, member);
+}
+
+std::optional<std::string_view> stringText(const nlohmann::json& value) {
+    if (value.is_string()) return std::string_view(value.get_ref<const std::string&>());
+    if (!value.is_binary()) return std::nullopt;
+    const nlohmann::json::binary_t& reference = value.get_binary();
+    if (!reference.has_subtype() || reference.subtype() != kLeftInTextSubtype ||
+        reference.size() != sizeof(const char*) + sizeof(size_t)) {
         return std::nullopt;
     }
+    const char* data = nullptr;
+    size_t size = 0;
+    std::memcpy(&data, reference.data(), sizeof data);
+    std::memcpy(&size, reference.data() + sizeof data, sizeof size);
+    return std::string_view(data, size);
 }
 
 std::optional<int64_t> asInteger(const nlohmann::json& v) {

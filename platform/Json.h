@@ -14,6 +14,12 @@ namespace kep::platform::json {
 
 // Never throws; nullopt for anything that is not one complete JSON text in valid UTF-8.
 std::optional<nlohmann::json> parse(std::string_view text);
+// As parse, but the long string values of the members named `member` stay where they are in
+// `text` instead of being copied (a state's samples are megabytes of Base64): the document holds
+// a reference in their place, which only stringText reads. `text` must outlive the document.
+std::optional<nlohmann::json> parseLeavingLongStringsInText(std::string_view text, std::string_view member);
+// A string value's characters, or those of a string left in its text; nullopt for any other value.
+std::optional<std::string_view> stringText(const nlohmann::json& value);
 
 // Member readers: nullopt / nullptr when `object` is not an object, the member is missing,
 // null, or of another kind.

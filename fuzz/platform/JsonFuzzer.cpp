@@ -15,7 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kep::platform::trimmed(text);
 
     const auto value = kep::platform::json::parse(text);
+    // Leaving the long strings of one member in the text refuses and reads exactly the same.
+    const auto left = kep::platform::json::parseLeavingLongStringsInText(text, "sample_data");
+    if (left.has_value() != value.has_value()) std::abort();
     if (!value) return 0;
+    if (value->is_object() && value->contains("sample_data")) {
+        const auto kept = kep::platform::json::stringText((*left)["sample_data"]);
+        const auto read = kep::platform::json::stringText((*value)["sample_data"]);
+        if (kept != read) std::abort();
+    }
     for (const auto& style : {kep::platform::json::WriteStyle::foundationPretty(),
                               kep::platform::json::WriteStyle::compactSorted(),
                               kep::platform::json::WriteStyle::indented(3)}) {

@@ -149,7 +149,48 @@ TEST(JsonParse, LongStringsReadExactlyAsTheLibraryReadsThem) {
         if (read) {
             EXPECT_TRUE(*read == expected) << text.substr(0, 80);
         }
+
+        // Leaving the long strings of "sample_data" in the text changes nothing that stringText reads.
+        const std::optional<nlohmann::json> left = json::parseLeavingLongStringsInText(text, "sample_data");
+        ASSERT_EQ(left.has_value(), !expected.is_discarded()) << text.substr(0, 80);
+        if (!left) continue;
+        nlohmann::json resolved = *left;
+        std::vector<nlohmann::json*> pending{&resolved};
+        while (!pending.empty()) {
+            nlohmann::json* value = pending.back();
+            pending.pop_back();
+            if (value->is_structured()) {
+                for (auto& child : *value) pending.push_back(&child);
+            } else if (value->is_binary()) {
+                const std::optional<std::string_view> kept = json::stringText(*value);
+                ASSERT_TRUE(kept);
+                EXPECT_GE(kept->data(), text.data());
+                EXPECT_LE(kept->data() + kept->size(), text.data() + text.size()) << "read from the text itself";
+                *value = std::string(*kept);
+            }
+        }
+        EXPECT_TRUE(resolved == expected) << text.substr(0, 80);
     }
+}
+
+TEST(JsonParse, OnlyLongPlainStringsOfTheNamedMemberStayInTheText) {
+    const std::string base64(5000, 'Q');
+    const std::string text = "{\"sample_data\":\"" + base64 + "\",\"other\":\"" + base64 +
+                             "\",\"slots\":[{\"sample_data\":\"short\"},{\"sample_data\":\"" + base64 +
+                             "\\/\"},{\"sample_data\":\"\\u0002" + base64 + "\"}]}";
+    const std::optional<nlohmann::json> document = json::parseLeavingLongStringsInText(text, "sample_data");
+    ASSERT_TRUE(document);
+    EXPECT_TRUE((*document)["sample_data"].is_binary());
+    EXPECT_EQ(json::stringText((*document)["sample_data"]), base64);
+    EXPECT_TRUE((*document)["other"].is_string());
+    const nlohmann::json& slots = (*document)["slots"];
+    EXPECT_EQ(json::stringText(slots[0]["sample_data"]), "short");
+    EXPECT_EQ(json::stringText(slots[1]["sample_data"]), base64 + "/") << "unescaped, so a string of its own";
+    EXPECT_TRUE(slots[1]["sample_data"].is_string());
+    // Text that spells control characters is a string like any other, never a reference.
+    EXPECT_EQ(json::stringText(slots[2]["sample_data"]), "\x02" + base64);
+    EXPECT_FALSE(json::stringText(nlohmann::json(12)));
+    EXPECT_FALSE(json::stringText(nlohmann::json::binary({1, 2, 3})));
 }
 
 TEST(JsonReaders, TellKindsApart) {
