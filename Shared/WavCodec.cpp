@@ -50,7 +50,7 @@ std::optional<std::vector<uint8_t>> encodeWAV(std::span<const int16_t> samples, 
     return out;
 }
 
-std::optional<WavPcm16> decodeWAV(std::span<const uint8_t> bytes) {
+std::optional<WavPcm16Frames> findWAVFrames(std::span<const uint8_t> bytes) {
     bool formatAcceptable = false;
     uint32_t sampleRate = 0;
     std::optional<WavChunk> data;
@@ -72,12 +72,22 @@ std::optional<WavPcm16> decodeWAV(std::span<const uint8_t> bytes) {
     if (!formatAcceptable || sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate) return std::nullopt;
     if (!data || data->declaredSize < 2) return std::nullopt;
 
+    WavPcm16Frames frames;
+    frames.sampleRate = static_cast<int32_t>(sampleRate);
+    const auto frameBytes = static_cast<size_t>(data->declaredSize / 2 * 2);
+    frames.bytes = bytes.subspan(static_cast<size_t>(data->bodyOffset), frameBytes);
+    return frames;
+}
+
+std::optional<WavPcm16> decodeWAV(std::span<const uint8_t> bytes) {
+    const std::optional<WavPcm16Frames> frames = findWAVFrames(bytes);
+    if (!frames) return std::nullopt;
     WavPcm16 result;
-    result.sampleRate = static_cast<int32_t>(sampleRate);
-    const uint64_t frames = data->declaredSize / 2;
-    result.samples.resize(frames);
-    const uint8_t* body = bytes.data() + data->bodyOffset;
-    for (uint64_t i = 0; i < frames; ++i) {
+    result.sampleRate = frames->sampleRate;
+    const size_t count = frames->frameCount();
+    result.samples.resize(count);
+    const uint8_t* body = frames->bytes.data();
+    for (size_t i = 0; i < count; ++i) {
         result.samples[i] = static_cast<int16_t>(static_cast<uint16_t>(body[2 * i] | (body[2 * i + 1] << 8)));
     }
     return result;

@@ -28,10 +28,20 @@ struct WavPcm16 {
 // frames do not fit a RIFF size field.
 std::optional<std::vector<uint8_t>> encodeWAV(std::span<const int16_t> samples, int64_t sampleRate);
 
+// The frames of such a WAV where they lie in its bytes: little-endian 16-bit words.
+struct WavPcm16Frames {
+    std::span<const uint8_t> bytes;  // two per frame
+    int32_t sampleRate = 0;
+
+    size_t frameCount() const { return bytes.size() / 2; }
+};
+
 // Nothing unless the buffer holds a PCM, mono, 16-bit "fmt " chunk with a rate in 1..384000 Hz
 // and a "data" chunk of at least one frame lying wholly inside the buffer. Later "fmt " and
 // "data" chunks replace earlier ones; an odd last data byte is ignored.
 std::optional<WavPcm16> decodeWAV(std::span<const uint8_t> bytes);
+// The same reading without copying the frames out.
+std::optional<WavPcm16Frames> findWAVFrames(std::span<const uint8_t> bytes);
 
 // Each frame times 2^-15: -32768 becomes -1.0.
 std::vector<float> int16SamplesToFloat(std::span<const int16_t> samples);

@@ -166,8 +166,11 @@ std::optional<ProcessorState::Reading> ProcessorState::inspect(std::vector<uint8
         }
     }
     if (n > 0) {
-        // The one parse of the blob: the scenes below and the editor's reader both work on it.
-        json document = parseObject(blob, static_cast<int64_t>(n));
+        // The one parse of the blob: the scenes below and the editor's reader both work on it. The
+        // samples' Base64 (most of a large state) stays in the state's bytes, read from there.
+        std::optional<json> parsed = platform::json::parseLeavingLongStringsInText(
+            std::string_view(reinterpret_cast<const char*>(blob), static_cast<size_t>(n)), "sample_data");
+        json document = parsed ? std::move(*parsed) : json();
         const int32_t kind = classifyPresetBlobDocument(document);
         if (kind == 2) return std::nullopt;
         if (kind == 0) {

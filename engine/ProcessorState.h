@@ -48,7 +48,9 @@ public:
     struct Reading {
         std::vector<uint8_t> bytes;             // the whole state; the blob at offset 12
         size_t blobSize = 0;
-        std::unique_ptr<nlohmann::json> document; // null for an empty blob
+        // Null for an empty blob. Its long "sample_data" texts stay in `bytes` (platform::json::
+        // stringText reads them): read them before the reading is taken.
+        std::unique_ptr<nlohmann::json> document;
         std::optional<Sequencer::StateBlock> sequencer;
         uint32_t editorWidth = 0;               // 0 x 0: no size to restore
         uint32_t editorHeight = 0;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/HugePages.h"
+
 namespace kep {
 
 namespace {
@@ -134,11 +136,17 @@ void Sampler::ensureScratch(int32_t frames) {
 void Sampler::loadSlotSample(int32_t slot, const int32_t* samples, int32_t count, double sampleRate) {
     if (slot < 0 || slot >= kSlotCount || samples == nullptr || count <= 0 || !(sampleRate > 0.0)) return;
     auto* data = new SlotSampleData();
-    data->samples.resize(static_cast<size_t>(count));
-    std::memcpy(data->samples.data(), samples, static_cast<size_t>(count) * sizeof(float));
-    // Non-finite values would poison a voice's filter for the rest of the note.
-    for (float& x : data->samples)
-        if (!std::isfinite(x)) x = 0.0f;
+    const auto n = static_cast<size_t>(count);
+    data->samples.reserve(n);
+    platform::adviseHugePages(data->samples.data(), n * sizeof(float));
+    data->samples.resize(n);
+    // Copied in one pass; non-finite values would poison a voice's filter for the rest of the note.
+    float* out = data->samples.data();
+    for (size_t i = 0; i < n; ++i) {
+        float x;
+        std::memcpy(&x, samples + i, sizeof x);
+        out[i] = std::isfinite(x) ? x : 0.0f;
+    }
     data->sampleRate = sampleRate;
     retired_.collect();
     delete slots_[static_cast<size_t>(slot)].sampleMailbox.exchange(data);

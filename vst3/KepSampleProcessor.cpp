@@ -160,8 +160,10 @@ tresult KepSampleProcessor::setState(IBStream* state) {
             engine_->processorState().keepRefusedState(std::move(reading->bytes));
             return kResultFalse;
         }
-        engine_->processorState().take(std::move(*reading));
+        // The editor's reader decodes the samples where they stand in the state's bytes, so it
+        // goes before they are taken; nothing it sets depends on what taking the state sets.
         if (*handOver) (*handOver)();
+        engine_->processorState().take(std::move(*reading));
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
     }

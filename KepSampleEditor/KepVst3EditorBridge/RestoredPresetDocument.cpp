@@ -6,6 +6,7 @@
 
 #include "KepSampleEditor/KepVst3EditorBridge/EngineConfig.h"
 #include "KepSampleEditor/KepVst3EditorBridge/EngineSamples.h"
+#include "platform/Base64.h"
 #include "platform/Json.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SamplePresetParserError.h"
@@ -15,19 +16,29 @@ namespace kep {
 
 namespace {
 
-// A sample text the document carries must reach the preset; the reader drops one that is not Base64.
-bool keepsEverySample(const nlohmann::json& sampler, const SamplePreset& preset) {
-    const nlohmann::json* slots = platform::json::array(sampler, "slots");
-    if (slots == nullptr) return true;
-    // The reader takes the first six slots only.
-    const size_t count = std::min({slots->size(), preset.slots.size(), static_cast<size_t>(kSampleSlotCount)});
-    for (size_t i = 0; i < count; ++i) {
-        const nlohmann::json& slot = (*slots)[i];
-        if (!slot.is_object()) continue;
-        const auto text = slot.find("sample_data");
-        if (text != slot.end() && text->is_string() && !preset.slots[i].sampleData) return false;
+// The sampler half without its slots' sample texts: the preset's settings, read without decoding
+// megabytes of samples that are sent to the engine one by one later.
+nlohmann::json withoutSampleTexts(const nlohmann::json& sampler) {
+    if (!sampler.is_object()) return sampler;
+    nlohmann::json copy = nlohmann::json::object();
+    for (const auto& [key, value] : sampler.items()) {
+        if (key != "slots" || !value.is_array()) {
+            copy[key] = value;
+            continue;
+        }
+        nlohmann::json& slots = copy[key] = nlohmann::json::array();
+        for (const nlohmann::json& slot : value) {
+            if (!slot.is_object()) {
+                slots.push_back(slot);
+                continue;
+            }
+            nlohmann::json& settings = slots.emplace_back(nlohmann::json::object());
+            for (const auto& [name, field] : slot.items()) {
+                if (name != "sample_data") settings[name] = field;
+            }
+        }
     }
-    return true;
+    return copy;
 }
 
 } // namespace
@@ -52,14 +63,29 @@ std::optional<RestoredPresetDocument> RestoredPresetDocument::read(const nlohman
     }
     if (sampler == nullptr) return restored;
     try {
-        restored.preset_ = parseSamplePresetDocument(*sampler);
+        restored.preset_ = parseSamplePresetDocument(withoutSampleTexts(*sampler));
     } catch (const SamplePresetParserError& error) {
         if (!error.isUnsupportedVersion()) return std::nullopt;
         return restored;
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    if (!keepsEverySample(*sampler, *restored.preset_)) return std::nullopt;
+    // A sample text the document carries must be Base64, or the document is damaged. The reader
+    // takes the first six slots only.
+    if (const nlohmann::json* slots = platform::json::array(*sampler, "slots")) {
+        const size_t count =
+            std::min({slots->size(), restored.preset_->slots.size(), static_cast<size_t>(kSampleSlotCount)});
+        for (size_t i = 0; i < count; ++i) {
+            const nlohmann::json& slot = (*slots)[i];
+            if (!slot.is_object()) continue;
+            const auto data = slot.find("sample_data");
+            if (data == slot.end()) continue;
+            const std::optional<std::string_view> text = platform::json::stringText(*data);
+            if (!text) continue;
+            if (!platform::base64DecodedSize(*text)) return std::nullopt;
+            restored.sampleTexts_[i] = *text;
+        }
+    }
     return restored;
 }
 
@@ -67,10 +93,12 @@ void RestoredPresetDocument::apply(const KepVst3EngineHooks& hooks) const {
     if (useSequencer_ && hooks.setEnabled) hooks.setEnabled(hooks.engine, *useSequencer_ ? 1 : 0);
     if (!preset_) return;
     const SamplePreset& preset = *preset_;
-    for (size_t slot = 0; slot < preset.slots.size() && slot < static_cast<size_t>(kSampleSlotCount); ++slot) {
-        // A sample that is no mono 16-bit WAV is left out; the other slots still play.
-        const auto& data = preset.slots[slot].sampleData;
-        if (data && !data->empty()) sendSlotSampleToEngine(hooks, static_cast<int>(slot), data->span());
+    // One scratch buffer, reused from slot to slot: the samples of a large project pass through it
+    // one at a time. A sample that is no mono 16-bit WAV is left out; the other slots still play.
+    platform::PageBuffer scratch;
+    for (size_t slot = 0; slot < sampleTexts_.size(); ++slot) {
+        if (sampleTexts_[slot].empty()) continue;
+        sendSlotSampleTextToEngine(hooks, static_cast<int>(slot), sampleTexts_[slot], scratch);
     }
     const std::vector<int32_t> words = encodeEngineConfig(preset);
     if (hooks.applyConfig) hooks.applyConfig(hooks.engine, words.data(), static_cast<int32_t>(words.size()));

@@ -3,7 +3,9 @@
 // the sampler half, read from the blob's one JSON parse. Reading decides whether the blob is a
 // document the instrument can load at all, before the state it came with changes anything.
 
+#include <array>
 #include <optional>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -21,14 +23,16 @@ public:
     static std::optional<RestoredPresetDocument> read(const nlohmann::json* document);
 
     // Main or state thread: the sequencer switch, the slots' samples, the engine configuration and
-    // the input capture settings, through the hooks that are set.
+    // the input capture settings, through the hooks that are set. The samples are decoded from the
+    // document here, one at a time, so the document read and its text must still be there.
     void apply(const KepVst3EngineHooks& hooks) const;
 
     bool hasSamplerPreset() const { return preset_.has_value(); }
 
 private:
     std::optional<bool> useSequencer_;
-    std::optional<SamplePreset> preset_;
+    std::optional<SamplePreset> preset_;  // without the samples, which stay in the document
+    std::array<std::string_view, kSampleSlotCount> sampleTexts_{};  // Base64, checked
 };
 
 } // namespace kep

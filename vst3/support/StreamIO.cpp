@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/HugePages.h"
+
 namespace kep::vst3 {
 
 namespace {
 constexpr size_t kMaxCall = static_cast<size_t>(std::numeric_limits<int32>::max());
 constexpr size_t kChunk = 4096;
+constexpr size_t kPiece = size_t{1} << 20;
 } // namespace
 
 tresult writeAll(IBStream* stream, const void* data, size_t size) {
@@ -44,15 +47,34 @@ tresult readExactly(IBStream* stream, void* data, size_t size, size_t* bytesRead
 tresult readToEnd(IBStream* stream, std::vector<uint8>& out, size_t maxBytes) {
     out.clear();
     if (stream == nullptr) return kInvalidArgument;
-    // A stream that can tell its length lets a large state land in one allocation, rather than
-    // in a buffer copied at every doubling. Streams that cannot seek are read all the same.
+    // A stream that can tell its length has its bytes read straight into one buffer of that size,
+    // in as few calls as it allows: a state of megabytes is neither copied again nor grown.
     int64 start = 0;
     int64 end = 0;
+    size_t told = 0;
     if (stream->tell(&start) == kResultOk && start >= 0 && stream->seek(0, IBStream::kIBSeekEnd, &end) == kResultOk) {
         int64 back = -1;
         if (stream->seek(start, IBStream::kIBSeekSet, &back) != kResultOk || back != start) return kInternalError;
-        if (end > start && static_cast<uint64_t>(end - start) <= maxBytes) out.reserve(static_cast<size_t>(end - start));
+        if (end > start && static_cast<uint64_t>(end - start) <= maxBytes) told = static_cast<size_t>(end - start);
     }
+    if (told > 0) {
+        out.reserve(told);
+        platform::adviseHugePages(out.data(), told);
+        // A megabyte at a time: a stream that told more than it holds costs no more than it holds.
+        while (out.size() < told) {
+            const size_t at = out.size();
+            const size_t piece = std::min(told - at, kPiece);
+            out.resize(at + piece);
+            size_t got = 0;
+            readExactly(stream, out.data() + at, piece, &got);
+            if (got < piece) {
+                out.resize(at + got);
+                return kResultOk;
+            }
+        }
+    }
+    // The rest in chunks: all of a stream that cannot tell its length, and whatever one holds
+    // beyond what it told.
     uint8 chunk[kChunk];
     for (;;) {
         int32 got = 0;

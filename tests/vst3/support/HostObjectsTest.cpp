@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "vst3/support/ConnectionProxy.h"
@@ -162,6 +163,17 @@ TEST_F(HostObjects, StreamHelpersLoopOverShortCallsAndReportStalls) {
     stream->rewind();
     EXPECT_EQ(readToEnd(stream->stream(), back, payload.size() - 1), kResultFalse);
     EXPECT_TRUE(back.empty());
+
+    // Megabytes, read from where the stream stands, however few bytes each call hands out.
+    std::vector<uint8> large((size_t{5} << 19) + 3);
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8>(i * 13 + (i >> 12));
+    auto big = IPtr<MemoryStream>::adopt(new MemoryStream(large));
+    for (const std::optional<int32> perCall : {std::optional<int32>{}, std::optional<int32>{4093}}) {
+        big->setChunkLimit(perCall);
+        ASSERT_EQ(big->stream()->seek(1000, IBStream::kIBSeekSet, nullptr), kResultOk);
+        ASSERT_EQ(readToEnd(big->stream(), back, 1 << 22), kResultOk);
+        EXPECT_TRUE(back == std::vector<uint8>(large.begin() + 1000, large.end()));
+    }
 
     // A stream that accepts only part of the bytes: the write must fail, not look done.
     auto full = IPtr<MemoryStream>::adopt(new MemoryStream);
