@@ -26,8 +26,9 @@ std::string resultText(tresult result) {
     }
 }
 
-PluginInstance::PluginInstance(PluginModule& module, std::optional<int> classIndex)
-    : hostApplication_(IPtr<HostApplication>::adopt(new HostApplication("kep-host"))),
+PluginInstance::PluginInstance(PluginModule& module, std::optional<int> classIndex, StepObserver steps)
+    : steps_(std::move(steps)),
+      hostApplication_(IPtr<HostApplication>::adopt(new HostApplication("kep-host"))),
       handler_(IPtr<HostComponentHandler>::adopt(new HostComponentHandler)) {
     const std::vector<ClassDescription> classes = module.classes();
     const ClassDescription* chosen = nullptr;
@@ -53,8 +54,10 @@ PluginInstance::PluginInstance(PluginModule& module, std::optional<int> classInd
         throw HostError("the factory could not create \"" + processorClass_.name + "\" (" + resultText(result) + ")");
     }
     component_ = IPtr<IComponent>::adopt(static_cast<IComponent*>(obj));
+    stepDone("create");
     result = component_->initialize(hostApplication_->unknown());
     if (result != kResultOk) throw HostError("the processor failed to initialize (" + resultText(result) + ")");
+    stepDone("initialize");
     processor_ = queryAs<IAudioProcessor>(component_.get());
 
     TUID controllerId{};
@@ -73,6 +76,7 @@ PluginInstance::PluginInstance(PluginModule& module, std::optional<int> classInd
         controller_ = queryAs<IEditController>(component_.get());
     }
     if (controller_) controller_->setComponentHandler(handler_->componentHandler());
+    stepDone("controller");
 
     if (separateController_) {
         componentPoint_ = queryAs<IConnectionPoint>(component_.get());
@@ -95,6 +99,7 @@ PluginInstance::PluginInstance(PluginModule& module, std::optional<int> classInd
             controller_->setComponentState(stream->stream());
         }
     }
+    stepDone("connect");
 }
 
 PluginInstance::~PluginInstance() {
@@ -197,6 +202,7 @@ void PluginInstance::startProcessing(double sampleRate, int32_t maxBlockSize, in
     ProcessSetup setup{processMode, kSample32, maxBlockSize, sampleRate};
     tresult result = processor_->setupProcessing(setup);
     if (result != kResultOk) throw HostError("the processor refused the setup (" + resultText(result) + ")");
+    stepDone("setupProcessing");
     std::vector<int32> inputs;
     std::vector<int32> outputs;
     for (const BusDescription& bus : buses()) {
@@ -211,6 +217,7 @@ void PluginInstance::startProcessing(double sampleRate, int32_t maxBlockSize, in
         throw HostError("the processor failed to activate (" + resultText(result) + ")");
     }
     processor_->setProcessing(true);
+    stepDone("setActive");
 }
 
 tresult PluginInstance::processBlock(int32_t frames) {

@@ -3,6 +3,7 @@
 // separately, initialized with the host's context, connected through the host's proxies, and
 // driven block by block.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,8 +58,12 @@ std::string refusalText(size_t size, vst3::tresult result);
 
 class PluginInstance {
 public:
+    // Told the name of each step of setting up as it ends ("create", "initialize", "controller",
+    // "connect", "setupProcessing", "setActive"), so that a caller can time them one by one.
+    using StepObserver = std::function<void(const char* step)>;
+
     // Creates the first processor class of the module (or the class at classIndex).
-    explicit PluginInstance(PluginModule& module, std::optional<int> classIndex = {});
+    explicit PluginInstance(PluginModule& module, std::optional<int> classIndex = {}, StepObserver steps = {});
     ~PluginInstance();
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
@@ -105,7 +110,11 @@ public:
 
 private:
     void logMessage(const char* direction, vst3::IMessage* message);
+    void stepDone(const char* step) const {
+        if (steps_) steps_(step);
+    }
 
+    StepObserver steps_;
     ClassDescription processorClass_;
     vst3::IPtr<vst3::HostApplication> hostApplication_;
     vst3::IPtr<HostComponentHandler> handler_;

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,52 +22,14 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include "Shared/SamplePresetJson.h"
-#include "Shared/WavCodec.h"
+#include "bench/vst3/plugin/SixSampleState.h"
 #include "tools/PluginInstance.h"
 #include "tools/PluginModule.h"
-#include "tools/demo-state/DemoState.h"
 #include "vst3/support/MemoryStream.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int kSlots = 6;
-constexpr int kRate = 48000;
-constexpr int kSeconds = 30;
-
-// Six different 30-second samples in the house format (12-bit values in 16-bit words).
-std::string sixSamplePreset() {
-    kep::SamplePreset preset = kep::makeDefaultSamplePreset();
-    preset.presetName = "Six long samples";
-    uint32_t noise = 12345;
-    for (int s = 0; s < kSlots; ++s) {
-        std::vector<int16_t> frames(static_cast<size_t>(kRate) * kSeconds);
-        for (int16_t& frame : frames) {
-            noise = noise * 1664525u + 1013904223u;
-            frame = static_cast<int16_t>((static_cast<int32_t>(noise >> 20) - 2048) * 16);
-        }
-        kep::SampleSlot& slot = preset.slots[static_cast<size_t>(s)];
-        slot.sampleData = kep::SampleBytes(*kep::encodeWAV(frames, kRate));
-        slot.sampleID = "LONG-SAMPLE-" + std::to_string(s + 1);
-        slot.sampleLengthSmpl = static_cast<int64_t>(frames.size());
-        slot.sampleEndSmpl = slot.sampleLengthSmpl;
-    }
-    return kep::encodeSamplePreset(preset);
-}
-
-// The whole processor state: that preset and a sequencer pattern as the blob, the pattern's
-// configuration as the sequencer block, as the demo state is made.
-std::vector<uint8_t> sixSampleState() {
-    char folder[] = "/tmp/kep-state-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr) throw std::runtime_error("no temporary folder");
-    const std::filesystem::path file = std::filesystem::path(folder) / "six.json";
-    std::ofstream(file, std::ios::binary) << sixSamplePreset();
-    std::vector<uint8_t> state = kep::demo::makeDemoState(file);
-    std::filesystem::remove_all(folder);
-    return state;
-}
 
 // The bundle of the build this benchmark belongs to: bench/vst3/plugin/ sits three folders down.
 std::string bundleOfThisBuild() {
@@ -118,9 +79,10 @@ int main(int argc, char** argv) {
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
     }
 
-    const std::vector<uint8_t> state = sixSampleState();
-    std::printf("state: %zu bytes (six %d s samples at %d Hz, a sequencer pattern); heap %s\n", state.size(), kSeconds,
-                kRate, warmHeap ? "kept warm" : "as the system gives it");
+    const std::vector<uint8_t> state = kep::bench::makeSixSampleState();
+    std::printf("state: %zu bytes (six %d s samples at %d Hz, a sequencer pattern); heap %s\n", state.size(),
+                kep::bench::kSixSampleSeconds, kep::bench::kSixSampleRate,
+                warmHeap ? "kept warm" : "as the system gives it");
 
     std::vector<std::unique_ptr<kep::PluginModule>> modules;
     for (const std::string& bundle : bundles) modules.push_back(std::make_unique<kep::PluginModule>(bundle));
