@@ -106,6 +106,12 @@ std::optional<size_t> base64DecodedSize(std::string_view text) {
     return text.size() / 4 * 3 - *padding;
 }
 
+std::optional<size_t> base64SizeFromLength(std::string_view text) {
+    const std::optional<size_t> padding = paddingOf(text);
+    if (!padding) return std::nullopt;
+    return text.size() / 4 * 3 - *padding;
+}
+
 std::optional<size_t> base64DecodeInto(std::string_view text, std::span<uint8_t> out) {
     const std::optional<size_t> padding = paddingOf(text);
     if (!padding) return std::nullopt;

@@ -31,6 +31,16 @@ struct LiftedString {
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Without a branch per character, so that the loop runs wide.
+bool isPrintableAscii(const char* text, size_t size) {
+    unsigned outside = 0;
+    for (size_t k = 0; k < size; ++k) {
+        const auto b = static_cast<unsigned char>(text[k]);
+        outside |= static_cast<unsigned>(b < 0x20) | static_cast<unsigned>(b > 0x7E);
+    }
+    return outside == 0;
+}
+
 // One pass over the text: false when it nests deeper than the limit. Collects the long string
 // values made of printable ASCII only (the Base64 of samples), which the parser would otherwise
 // go through character by character; keys and strings with other characters or escapes stay.
@@ -46,18 +56,24 @@ bool scanText(std::string_view text, std::vector<LiftedString>& lifted) {
             size_t j = begin;
             bool plain = true;
             bool slashEscapes = false;
-            while (j < n && t[j] != '"') {
-                const auto b = static_cast<unsigned char>(t[j]);
-                if (b == '\\') {
-                    if (j + 1 < n && t[j + 1] == '/') slashEscapes = true;
-                    else plain = false;
-                    j += 2;
-                    continue;
+            // The string ends at the first quote no backslash escapes. The runs between escapes
+            // are found and checked a block at a time: a sample's Base64 runs to megabytes.
+            for (;;) {
+                const void* quote = std::memchr(t + j, '"', n - j);
+                if (quote == nullptr) return true;  // unterminated: the parser refuses it
+                const auto end = static_cast<size_t>(static_cast<const char*>(quote) - t);
+                const void* escape = std::memchr(t + j, '\\', end - j);
+                const size_t run = escape != nullptr ? static_cast<size_t>(static_cast<const char*>(escape) - t) : end;
+                if (!isPrintableAscii(t + j, run - j)) plain = false;
+                if (escape == nullptr) {
+                    j = end;
+                    break;
                 }
-                if (b < 0x20 || b > 0x7E) plain = false;
-                ++j;
+                if (run + 1 < n && t[run + 1] == '/') slashEscapes = true;
+                else plain = false;
+                j = run + 2;
+                if (j >= n) return true;
             }
-            if (j >= n) return true;  // unterminated: the parser refuses it
             if (plain && j - begin >= kLongString) {
                 size_t next = j + 1;
                 while (next < n && isJsonSpace(t[next])) ++next;

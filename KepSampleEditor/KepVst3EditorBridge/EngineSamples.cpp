@@ -35,7 +35,7 @@ bool sendSlotSampleToEngine(const KepVst3EngineHooks& hooks, int slot, std::span
 
 bool sendSlotSampleTextToEngine(const KepVst3EngineHooks& hooks, int slot, std::string_view base64,
                                 platform::PageBuffer& scratch) {
-    const std::optional<size_t> size = platform::base64DecodedSize(base64);
+    const std::optional<size_t> size = platform::base64SizeFromLength(base64);
     if (!size) return false;
     if (*size == 0) return true;
     // The WAV goes into the upper half of the buffer and its frames are widened to words from the

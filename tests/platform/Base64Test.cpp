@@ -51,6 +51,7 @@ TEST(Base64, SizesAndDecodesIntoABufferAsDecodeDoes) {
         ASSERT_EQ(written.has_value(), expected.has_value());
         if (!expected) continue;
         EXPECT_EQ(*size, expected->size());
+        EXPECT_EQ(base64SizeFromLength(text), expected->size());
         ASSERT_EQ(*written, expected->size());
         EXPECT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + static_cast<long>(*written)), *expected);
     }

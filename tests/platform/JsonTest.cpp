@@ -129,6 +129,7 @@ TEST(JsonParse, LongStringsReadExactlyAsTheLibraryReadsThem) {
         "{" + quoted + " \n : 2, \"b\": " + quoted + "}",
         "[\"" + base64 + "\\n" + base64 + "\"]",                    // another escape
         "[\"" + base64 + "\\u00e9\"]",
+        "[\"" + base64 + "\\\"" + base64 + "\"]",                   // an escaped quote inside
         "[\"" + base64 + "\xC3\xA9\"]",                              // UTF-8 inside
         "[\"\\u0001\", " + quoted + "]",                              // the reader's own mark, written by a document
         "{\"a\":" + quoted + ",\"a\":2}",                              // a duplicate key
@@ -140,6 +141,7 @@ TEST(JsonParse, LongStringsReadExactlyAsTheLibraryReadsThem) {
         "[" + quoted + " " + quoted + "]",
         "[\"" + base64 + "\xFF\"]",
         "[\"" + base64 + "\x01\"]",
+        "[\"" + base64 + "\\",                                     // ends on a backslash
         "[" + quoted + "] x",
     };
     for (const std::string& text : cases) {
