@@ -22,12 +22,8 @@ namespace kep {
 
 namespace {
 
-// Per-lane state of the low-pass cutoff schedule, as VoiceFilter keeps it in its counter.
-struct LaneSchedule {
-    bool counting = false; // the counter runs while the LFO, velocity or smoothing moves the cutoff
-    int32_t nextUpdate = INT_MAX;
-    int32_t frozenCounter = 0;
-};
+// What lanes without an LFO on the low-pass read: an amount of 0 at every frame.
+const std::array<double, FilterLanes::kMaxFrames> kNoLowpassLfo{};
 
 const bool kHasAvx2 = [] {
     __builtin_cpu_init();
@@ -116,7 +112,10 @@ KEP_LOAD_GROUP()
     return reinterpret_cast<Vf>(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
 }
 
-[[gnu::always_inline]] inline bool any(Vi mask) { return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0; }
+[[gnu::always_inline]] inline uint32_t laneBits(Vi mask) {
+    return static_cast<uint32_t>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
+}
+[[gnu::always_inline]] inline bool any(Vi mask) { return laneBits(mask) != 0; }
 
 } // namespace filter_lanes_generic4
 
@@ -137,9 +136,10 @@ KEP_LOAD_GROUP()
     [[gnu::always_inline]] KEP_AVX2 inline Vf toFloat(Vd v) {                                                     \
         return reinterpret_cast<Vf>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));                               \
     }                                                                                                             \
-    [[gnu::always_inline]] KEP_AVX2 inline bool any(Vi mask) {                                                    \
-        return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;                                              \
-    }
+    [[gnu::always_inline]] KEP_AVX2 inline uint32_t laneBits(Vi mask) {                                           \
+        return static_cast<uint32_t>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));                           \
+    }                                                                                                             \
+    [[gnu::always_inline]] KEP_AVX2 inline bool any(Vi mask) { return laneBits(mask) != 0; }
 
 namespace filter_lanes_avx2x4 {
 KEP_AVX2_HELPERS(1)
@@ -181,9 +181,10 @@ KEP_AVX2_HELPERS(2)
     [[gnu::always_inline]] KEP_AVX512 inline Vf toFloat(Vd v) {                                                   \
         return reinterpret_cast<Vf>(_mm512_maskz_cvtpd_ps(0xFF, reinterpret_cast<__m512d>(v)));                   \
     }                                                                                                             \
-    [[gnu::always_inline]] KEP_AVX512 inline bool any(Vi mask) {                                                  \
-        return _mm256_movemask_ps(reinterpret_cast<__m256>(mask)) != 0;                                           \
-    }
+    [[gnu::always_inline]] KEP_AVX512 inline uint32_t laneBits(Vi mask) {                                         \
+        return static_cast<uint32_t>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));                        \
+    }                                                                                                             \
+    [[gnu::always_inline]] KEP_AVX512 inline bool any(Vi mask) { return laneBits(mask) != 0; }
 
 namespace filter_lanes_avx512x8 {
 KEP_AVX512_HELPERS(1)
