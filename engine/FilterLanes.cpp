@@ -62,11 +62,12 @@ struct FilterLaneAccess {
     typedef VF Vf;                                                                                                \
     typedef VL Vl;                                                                                                \
     typedef VI Vi;                                                                                                \
+    /* Every section of these filters has b2 = b0: the lanes keep no b2.                                  */       \
     struct Coefficients {                                                                                         \
-        Vd b0, b1, b2, a1, a2;                                                                                    \
+        Vd b0, b1, a1, a2;                                                                                        \
     };                                                                                                            \
-    /* y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, lane by lane. Every section of these     */       \
-    /* filters has b2 = b0, so b2 x is the product b0 x already made.                                     */       \
+    /* y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y, lane by lane, where b2 x is the product    */       \
+    /* b0 x already made.                                                                                 */       \
     [[gnu::always_inline]] TARGET inline Vd runSection(const Coefficients& c, Vd x, Vd& s1, Vd& s2) {             \
         const Vd b0x = c.b0 * x;                                                                                  \
         const Vd y = b0x + s1;                                                                                    \

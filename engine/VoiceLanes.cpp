@@ -101,13 +101,17 @@ template <bool kPitch, bool kCrossfade>
     V4d level = t.level;
     V4d first = t.first;
     V4d second = t.second;
-    const auto& data = t.data;
+    // Local copies, which the stores of samples cannot change.
+    const float* const data0 = t.data[0];
+    const float* const data1 = t.data[1];
+    const float* const data2 = t.data[2];
+    const float* const data3 = t.data[3];
     for (int32_t i = from; i < to; ++i) {
         const V4i at = __builtin_convertvector(position, V4i);
-        V4f x = {data[0][at[0]], data[1][at[1]], data[2][at[2]], data[3][at[3]]};
+        V4f x = {data0[at[0]], data1[at[1]], data2[at[2]], data3[at[3]]};
         if constexpr (kCrossfade) {
             const V4i other = __builtin_convertvector(t.sign * position + t.offset, V4i);
-            const V4f y = {data[0][other[0]], data[1][other[1]], data[2][other[2]], data[3][other[3]]};
+            const V4f y = {data0[other[0]], data1[other[1]], data2[other[2]], data3[other[3]]};
             const V4f mixed = __builtin_convertvector(
                 first * __builtin_convertvector(x, V4d) + second * __builtin_convertvector(y, V4d), V4f);
             x = t.crossfade ? mixed : x;
