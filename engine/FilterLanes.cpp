@@ -93,6 +93,8 @@ namespace filter_lanes_generic4 {
 
 KEP_LANE_HELPERS(, 4, 1, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)
 KEP_LOAD_GROUP()
+// Cutoff updates lane by lane: faster here than as vectors of four.
+constexpr bool kScalarCutoffs = true;
 
 // The conversions between four floats and four doubles use intrinsics: the generic vector
 // conversion of the compiler splits them poorly.
@@ -131,6 +133,8 @@ KEP_LOAD_GROUP()
 #define KEP_AVX2_HELPERS(PARTS)                                                                                    \
     KEP_LANE_HELPERS(KEP_AVX2, 4, PARTS, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)                           \
     KEP_LOAD_GROUP(KEP_AVX2)                                                                                       \
+    /* Cutoff updates lane by lane: faster here than as vectors of four. */                                       \
+    constexpr bool kScalarCutoffs = true;                                                                         \
     [[gnu::always_inline]] KEP_AVX2 inline Vd toDouble(Vf v) {                                                    \
         return reinterpret_cast<Vd>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));                                \
     }                                                                                                             \
@@ -169,6 +173,8 @@ KEP_AVX2_HELPERS(2)
 
 #define KEP_AVX512_HELPERS(PARTS)                                                                                  \
     KEP_LANE_HELPERS(KEP_AVX512, 8, PARTS, lanes::V8d, lanes::V8f, lanes::V8l, lanes::V8i)                         \
+    /* Cutoff updates as vectors of eight lanes: faster here than lane by lane. */                                \
+    constexpr bool kScalarCutoffs = false;                                                                        \
     /* A part of eight lanes joins two groups' frames in one register. */                                         \
     [[gnu::always_inline]] KEP_AVX512 inline Vf load(float* const* groups, int32_t part, int32_t i) {             \
         const __m128 low = _mm_loadu_ps(groups[2 * part] + 4 * i);                                                \

@@ -10,6 +10,13 @@
 #include "engine/FilterLanes.h"
 #include "engine/LaneVectors.h"
 
+// Vectors pass only between always-inline helpers of this file.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 namespace kep {
 
 namespace {
@@ -95,65 +102,6 @@ struct Together {
     std::array<const double*, kW> pitch{};
 };
 
-template <bool kPitch, bool kCrossfade>
-[[gnu::always_inline]] inline void stepTogether(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
-    V4d position = t.position;
-    V4d level = t.level;
-    V4d first = t.first;
-    V4d second = t.second;
-    // Local copies, which the stores of samples cannot change.
-    const float* const data0 = t.data[0];
-    const float* const data1 = t.data[1];
-    const float* const data2 = t.data[2];
-    const float* const data3 = t.data[3];
-    for (int32_t i = from; i < to; ++i) {
-        const V4i at = __builtin_convertvector(position, V4i);
-        V4f x = {data0[at[0]], data1[at[1]], data2[at[2]], data3[at[3]]};
-        if constexpr (kCrossfade) {
-            const V4i other = __builtin_convertvector(t.sign * position + t.offset, V4i);
-            const V4f y = {data0[other[0]], data1[other[1]], data2[other[2]], data3[other[3]]};
-            const V4f mixed = __builtin_convertvector(
-                first * __builtin_convertvector(x, V4d) + second * __builtin_convertvector(y, V4d), V4f);
-            x = t.crossfade ? mixed : x;
-            const V4d turnedFirst = first * t.turnCos - second * t.turnSin;
-            second = second * t.turnCos + first * t.turnSin;
-            first = turnedFirst;
-        }
-        const V4f scaled = x * t.gain;
-        const V4f envelopeLevel = __builtin_convertvector(level, V4f);
-        std::memcpy(samples + kW * i, &scaled, sizeof scaled);
-        std::memcpy(envelope + kW * i, &envelopeLevel, sizeof envelopeLevel);
-        level = level + t.levelStep;
-        if constexpr (kPitch) {
-            const V4d factor = {t.pitch[0][i], t.pitch[1][i], t.pitch[2][i], t.pitch[3][i]};
-            position = position + factor * t.multiplier * t.bend * t.increment * t.direction;
-        } else {
-            position = position + t.step;
-        }
-    }
-    t.position = position;
-    t.level = level;
-    t.first = first;
-    t.second = second;
-}
-
-template <bool kPitch, bool kCrossfade>
-void stepTogetherBaseline(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
-    stepTogether<kPitch, kCrossfade>(t, samples, envelope, from, to);
-}
-template <bool kPitch, bool kCrossfade>
-KEP_VOICE_AVX2 void stepTogetherAvx2(Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
-    stepTogether<kPitch, kCrossfade>(t, samples, envelope, from, to);
-}
-
-template <bool kPitch, bool kCrossfade>
-void stepLanes(bool avx2, Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
-    if (avx2)
-        stepTogetherAvx2<kPitch, kCrossfade>(t, samples, envelope, from, to);
-    else
-        stepTogetherBaseline<kPitch, kCrossfade>(t, samples, envelope, from, to);
-}
-
 // The gains of a group's lanes, and where each lane mixes to (right null: one channel or none).
 struct MixLanes {
     V4f currentLeft{}, currentRight{}, targetLeft{}, targetRight{}, smoothing{};
@@ -176,10 +124,9 @@ struct MixLanes {
 }
 
 // Adds a lane's frames i .. i + 3 to an output, all of them or those before rendered.
-template <bool kWhole>
 [[gnu::always_inline]] inline void addFrames(float* out, int32_t i, int32_t rendered, V4f frames) {
     if (out == nullptr) return;
-    if (kWhole || i + kW <= rendered) {
+    if (i + kW <= rendered) {
         V4f sum;
         std::memcpy(&sum, out + i, sizeof sum);
         sum += frames;
@@ -189,70 +136,74 @@ template <bool kWhole>
     for (int32_t f = 0; f < rendered - i; ++f) out[i + f] += frames[f];
 }
 
-// Four frames at a time: the products turn from lanes per frame into frames per lane, and lane
-// after lane adds them to its output, in lane order. The gains move one frame after the other
-// (only over the frames the lane sounded in) unless they have settled for the whole group.
-template <bool kSettled, bool kWhole>
-[[gnu::always_inline]] inline void mixFrames(MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
-    V4f currentLeft = m.currentLeft;
-    V4f currentRight = m.currentRight;
-    const V4f targetLeft = m.targetLeft;
-    const V4f targetRight = m.targetRight;
-    const V4f smoothing = m.smoothing;
-    const V4i rendered = m.rendered;
-    const V4i onePair = m.onePair;
-    const std::array<float*, kW> left = m.left;
-    const std::array<float*, kW> right = m.right;
-    for (int32_t i = 0; i < frames; i += kW) {
-        std::array<V4f, kW> toLeft;
-        std::array<V4f, kW> toRight;
-#pragma GCC unroll 4
-        for (int32_t f = 0; f < kW; ++f) {
-            V4f x;
-            V4f e;
-            std::memcpy(&x, samples + kW * (i + f), sizeof x);
-            std::memcpy(&e, envelope + kW * (i + f), sizeof e);
-            if constexpr (!kSettled) {
-                const V4i sounding = V4i{} + (i + f) < rendered;
-                const V4f nextLeft = currentLeft + (targetLeft - currentLeft) * smoothing;
-                const V4f nextRight = currentRight + (targetRight - currentRight) * smoothing;
-                currentLeft = sounding ? nextLeft : currentLeft;
-                currentRight = sounding ? nextRight : currentRight;
-            }
-            const V4f l = currentLeft * x * e;
-            const V4f r = currentRight * x * e;
-            toLeft[static_cast<size_t>(f)] = onePair ? l + r : l;
-            toRight[static_cast<size_t>(f)] = r;
-        }
-        transpose(toLeft[0], toLeft[1], toLeft[2], toLeft[3]);
-        transpose(toRight[0], toRight[1], toRight[2], toRight[3]);
-#pragma GCC unroll 4
-        for (int32_t l = 0; l < kW; ++l) {
-            const auto u = static_cast<size_t>(l);
-            addFrames<kWhole>(left[u], i, rendered[l], toLeft[u]);
-            addFrames<kWhole>(right[u], i, rendered[l], toRight[u]);
-        }
-    }
-    m.currentLeft = currentLeft;
-    m.currentRight = currentRight;
+// The frame loops for the baseline: conversions between four floats and four doubles by halves,
+// which the compiler's generic conversion splits poorly.
+namespace voice_lanes_baseline {
+
+[[gnu::always_inline]] inline V4d toDouble(V4f v) {
+    const __m128d low = _mm_cvtps_pd(reinterpret_cast<__m128>(v));
+    const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(reinterpret_cast<__m128>(v), reinterpret_cast<__m128>(v)));
+    V4d r;
+    std::memcpy(&r, &low, sizeof low);
+    std::memcpy(reinterpret_cast<char*>(&r) + sizeof low, &high, sizeof high);
+    return r;
 }
 
-template <bool kSettled, bool kWhole>
-void mixFramesBaseline(MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
-    mixFrames<kSettled, kWhole>(m, samples, envelope, frames);
+[[gnu::always_inline]] inline V4f toFloat(V4d v) {
+    __m128d low;
+    __m128d high;
+    std::memcpy(&low, &v, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
+    return reinterpret_cast<V4f>(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
 }
-template <bool kSettled, bool kWhole>
-KEP_VOICE_AVX2 void mixFramesAvx2(MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
-    mixFrames<kSettled, kWhole>(m, samples, envelope, frames);
+
+#define KEP_VOICE_TARGET
+#include "engine/VoiceLanesLoops.inc"
+#undef KEP_VOICE_TARGET
+
+} // namespace voice_lanes_baseline
+
+namespace voice_lanes_avx2 {
+
+[[gnu::always_inline]] KEP_VOICE_AVX2 inline V4d toDouble(V4f v) {
+    return reinterpret_cast<V4d>(_mm256_cvtps_pd(reinterpret_cast<__m128>(v)));
 }
-template <bool kSettled, bool kWhole>
+
+[[gnu::always_inline]] KEP_VOICE_AVX2 inline V4f toFloat(V4d v) {
+    return reinterpret_cast<V4f>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
+}
+
+#define KEP_VOICE_TARGET KEP_VOICE_AVX2
+#include "engine/VoiceLanesLoops.inc"
+#undef KEP_VOICE_TARGET
+
+} // namespace voice_lanes_avx2
+
+template <bool kPitch, bool kCrossfade, bool kEnvelope>
+void stepLanes(bool avx2, Together& t, float* samples, float* envelope, int32_t from, int32_t to) {
+    if (avx2)
+        voice_lanes_avx2::stepTogether<kPitch, kCrossfade, kEnvelope>(t, samples, envelope, from, to);
+    else
+        voice_lanes_baseline::stepTogether<kPitch, kCrossfade, kEnvelope>(t, samples, envelope, from, to);
+}
+
+template <bool kPitch, bool kCrossfade>
+void stepGroup(bool avx2, bool envelope, Together& t, float* samples, float* levels, int32_t from, int32_t to) {
+    if (envelope)
+        stepLanes<kPitch, kCrossfade, true>(avx2, t, samples, levels, from, to);
+    else
+        stepLanes<kPitch, kCrossfade, false>(avx2, t, samples, levels, from, to);
+}
+
+template <bool kSettled, bool kWhole, bool kEnvelope>
 void mixFramesIn(bool avx2, MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
     if (avx2)
-        mixFramesAvx2<kSettled, kWhole>(m, samples, envelope, frames);
+        voice_lanes_avx2::mixFrames<kSettled, kWhole, kEnvelope>(m, samples, envelope, frames);
     else
-        mixFramesBaseline<kSettled, kWhole>(m, samples, envelope, frames);
+        voice_lanes_baseline::mixFrames<kSettled, kWhole, kEnvelope>(m, samples, envelope, frames);
 }
 
+template <bool kEnvelope>
 void mixLanes(bool avx2, MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
     // Settled: one more step of the smoothing would leave every gain where it is.
     const V4i settled = ((m.currentLeft + (m.targetLeft - m.currentLeft) * m.smoothing) == m.currentLeft) &
@@ -263,18 +214,18 @@ void mixLanes(bool avx2, MixLanes& m, const float* samples, const float* envelop
     for (int32_t l = 0; l < kW; ++l)
         whole = whole && (m.left[static_cast<size_t>(l)] == nullptr || m.rendered[l] == frames);
     if (allSettled && whole)
-        mixFramesIn<true, true>(avx2, m, samples, envelope, frames);
+        mixFramesIn<true, true, kEnvelope>(avx2, m, samples, envelope, frames);
     else if (allSettled)
-        mixFramesIn<true, false>(avx2, m, samples, envelope, frames);
+        mixFramesIn<true, false, kEnvelope>(avx2, m, samples, envelope, frames);
     else
-        mixFramesIn<false, false>(avx2, m, samples, envelope, frames);
+        mixFramesIn<false, false, kEnvelope>(avx2, m, samples, envelope, frames);
 }
 
 } // namespace
 
 VoiceLanes::VoiceLanes(int32_t groups)
     : samples_(static_cast<size_t>(std::max(groups, 1)) * kWidth * kChunk, 0.0f),
-      envelope_(samples_.size(), 0.0f) {}
+      envelope_(samples_.size(), 0.0f), envelopeMoves_(static_cast<size_t>(std::max(groups, 1)), 1) {}
 
 int32_t VoiceLanes::renderAlone(const Lane& lane, float* x, float* envelope, int32_t frames) {
     SampleVoice& voice = *lane.voice;
@@ -324,6 +275,9 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
     // angle), render on their own after the others.
     uint32_t alive = 0;
     uint32_t alone = 0;
+    // The envelope moves unless every sounding lane sustains at a level of 1 (only an event, which
+    // ends the chunk, releases it).
+    bool envelopeMoves = false;
     for (int32_t l = 0; l < count; ++l) {
         const SampleVoice& voice = *lanes[l].voice;
         lanes[l].rendered = 0;
@@ -331,7 +285,10 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
             alone |= 1u << l;
         else
             alive |= 1u << l;
+        envelopeMoves = envelopeMoves ||
+                        (soundsOn(voice) && !(voice.envelopeState == SampleVoice::kSustain && voice.level == 1.0));
     }
+    envelopeMoves_[static_cast<size_t>(group)] = envelopeMoves ? 1 : 0;
 
     Together t;
     for (int32_t l = 0; l < kW; ++l) {
@@ -437,13 +394,13 @@ void VoiceLanes::renderSources(int32_t group, Lane* lanes, int32_t count, int32_
                     t.direction[l] = voice.direction;
                 }
                 if (crossfading != 0)
-                    stepLanes<true, true>(avx2, t, samples, envelope, n, n + m);
+                    stepGroup<true, true>(avx2, envelopeMoves, t, samples, envelope, n, n + m);
                 else
-                    stepLanes<true, false>(avx2, t, samples, envelope, n, n + m);
+                    stepGroup<true, false>(avx2, envelopeMoves, t, samples, envelope, n, n + m);
             } else if (crossfading != 0) {
-                stepLanes<false, true>(avx2, t, samples, envelope, n, n + m);
+                stepGroup<false, true>(avx2, envelopeMoves, t, samples, envelope, n, n + m);
             } else {
-                stepLanes<false, false>(avx2, t, samples, envelope, n, n + m);
+                stepGroup<false, false>(avx2, envelopeMoves, t, samples, envelope, n, n + m);
             }
             for (int32_t l = 0; l < count; ++l) {
                 if ((stepping & (1u << l)) == 0) continue;
@@ -487,7 +444,10 @@ void VoiceLanes::mix(int32_t group, const Lane* lanes, int32_t count) {
         m.right[static_cast<size_t>(l)] = lanes[l].left == lanes[l].right ? nullptr : lanes[l].right;
         longest = std::max(longest, lanes[l].rendered);
     }
-    mixLanes(voiceLoopsUseAvx2(), m, samples(group), envelope_.data() + offset(group), longest);
+    if (envelopeMoves_[static_cast<size_t>(group)] != 0)
+        mixLanes<true>(voiceLoopsUseAvx2(), m, samples(group), envelope_.data() + offset(group), longest);
+    else
+        mixLanes<false>(voiceLoopsUseAvx2(), m, samples(group), envelope_.data() + offset(group), longest);
     for (int32_t l = 0; l < count; ++l) {
         SampleVoice& voice = *lanes[l].voice;
         voice.currentLeft = m.currentLeft[l];

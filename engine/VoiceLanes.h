@@ -51,6 +51,8 @@ private:
 
     std::vector<float> samples_;
     std::vector<float> envelope_;
+    // Per group: whether its envelope moves in the chunk (else it holds 1 and is not written).
+    std::vector<uint8_t> envelopeMoves_;
 };
 
 } // namespace kep

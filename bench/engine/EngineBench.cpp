@@ -159,6 +159,9 @@ void FullLoadTrigLfoAvx2(benchmark::State& state) {
 void FullLoadFreeLfoBaseline(benchmark::State& state) {
     withInstructionSet(state, kep::FilterLanes::InstructionSet::kGeneric, 1);
 }
+void FullLoadTrigLfoBaseline(benchmark::State& state) {
+    withInstructionSet(state, kep::FilterLanes::InstructionSet::kGeneric, 0);
+}
 
 constexpr int64_t kFixedBlocks = 7500; // 20 s at 48 kHz
 
@@ -171,5 +174,6 @@ BENCHMARK(FullLoadNoFilters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadFreeLfoAvx2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadTrigLfoAvx2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadFreeLfoBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullLoadTrigLfoBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadFreeLfo)->Name("FullLoadFreeLfo/blocks:7500")->Iterations(kFixedBlocks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullLoadTrigLfo)->Name("FullLoadTrigLfo/blocks:7500")->Iterations(kFixedBlocks)->Unit(benchmark::kMicrosecond);
