@@ -50,6 +50,8 @@ struct FilterLaneAccess {
                                int32_t frames);
     static void kernelAvx512x16(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo,
                                 int32_t frames);
+    static void kernelAvx512x24(VoiceFilter* const* filters, float* const* groups, const double* const* lowpassLfo,
+                                int32_t frames);
 };
 
 // The helpers of the kernels, once per instruction set and width (a helper must share its
@@ -75,49 +77,41 @@ struct FilterLaneAccess {
         s2 = b0x - c.a2 * y;                                                                                      \
         return y;                                                                                                 \
     }                                                                                                             \
-    [[gnu::always_inline]] TARGET inline Vl wide(Vi mask) { return __builtin_convertvector(mask, Vl); }           \
-    [[gnu::always_inline]] TARGET inline void store(float* const* groups, int32_t part, int32_t i, Vf v) {        \
-        for (int32_t g = 0; g < WIDTH / 4; ++g)                                                                   \
-            std::memcpy(groups[part * (WIDTH / 4) + g] + 4 * i, reinterpret_cast<const char*>(&v) + 16 * g, 16);  \
-    }
+    [[gnu::always_inline]] TARGET inline Vl wide(Vi mask) { return __builtin_convertvector(mask, Vl); }
 
 // A part of four lanes is one group's frame.
-#define KEP_LOAD_GROUP(TARGET)                                                                                     \
+#define KEP_GROUP_FRAMES(TARGET)                                                                                   \
     [[gnu::always_inline]] TARGET inline Vf load(float* const* groups, int32_t part, int32_t i) {                 \
         Vf v;                                                                                                     \
         std::memcpy(&v, groups[part] + 4 * i, sizeof v);                                                          \
         return v;                                                                                                 \
+    }                                                                                                             \
+    [[gnu::always_inline]] TARGET inline void store(float* const* groups, int32_t part, int32_t i, Vf v) {        \
+        std::memcpy(groups[part] + 4 * i, &v, sizeof v);                                                          \
     }
 
+// The baseline takes parts of two lanes, the width of its registers: every vector is one
+// register, and a conversion between two floats and two doubles is one instruction.
 namespace filter_lanes_generic4 {
 
-KEP_LANE_HELPERS(, 4, 1, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)
-KEP_LOAD_GROUP()
-// Cutoff updates lane by lane: faster here than as vectors of four.
+KEP_LANE_HELPERS(, 2, 2, lanes::V2d, lanes::V2f, lanes::V2l, lanes::V2i)
+// Cutoff updates lane by lane: faster here than as vectors.
 constexpr bool kScalarCutoffs = true;
 
-// The conversions between four floats and four doubles use intrinsics: the generic vector
-// conversion of the compiler splits them poorly.
-[[gnu::always_inline]] inline Vd toDouble(Vf v) {
-    const __m128d low = _mm_cvtps_pd(reinterpret_cast<__m128>(v));
-    const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(reinterpret_cast<__m128>(v), reinterpret_cast<__m128>(v)));
-    Vd r;
-    std::memcpy(&r, &low, sizeof low);
-    std::memcpy(reinterpret_cast<char*>(&r) + sizeof low, &high, sizeof high);
-    return r;
+// A part is half a group's frame.
+[[gnu::always_inline]] inline Vf load(float* const* groups, int32_t part, int32_t i) {
+    Vf v;
+    std::memcpy(&v, groups[part / 2] + 4 * i + 2 * (part % 2), sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline void store(float* const* groups, int32_t part, int32_t i, Vf v) {
+    std::memcpy(groups[part / 2] + 4 * i + 2 * (part % 2), &v, sizeof v);
 }
 
-[[gnu::always_inline]] inline Vf toFloat(Vd v) {
-    __m128d low;
-    __m128d high;
-    std::memcpy(&low, &v, sizeof low);
-    std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
-    return reinterpret_cast<Vf>(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
-}
+[[gnu::always_inline]] inline Vd toDouble(Vf v) { return __builtin_convertvector(v, Vd); }
+[[gnu::always_inline]] inline Vf toFloat(Vd v) { return __builtin_convertvector(v, Vf); }
 
-[[gnu::always_inline]] inline uint32_t laneBits(Vi mask) {
-    return static_cast<uint32_t>(_mm_movemask_ps(reinterpret_cast<__m128>(mask)));
-}
+[[gnu::always_inline]] inline uint32_t laneBits(Vi mask) { return (mask[0] != 0 ? 1u : 0u) | (mask[1] != 0 ? 2u : 0u); }
 [[gnu::always_inline]] inline bool any(Vi mask) { return laneBits(mask) != 0; }
 
 } // namespace filter_lanes_generic4
@@ -132,7 +126,7 @@ constexpr bool kScalarCutoffs = true;
 
 #define KEP_AVX2_HELPERS(PARTS)                                                                                    \
     KEP_LANE_HELPERS(KEP_AVX2, 4, PARTS, lanes::V4d, lanes::V4f, lanes::V4l, lanes::V4i)                           \
-    KEP_LOAD_GROUP(KEP_AVX2)                                                                                       \
+    KEP_GROUP_FRAMES(KEP_AVX2)                                                                                     \
     /* Cutoff updates lane by lane: faster here than as vectors of four. */                                       \
     constexpr bool kScalarCutoffs = true;                                                                         \
     [[gnu::always_inline]] KEP_AVX2 inline Vd toDouble(Vf v) {                                                    \
@@ -181,6 +175,10 @@ KEP_AVX2_HELPERS(2)
         const __m128 high = _mm_loadu_ps(groups[2 * part + 1] + 4 * i);                                           \
         return reinterpret_cast<Vf>(_mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));                  \
     }                                                                                                             \
+    [[gnu::always_inline]] KEP_AVX512 inline void store(float* const* groups, int32_t part, int32_t i, Vf v) {    \
+        std::memcpy(groups[2 * part] + 4 * i, &v, 16);                                                            \
+        std::memcpy(groups[2 * part + 1] + 4 * i, reinterpret_cast<const char*>(&v) + 16, 16);                    \
+    }                                                                                                             \
     /* The zero-masked forms convert in one instruction and read no undefined register. */                       \
     [[gnu::always_inline]] KEP_AVX512 inline Vd toDouble(Vf v) {                                                  \
         return reinterpret_cast<Vd>(_mm512_maskz_cvtps_pd(0xFF, reinterpret_cast<__m256>(v)));                    \
@@ -213,11 +211,23 @@ KEP_AVX512_HELPERS(2)
 #undef KEP_FILTER_LANES_KERNEL
 #undef KEP_LANES
 
+// Three parts: thirty-six voices take one call of 24 lanes and one of 16 (with four idle), not
+// two of 16 and one of four whose chains of dependent operations find nothing to overlap with.
+namespace filter_lanes_avx512x24 {
+KEP_AVX512_HELPERS(3)
+} // namespace filter_lanes_avx512x24
+
+#define KEP_FILTER_LANES_KERNEL KEP_AVX512 void FilterLaneAccess::kernelAvx512x24
+#define KEP_LANES filter_lanes_avx512x24
+#include "engine/FilterLanesKernel.inc"
+#undef KEP_FILTER_LANES_KERNEL
+#undef KEP_LANES
+
 #undef KEP_AVX2
 #undef KEP_AVX512
 #undef KEP_AVX512_HELPERS
 #undef KEP_AVX2_HELPERS
-#undef KEP_LOAD_GROUP
+#undef KEP_GROUP_FRAMES
 #undef KEP_LANE_HELPERS
 
 bool FilterLanes::supports(InstructionSet set) {
@@ -242,7 +252,7 @@ FilterLanes::InstructionSet FilterLanes::instructionSet() {
 
 int32_t FilterLanes::width() {
     switch (instructionSet()) {
-    case InstructionSet::kAvx512: return 16;
+    case InstructionSet::kAvx512: return 24;
     case InstructionSet::kAvx2: return 8;
     case InstructionSet::kGeneric: break;
     }
@@ -255,7 +265,7 @@ void FilterLanes::process(VoiceFilter* const* filters, float* const* groups, con
     count = std::min(count, width());
     if (frames <= 0 || count <= 0) return;
     // The narrowest kernel that takes every lane: idle lanes cost as much as busy ones.
-    const int32_t lanes = count <= 4 ? 4 : (count <= 8 ? 8 : 16);
+    const int32_t lanes = count <= 4 ? 4 : (count <= 8 ? 8 : (count <= 16 ? 16 : 24));
     std::array<VoiceFilter*, kMaxLanes> f{};
     std::array<const double*, kMaxLanes> m{};
     std::array<float*, kMaxLanes / kGroupLanes> g{};
@@ -275,8 +285,10 @@ void FilterLanes::process(VoiceFilter* const* filters, float* const* groups, con
         FilterLaneAccess::kernelAvx2x8(f.data(), g.data(), m.data(), frames);
     else if (lanes == 8)
         FilterLaneAccess::kernelAvx512x8(f.data(), g.data(), m.data(), frames);
-    else
+    else if (lanes == 16)
         FilterLaneAccess::kernelAvx512x16(f.data(), g.data(), m.data(), frames);
+    else
+        FilterLaneAccess::kernelAvx512x24(f.data(), g.data(), m.data(), frames);
 }
 
 } // namespace kep

@@ -1,5 +1,5 @@
 #pragma once
-// Runs up to sixteen voice filters side by side, one voice per vector lane. Every lane computes
+// Runs up to twenty-four voice filters side by side, one voice per vector lane. Every lane computes
 // exactly what VoiceFilter::process computes for its voice; only the work is shared, and the
 // lanes' chains of dependent operations overlap.
 
@@ -13,12 +13,12 @@ namespace kep {
 class FilterLanes {
 public:
     static constexpr int32_t kGroupLanes = 4; // lanes per group of interleaved samples
-    static constexpr int32_t kMaxLanes = 16;
+    static constexpr int32_t kMaxLanes = 24;
     static constexpr int32_t kMaxFrames = 256;
 
     enum class InstructionSet { kGeneric = 0, kAvx2 = 1, kAvx512 = 2 };
 
-    // The most lanes one call takes on this machine: 16 with AVX-512, 8 with AVX2, else 4.
+    // The most lanes one call takes on this machine: 24 with AVX-512, 8 with AVX2, else 4.
     static int32_t width();
 
     // Filters frames (at most kMaxFrames) of count lanes (1..width()) in place. The lanes come in

@@ -1,11 +1,16 @@
 #pragma once
-// Vectors of four, eight and sixteen lanes (GCC vector extensions) for the renderers that run
+// Vectors of two, four, eight and sixteen lanes (GCC vector extensions) for the renderers that run
 // voices side by side. Every lane does exactly the arithmetic of one voice, so lane results
 // equal scalar ones.
 
 #include <cstdint>
 
 namespace kep::lanes {
+
+typedef double V2d __attribute__((vector_size(16)));
+typedef float V2f __attribute__((vector_size(8)));
+typedef int64_t V2l __attribute__((vector_size(16)));
+typedef int32_t V2i __attribute__((vector_size(8)));
 
 typedef double V4d __attribute__((vector_size(32)));
 typedef float V4f __attribute__((vector_size(16)));

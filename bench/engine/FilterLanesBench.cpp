@@ -81,6 +81,7 @@ void filterLanes(benchmark::State& state, kep::FilterLanes::InstructionSet set, 
 
 using Set = kep::FilterLanes::InstructionSet;
 
+void FilterLanesAvx512x24(benchmark::State& state) { filterLanes(state, Set::kAvx512, 24, true); }
 void FilterLanesAvx512x16(benchmark::State& state) { filterLanes(state, Set::kAvx512, 16, true); }
 void FilterLanesAvx512x16Staggered(benchmark::State& state) { filterLanes(state, Set::kAvx512, 16, false); }
 void FilterLanesAvx512x8(benchmark::State& state) { filterLanes(state, Set::kAvx512, 8, true); }
@@ -91,6 +92,7 @@ void FilterLanesBaseline4(benchmark::State& state) { filterLanes(state, Set::kGe
 
 } // namespace
 
+BENCHMARK(FilterLanesAvx512x24);
 BENCHMARK(FilterLanesAvx512x16);
 BENCHMARK(FilterLanesAvx512x16Staggered);
 BENCHMARK(FilterLanesAvx512x8);
