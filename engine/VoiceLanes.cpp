@@ -136,25 +136,48 @@ struct MixLanes {
     for (int32_t f = 0; f < rendered - i; ++f) out[i + f] += frames[f];
 }
 
-// The frame loops for the baseline: conversions between four floats and four doubles by halves,
-// which the compiler's generic conversion splits poorly.
+// The frame loops for the baseline, whose registers hold two doubles: four doubles are two
+// registers of their own (the compiler keeps its generic vectors of four doubles in memory there,
+// which puts a store and a load into every step of a running position).
 namespace voice_lanes_baseline {
 
+using lanes::V2d;
+
+struct V4d {
+    V2d low{};
+    V2d high{};
+    V4d() = default;
+    V4d(V2d l, V2d h) : low(l), high(h) {}
+    V4d(double a, double b, double c, double d) : low{a, b}, high{c, d} {}
+    V4d(const lanes::V4d& v) {
+        std::memcpy(&low, &v, sizeof low);
+        std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
+    }
+    operator lanes::V4d() const {
+        lanes::V4d v;
+        std::memcpy(&v, &low, sizeof low);
+        std::memcpy(reinterpret_cast<char*>(&v) + sizeof low, &high, sizeof high);
+        return v;
+    }
+};
+[[gnu::always_inline]] inline V4d operator+(V4d a, V4d b) { return {a.low + b.low, a.high + b.high}; }
+[[gnu::always_inline]] inline V4d operator-(V4d a, V4d b) { return {a.low - b.low, a.high - b.high}; }
+[[gnu::always_inline]] inline V4d operator*(V4d a, V4d b) { return {a.low * b.low, a.high * b.high}; }
+
 [[gnu::always_inline]] inline V4d toDouble(V4f v) {
-    const __m128d low = _mm_cvtps_pd(reinterpret_cast<__m128>(v));
-    const __m128d high = _mm_cvtps_pd(_mm_movehl_ps(reinterpret_cast<__m128>(v), reinterpret_cast<__m128>(v)));
-    V4d r;
-    std::memcpy(&r, &low, sizeof low);
-    std::memcpy(reinterpret_cast<char*>(&r) + sizeof low, &high, sizeof high);
-    return r;
+    const __m128 x = reinterpret_cast<__m128>(v);
+    return {reinterpret_cast<V2d>(_mm_cvtps_pd(x)), reinterpret_cast<V2d>(_mm_cvtps_pd(_mm_movehl_ps(x, x)))};
 }
 
 [[gnu::always_inline]] inline V4f toFloat(V4d v) {
-    __m128d low;
-    __m128d high;
-    std::memcpy(&low, &v, sizeof low);
-    std::memcpy(&high, reinterpret_cast<const char*>(&v) + sizeof low, sizeof high);
-    return reinterpret_cast<V4f>(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+    return reinterpret_cast<V4f>(_mm_movelh_ps(_mm_cvtpd_ps(reinterpret_cast<__m128d>(v.low)),
+                                               _mm_cvtpd_ps(reinterpret_cast<__m128d>(v.high))));
+}
+
+// The whole parts, truncated toward zero, of positions inside the sample.
+[[gnu::always_inline]] inline V4i indices(V4d v) {
+    return reinterpret_cast<V4i>(_mm_unpacklo_epi64(_mm_cvttpd_epi32(reinterpret_cast<__m128d>(v.low)),
+                                                    _mm_cvttpd_epi32(reinterpret_cast<__m128d>(v.high))));
 }
 
 #define KEP_VOICE_TARGET
@@ -172,6 +195,8 @@ namespace voice_lanes_avx2 {
 [[gnu::always_inline]] KEP_VOICE_AVX2 inline V4f toFloat(V4d v) {
     return reinterpret_cast<V4f>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
 }
+
+[[gnu::always_inline]] KEP_VOICE_AVX2 inline V4i indices(V4d v) { return __builtin_convertvector(v, V4i); }
 
 #define KEP_VOICE_TARGET KEP_VOICE_AVX2
 #include "engine/VoiceLanesLoops.inc"
