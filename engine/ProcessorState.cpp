@@ -211,6 +211,9 @@ void ProcessorState::take(Reading reading) {
 }
 
 void ProcessorState::keepRefusedState(std::vector<uint8_t> bytes) {
+    // Held until the user replaces it, maybe for a whole session: no room left over from reading a
+    // stream that could not tell its length.
+    if (bytes.capacity() - bytes.size() > bytes.size() / 8) bytes.shrink_to_fit();
     auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     std::lock_guard<std::mutex> lock(blobMutex_);
     refused_.swap(kept);
