@@ -576,6 +576,17 @@ TEST(SequencerPlaybackTest, TimeSignatureSetsTheBarLength) {
         h.block();
         EXPECT_DOUBLE_EQ(h.sequencer().measureLengthBeats(), length) << numerator << "/" << denominator;
     }
+    // Bars of two billionths of a beat, far into the timeline: bar numbers beyond any integer
+    // saturate, and a resync still fires.
+    SequencerHarness h;
+    h.push(fixedNoteTrack(16, 16));
+    h.setTimeSignature(1, INT32_MAX);
+    h.locate(2e10);
+    h.sequencer().setResyncArmed(true);
+    h.block();
+    h.block();
+    EXPECT_TRUE(h.sequencer().isTransportMoving());
+    EXPECT_FALSE(h.sequencer().isResyncArmed());
 }
 
 TEST(SequencerPlaybackTest, NewInstancePlaysTheStarterFigure) {
