@@ -1,173 +1,66 @@
 #include "ui/DesktopFileChooser.h"
 
-#include <cstdlib>
+#include <cstdio>
+
+#include "ui/PortalFileChooser.h"
+#include "ui/ProgramFileChooser.h"
 
 namespace kep::ui {
 
 namespace {
 
-// A name for the chooser's name field: one path component, whatever the document said.
-std::string plainFileName(const std::string& name) {
-    std::string out;
-    for (char c : name) {
-        if (c == '/') out += '-';
-        else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
-    }
-    if (out == "." || out == "..") out.clear();
-    return out;
-}
-
-std::string startFolder(const FileChooserRequest& request) {
-    if (!request.folder.empty() && request.folder.is_absolute()) return request.folder.string();
-    const char* home = std::getenv("HOME");
-    return home && home[0] == '/' ? home : "/";
-}
-
-std::string joined(const std::vector<std::string>& patterns) {
-    std::string out;
-    for (const auto& p : patterns) out += (out.empty() ? "" : " ") + p;
-    return out;
-}
-
-platform::Error failure(int code, std::string message) {
-    return platform::Error{DesktopFileChooser::kErrorDomain, code, std::move(message)};
+std::vector<std::unique_ptr<FileChooser>> desktopChoosers(platform::RunLoop& loop) {
+    std::vector<std::unique_ptr<FileChooser>> choosers;
+    choosers.push_back(std::make_unique<PortalFileChooser>(loop));
+    choosers.push_back(std::make_unique<ProgramFileChooser>(loop, ProgramFileChooser::Program::zenity));
+    choosers.push_back(std::make_unique<ProgramFileChooser>(loop, ProgramFileChooser::Program::kdialog));
+    return choosers;
 }
 
 } // namespace
 
-const char* const DesktopFileChooser::kErrorDomain = "KepFileChooserErrorDomain";
+DesktopFileChooser::DesktopFileChooser(platform::RunLoop& loop, std::function<uint32_t()> parentWindow)
+    : DesktopFileChooser(loop, desktopChoosers(loop), std::move(parentWindow)) {}
 
-DesktopFileChooser::DesktopFileChooser(platform::RunLoop& loop) : loop_(loop), alive_(std::make_shared<bool>(true)) {}
+DesktopFileChooser::DesktopFileChooser(platform::RunLoop& loop, std::vector<std::unique_ptr<FileChooser>> choosers,
+                                       std::function<uint32_t()> parentWindow)
+    : loop_(loop), choosers_(std::move(choosers)), parentWindow_(std::move(parentWindow)),
+      alive_(std::make_shared<bool>(true)) {}
 
 DesktopFileChooser::~DesktopFileChooser() {
     *alive_ = false;
-    running_.clear();
-}
-
-std::optional<std::string> DesktopFileChooser::availableProgram() {
-    for (const char* program : {"zenity", "kdialog"}) {
-        if (ChildProcess::isInstalled(program)) return std::string(program);
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string> DesktopFileChooser::zenityArguments(const FileChooserRequest& r) {
-    std::vector<std::string> a = {"zenity", "--file-selection", "--title=" + r.title};
-    const std::string folder = startFolder(r);
-    const std::string slash = folder.back() == '/' ? "" : "/";
-    switch (r.mode) {
-    case FileChooserRequest::Mode::openFile:
-        if (r.allowsMultiple) {
-            a.push_back("--multiple");
-            a.push_back("--separator=\n");
-        }
-        a.push_back("--filename=" + folder + slash);
-        for (const auto& f : r.filters) a.push_back("--file-filter=" + f.name + " | " + joined(f.patterns));
-        if (!r.filters.empty()) a.push_back("--file-filter=All files | *");
-        break;
-    case FileChooserRequest::Mode::openFolder:
-        a.push_back("--directory");
-        a.push_back("--filename=" + folder + slash);
-        break;
-    case FileChooserRequest::Mode::saveFile:
-        a.push_back("--save");
-        a.push_back("--confirm-overwrite");
-        a.push_back("--filename=" + folder + slash + plainFileName(r.proposedName));
-        break;
-    }
-    if (r.parentWindow != 0) a.push_back("--attach=" + std::to_string(r.parentWindow));
-    return a;
-}
-
-std::vector<std::string> DesktopFileChooser::kdialogArguments(const FileChooserRequest& r) {
-    std::vector<std::string> a = {"kdialog", "--title", r.title};
-    if (r.parentWindow != 0) {
-        a.push_back("--attach");
-        a.push_back(std::to_string(r.parentWindow));
-    }
-    const std::string folder = startFolder(r);
-    std::string filter;
-    for (const auto& f : r.filters) filter += (filter.empty() ? "" : "\n") + joined(f.patterns) + "|" + f.name;
-    switch (r.mode) {
-    case FileChooserRequest::Mode::openFile:
-        a.push_back("--getopenfilename");
-        a.push_back(folder);
-        if (!filter.empty()) a.push_back(filter);
-        if (r.allowsMultiple) {
-            a.push_back("--multiple");
-            a.push_back("--separate-output");
-        }
-        break;
-    case FileChooserRequest::Mode::openFolder:
-        a.push_back("--getexistingdirectory");
-        a.push_back(folder);
-        break;
-    case FileChooserRequest::Mode::saveFile: {
-        const std::string slash = folder.back() == '/' ? "" : "/";
-        a.push_back("--getsavefilename");
-        a.push_back(folder + slash + plainFileName(r.proposedName));
-        break;
-    }
-    }
-    return a;
-}
-
-FileChooserResult DesktopFileChooser::parse(const ChildProcess::Exit& exit, bool multiple) {
-    FileChooserResult result;
-    if (exit.status == 1) {
-        result.error = platform::Error::cancelled();
-        return result;
-    }
-    if (exit.status != 0) {
-        result.error = failure(kErrorFailed, "The file chooser could not be shown.");
-        return result;
-    }
-    size_t start = 0;
-    while (start < exit.output.size()) {
-        size_t end = exit.output.find('\n', start);
-        if (end == std::string::npos) end = exit.output.size();
-        std::string line = exit.output.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::filesystem::path path(line);
-        // Only absolute paths are answers; anything else is noise from the chooser.
-        if (path.is_absolute()) result.paths.push_back(std::move(path));
-    }
-    if (!multiple && result.paths.size() > 1) result.paths.resize(1);
-    // An accepted chooser without a path is a cancel.
-    if (result.paths.empty()) result.error = platform::Error::cancelled();
-    return result;
+    choosers_.clear();
 }
 
 void DesktopFileChooser::choose(const FileChooserRequest& request, std::function<void(FileChooserResult)> done) {
-    std::weak_ptr<bool> alive = alive_;
-    auto deliver = [this, alive, done](FileChooserResult result) {
-        loop_.post([alive, done, result = std::move(result)] {
-            if (auto a = alive.lock(); a && *a) done(result);
+    FileChooserRequest placed = request;
+    if (placed.parentWindow == 0 && parentWindow_) placed.parentWindow = parentWindow_();
+    attempt(0, placed, std::move(done));
+}
+
+void DesktopFileChooser::attempt(size_t index, const FileChooserRequest& request,
+                                 std::function<void(FileChooserResult)> done) {
+    if (index >= choosers_.size()) {
+        loop_.post([alive = std::weak_ptr<bool>(alive_), done = std::move(done)] {
+            if (auto a = alive.lock(); a && *a) done(FileChooserResult::noChooser());
         });
-    };
-    const std::optional<std::string> program = availableProgram();
-    if (!program) {
-        deliver({{}, failure(kErrorNoChooser, "No file chooser is installed: zenity or kdialog is needed.")});
         return;
     }
-    const std::vector<std::string> arguments = *program == "zenity" ? zenityArguments(request) : kdialogArguments(request);
-    const uint64_t id = nextId_++;
-    const bool multiple = request.allowsMultiple && request.mode == FileChooserRequest::Mode::openFile;
-    auto process = ChildProcess::start(loop_, arguments, [this, alive, id, multiple, done](ChildProcess::Exit exit) {
+    choosers_[index]->choose(request, [this, alive = std::weak_ptr<bool>(alive_), index, request,
+                                       done = std::move(done)](FileChooserResult result) mutable {
         if (auto a = alive.lock(); !a || !*a) return;
-        // The finished process is dropped after this turn, outside its own callback.
-        loop_.post([this, alive, id] {
-            if (auto a = alive.lock(); a && *a) running_.erase(id);
-        });
-        done(parse(exit, multiple));
+        if (!result.isUnavailable()) {
+            done(std::move(result));
+            return;
+        }
+        // Said once per fallback, so a desktop whose portal misbehaves can be told from the log.
+        std::fprintf(stderr, "[DesktopFileChooser] %s\n", result.error->message.c_str());
+        if (index + 1 >= choosers_.size()) {
+            done(FileChooserResult::noChooser());
+            return;
+        }
+        attempt(index + 1, request, std::move(done));
     });
-    if (!process) {
-        deliver({{}, failure(kErrorFailed, "The file chooser could not be shown.")});
-        return;
-    }
-    running_.emplace(id, std::move(process));
 }
 
 } // namespace kep::ui

@@ -1,41 +1,35 @@
 #pragma once
-// The desktop's own file chooser: zenity when installed, else kdialog, each run as a separate
-// program with an argument vector, its answer read from a pipe watched by the run loop.
+// The product's one file chooser: the desktop portal's chooser on the session bus first, then the
+// zenity program, then kdialog. A chooser that cannot be shown hands the request to the next; when
+// none can, the answer is FileChooserResult::noChooser(), which every caller shows as an alert.
 
-#include <map>
+#include <functional>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "platform/RunLoop.h"
-#include "ui/ChildProcess.h"
 #include "ui/FileChooser.h"
 
 namespace kep::ui {
 
 class DesktopFileChooser final : public FileChooser {
 public:
-    static constexpr int kErrorFailed = 1;
-    static constexpr int kErrorNoChooser = 2;
-    static const char* const kErrorDomain;
-
-    explicit DesktopFileChooser(platform::RunLoop& loop);
-    // Choosers still open are closed; their callbacks do not run.
+    // parentWindow gives the window a request without one stays above (at the time it is made).
+    explicit DesktopFileChooser(platform::RunLoop& loop, std::function<uint32_t()> parentWindow = {});
+    // The given choosers in their order instead of the desktop's.
+    DesktopFileChooser(platform::RunLoop& loop, std::vector<std::unique_ptr<FileChooser>> choosers,
+                       std::function<uint32_t()> parentWindow = {});
+    // Open choosers are closed; their callbacks do not run.
     ~DesktopFileChooser() override;
 
     void choose(const FileChooserRequest& request, std::function<void(FileChooserResult)> done) override;
-    size_t openCount() const { return running_.size(); }
-
-    // "zenity" or "kdialog", whichever is installed first, or nothing.
-    static std::optional<std::string> availableProgram();
-    static std::vector<std::string> zenityArguments(const FileChooserRequest& request);
-    static std::vector<std::string> kdialogArguments(const FileChooserRequest& request);
-    // The chooser's exit status and output as a result.
-    static FileChooserResult parse(const ChildProcess::Exit& exit, bool multiple);
 
 private:
+    void attempt(size_t index, const FileChooserRequest& request, std::function<void(FileChooserResult)> done);
+
     platform::RunLoop& loop_;
-    std::map<uint64_t, std::unique_ptr<ChildProcess>> running_;
-    uint64_t nextId_ = 1;
+    std::vector<std::unique_ptr<FileChooser>> choosers_;
+    std::function<uint32_t()> parentWindow_;
     std::shared_ptr<bool> alive_;
 };
 

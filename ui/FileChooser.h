@@ -24,16 +24,44 @@ struct FileChooserRequest {
     std::string title;
     std::filesystem::path folder;       // where it opens; empty: the chooser's own choice
     std::string proposedName;           // save: the name field's text
-    std::vector<FileFilter> filters;    // open: which files can be picked (none: all)
+    std::vector<FileFilter> filters;    // which files are listed (none: all)
     bool allowsMultiple = false;        // open file: several at once
     uint32_t parentWindow = 0;          // X11 window the chooser stays above (0: none)
 };
 
+// Failures of the choosers themselves (a cancel is platform::Error::cancelled()).
+inline constexpr const char* kFileChooserErrorDomain = "KepFileChooserErrorDomain";
+// One chooser could not be shown (not installed, no session bus, an error of its own): the next is tried.
+inline constexpr int kFileChooserUnavailable = 1;
+// None could be shown.
+inline constexpr int kNoFileChooser = 2;
+
+// What every file control shows when no chooser could be shown.
+inline constexpr const char* kNoFileChooserTitle = "No file chooser";
+inline constexpr const char* kNoFileChooserMessage =
+    "No file chooser could be opened. Install xdg-desktop-portal with the backend of your desktop "
+    "(xdg-desktop-portal-gtk or xdg-desktop-portal-kde), or zenity, or kdialog.";
+
 struct FileChooserResult {
     std::vector<std::filesystem::path> paths;  // never empty on success
     std::optional<platform::Error> error;
+
+    static FileChooserResult chosen(std::vector<std::filesystem::path> paths) { return {std::move(paths), std::nullopt}; }
+    static FileChooserResult cancel() { return {{}, platform::Error::cancelled()}; }
+    static FileChooserResult unavailable(std::string reason) {
+        return {{}, platform::Error{kFileChooserErrorDomain, kFileChooserUnavailable, std::move(reason)}};
+    }
+    static FileChooserResult noChooser() {
+        return {{}, platform::Error{kFileChooserErrorDomain, kNoFileChooser, kNoFileChooserMessage}};
+    }
+
     bool succeeded() const { return !error; }
     bool cancelled() const { return error && error->isCancelled(); }
+    // Not chosen and not cancelled: the caller tells the user with kNoFileChooserTitle and kNoFileChooserMessage.
+    bool failed() const { return error && !error->isCancelled(); }
+    bool isUnavailable() const {
+        return error && error->domain == kFileChooserErrorDomain && error->code == kFileChooserUnavailable;
+    }
 };
 
 class FileChooser {

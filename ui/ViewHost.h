@@ -1,6 +1,7 @@
 #pragma once
 // What a root view needs from the window (or headless surface) that shows it.
 
+#include <cstdint>
 #include <optional>
 
 #include "ui/Geometry.h"
@@ -23,6 +24,9 @@ public:
     // The part of the screen windows may use (the desktop less the window manager's panels), in
     // points of this host; none when it cannot be told.
     virtual std::optional<Size> visibleScreenSize() { return std::nullopt; }
+    // The X11 window that dialogs of other programs (file choosers) should stay above: the
+    // top-level window this one is shown in; 0 when there is none.
+    virtual uint32_t dialogParentWindow() { return 0; }
 };
 
 } // namespace kep::ui

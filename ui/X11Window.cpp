@@ -94,6 +94,29 @@ std::optional<Size> X11Window::visibleScreenSize() {
     return Size{width / scale_, height / scale_};
 }
 
+uint32_t X11Window::dialogParentWindow() {
+    if (connection_ == nullptr || window_ == 0) return 0;
+    const uint32_t wmState = atom("WM_STATE");
+    uint32_t window = window_;
+    uint32_t outermost = window_;
+    // A few levels at most in any host; the bound only guards against a broken tree.
+    for (int depth = 0; depth < 32 && window != 0 && window != screenRoot_; ++depth) {
+        if (wmState != XCB_ATOM_NONE) {
+            auto* state = xcb_get_property_reply(
+                connection_, xcb_get_property(connection_, 0, window, wmState, XCB_ATOM_ANY, 0, 0), nullptr);
+            const bool managed = state != nullptr && state->type != XCB_ATOM_NONE;
+            std::free(state);
+            if (managed) return window;
+        }
+        outermost = window;
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+        if (tree == nullptr) break;
+        window = tree->parent;
+        std::free(tree);
+    }
+    return outermost;
+}
+
 uint32_t X11Window::atom(const char* name) {
     auto* reply = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     const uint32_t a = reply ? reply->atom : static_cast<uint32_t>(XCB_ATOM_NONE);

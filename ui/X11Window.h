@@ -76,6 +76,9 @@ public:
     Clipboard& clipboard() override;
     // The current desktop's work area when the window manager tells it, else the whole screen.
     std::optional<Size> visibleScreenSize() override;
+    // The application window around the embedding: the nearest ancestor the window manager
+    // manages, else the outermost one below the root.
+    uint32_t dialogParentWindow() override;
 
 private:
     X11Window(platform::RunLoop& loop, const X11WindowOptions& options);

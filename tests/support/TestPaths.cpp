@@ -12,5 +12,6 @@ std::string testSynthBundle() { return KEP_BUILD_DIR "/Kep Test Synth.vst3"; }
 std::string brokenBundle() { return KEP_BUILD_DIR "/Kep Broken.vst3"; }
 std::string hostTool() { return KEP_BUILD_DIR "/kep-host"; }
 std::string bundleProbeModule() { return KEP_BUNDLE_PROBE; }
+std::string testPortalTool() { return KEP_TEST_PORTAL; }
 
 } // namespace kep::test

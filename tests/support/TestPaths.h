@@ -16,5 +16,6 @@ std::string testSynthBundle();
 std::string brokenBundle();
 std::string hostTool();
 std::string bundleProbeModule();
+std::string testPortalTool();
 
 } // namespace kep::test

@@ -1,5 +1,5 @@
-// Child programs run from the run loop, the desktop file chooser (with stand-in zenity and
-// kdialog scripts that record their arguments), the scripted chooser and the address opener.
+// Child programs run from the run loop, the desktop file chooser without a portal (with stand-in
+// zenity and kdialog scripts that record their arguments), the scripted chooser and the address opener.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "platform/ManualRunLoop.h"
 #include "platform/PollRunLoop.h"
 #include "ui/ChildProcess.h"
 #include "ui/DesktopFileChooser.h"
+#include "ui/ProgramFileChooser.h"
 #include "ui/ScriptedFileChooser.h"
 #include "ui/UrlOpener.h"
 
@@ -33,11 +35,16 @@ protected:
         fs::create_directories(bin);
         const char* path = std::getenv("PATH");
         savedPath = path ? path : "";
-        // Only the stand-ins: a desktop's own zenity or kdialog must not answer.
+        // Only the stand-ins: a desktop's own zenity or kdialog must not answer, nor its portal.
         ::setenv("PATH", bin.string().c_str(), 1);
+        const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        savedBus = bus ? std::optional<std::string>(bus) : std::nullopt;
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (bin / "no-bus").string()).c_str(), 1);
     }
     void TearDown() override {
         ::setenv("PATH", savedPath.c_str(), 1);
+        if (savedBus) ::setenv("DBUS_SESSION_BUS_ADDRESS", savedBus->c_str(), 1);
+        else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         fs::remove_all(bin);
     }
     // A stand-in program that writes each argument on a line of <name>.args, then prints `output`
@@ -66,6 +73,7 @@ protected:
 
     fs::path bin;
     std::string savedPath;
+    std::optional<std::string> savedBus;
     platform::PollRunLoop loop;
 };
 
@@ -103,7 +111,7 @@ TEST_F(DesktopServicesTest, ChildProgramsReportOutputAndStatusWithoutBlocking) {
 }
 
 TEST_F(DesktopServicesTest, ZenityIsRunWithAnArgumentVectorAndItsAnswerParsed) {
-    DesktopFileChooser chooser(loop);
+    ProgramFileChooser chooser(loop, ProgramFileChooser::Program::zenity);
     struct Case {
         const char* name;
         FileChooserRequest request;
@@ -155,38 +163,58 @@ TEST_F(DesktopServicesTest, ZenityIsRunWithAnArgumentVectorAndItsAnswerParsed) {
             EXPECT_EQ(result->error->code, platform::Error::kUserCancelled) << c.name;
         }
     }
-    // A chooser that fails is an error, not a cancel.
+    // A chooser that fails is not a cancel: the next chooser is tried.
     fake("zenity", "", 5);
     std::optional<FileChooserResult> failed;
     chooser.choose(importPreset, [&](FileChooserResult r) { failed = std::move(r); });
     ASSERT_TRUE(waitFor([&] { return failed.has_value(); }));
-    ASSERT_TRUE(failed->error);
+    EXPECT_TRUE(failed->isUnavailable());
     EXPECT_FALSE(failed->cancelled());
-    EXPECT_EQ(failed->error->code, DesktopFileChooser::kErrorFailed);
     ASSERT_TRUE(waitFor([&] { return chooser.openCount() == 0; }));
 }
 
-TEST_F(DesktopServicesTest, KdialogStandsInWhenZenityIsMissing) {
-    fake("kdialog", "/home/a.json\n/home/b.json\n", 0);
-    DesktopFileChooser chooser(loop);
-    EXPECT_EQ(DesktopFileChooser::availableProgram(), "kdialog");
-    FileChooserRequest request{FileChooserRequest::Mode::openFile, "Import", "/home", "", {{"JSON files", {"*.json"}}}, true, 0};
-    std::optional<FileChooserResult> result;
-    chooser.choose(request, [&](FileChooserResult r) { result = std::move(r); });
-    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
-    EXPECT_EQ(argumentsOf("kdialog"),
-              (std::vector<std::string>{"--title", "Import", "--getopenfilename", "/home", "*.json|JSON files", "--multiple",
-                                        "--separate-output"}));
-    EXPECT_EQ(result->paths, (std::vector<fs::path>{"/home/a.json", "/home/b.json"}));
-}
-
-TEST_F(DesktopServicesTest, WithoutAnyChooserTheRequestFailsClearly) {
-    DesktopFileChooser chooser(loop);
-    std::optional<FileChooserResult> result;
-    chooser.choose({}, [&](FileChooserResult r) { result = std::move(r); });
-    ASSERT_TRUE(waitFor([&] { return result.has_value(); }));
-    ASSERT_TRUE(result->error);
-    EXPECT_EQ(result->error->code, DesktopFileChooser::kErrorNoChooser);
+// Without a portal on the session bus the programs answer, zenity first; one that fails hands the
+// request on, and with none the answer is the one every file control shows as an alert.
+TEST_F(DesktopServicesTest, TheProgramsStandInForTheMissingPortalInTurn) {
+    const FileChooserRequest request{FileChooserRequest::Mode::openFile, "Import", "/home", "", {{"JSON files", {"*.json"}}},
+                                     true, 0};
+    struct Case {
+        const char* name;
+        int zenityStatus;  // -1: not installed
+        int kdialogStatus;
+        std::vector<fs::path> paths;
+        bool cancelled;
+        bool noChooser;
+    } cases[] = {
+        {"zenity answers", 0, 0, {"/home/z.json"}, false, false},
+        {"zenity cancelled", 1, 0, {}, true, false},
+        {"kdialog without zenity", -1, 0, {"/home/a.json", "/home/b.json"}, false, false},
+        {"kdialog after a failing zenity", 5, 0, {"/home/a.json", "/home/b.json"}, false, false},
+        {"nothing installed", -1, -1, {}, false, true},
+        {"both fail", 255, 3, {}, false, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove(bin / "zenity");
+        fs::remove(bin / "kdialog");
+        if (c.zenityStatus >= 0) fake("zenity", "/home/z.json\n", c.zenityStatus);
+        if (c.kdialogStatus >= 0) fake("kdialog", "/home/a.json\n/home/b.json\n", c.kdialogStatus);
+        DesktopFileChooser chooser(loop, [] { return 0x2c00005u; });
+        std::optional<FileChooserResult> result;
+        chooser.choose(request, [&](FileChooserResult r) { result = std::move(r); });
+        ASSERT_TRUE(waitFor([&] { return result.has_value(); })) << c.name;
+        EXPECT_EQ(result->paths, c.paths) << c.name;
+        EXPECT_EQ(result->cancelled(), c.cancelled) << c.name;
+        EXPECT_EQ(result->failed(), c.noChooser) << c.name;
+        if (c.noChooser) {
+            EXPECT_EQ(result->error->code, kNoFileChooser) << c.name;
+            EXPECT_EQ(result->error->message, kNoFileChooserMessage) << c.name;
+        }
+        if (c.name == std::string("kdialog without zenity")) {
+            EXPECT_EQ(argumentsOf("kdialog"),
+                      (std::vector<std::string>{"--title", "Import", "--attach", "46137349", "--getopenfilename", "/home",
+                                                "*.json|JSON files", "--multiple", "--separate-output"}));
+        }
+    }
 }
 
 TEST_F(DesktopServicesTest, AChooserClosedWithItsOwnerCallsNothing) {
@@ -195,7 +223,8 @@ TEST_F(DesktopServicesTest, AChooserClosedWithItsOwnerCallsNothing) {
     {
         DesktopFileChooser chooser(loop);
         chooser.choose({}, [&](FileChooserResult) { called = true; });
-        EXPECT_EQ(chooser.openCount(), 1u);
+        // The portal is tried first, then zenity opens and stays open.
+        ASSERT_TRUE(waitFor([&] { return fs::exists(bin / "zenity.args"); }));
         loop.runFor(0.1);
     }
     loop.runFor(0.1);
