@@ -236,6 +236,21 @@ private:
 
 } // namespace
 
+bool isReadableAudioFileName(std::string_view name) {
+    static constexpr std::string_view kExtensions[] = {"wav", "aif", "aiff", "aifc", "caf", "flac",
+                                                       "ogg", "oga", "mp3", "m4a", "mp4", "aac"};
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    for (std::string_view known : kExtensions) {
+        if (extension == known) return true;
+    }
+    return false;
+}
+
 DecodedAudio readAudioFile(const std::filesystem::path& path, int64_t maxFrames) {
     const int64_t limit = maxFrames < 0 ? INT64_MAX : maxFrames;
     DecodedAudio out;

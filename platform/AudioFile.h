@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kep::platform {
@@ -43,6 +44,10 @@ private:
 // decoding the rest. Samples that are NaN or infinite in the file are read as 0.
 // Throws AudioFileError; never crashes on damaged or hostile files.
 DecodedAudio readAudioFile(const std::filesystem::path& path, int64_t maxFrames);
+
+// Whether a file name carries the extension of a format readAudioFile reads (any letter case):
+// wav, aif, aiff, aifc, caf, flac, ogg, oga, mp3, m4a, mp4, aac. Lists of files to import show these.
+bool isReadableAudioFileName(std::string_view name);
 
 // High-quality conversion of one channel; the result has round(n * toRate / fromRate) samples.
 // Empty for rates that are not positive and finite, a ratio beyond 1:256, or when the converter

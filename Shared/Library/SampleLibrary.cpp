@@ -1,7 +1,6 @@
 #include "Shared/Library/SampleLibrary.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <system_error>
 
@@ -30,18 +29,6 @@ namespace {
 // A mono 16-bit WAV of 30 s at the highest rate we accept is about 23 MB; larger files are read
 // through the decoder, which stops after 30 s.
 constexpr uint64_t kMaxWholeWavBytes = uint64_t(64) << 20;
-
-bool isAudioFileName(std::string_view name) {
-    static constexpr std::array<std::string_view, 10> kExtensions{"wav", "aif", "aiff", "aifc", "caf",
-                                                                   "mp3", "m4a", "mp4", "aac",  "flac"};
-    const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    std::string extension(name.substr(dot + 1));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
-}
 
 std::string joinedPath(std::span<const std::string> components, std::string_view name) {
     std::string path;
@@ -133,7 +120,7 @@ std::optional<std::vector<LoadDialogFileEntry>> SampleLibrary::listFolder(const 
             entry.sizeBytes = folderByteSize(item.path);
             folders.push_back(std::move(entry));
         } else if ((item.kind == FolderItem::Kind::regularFile || item.kind == FolderItem::Kind::unknown) &&
-                   isAudioFileName(item.name)) {
+                   platform::isReadableAudioFileName(item.name)) {
             entry.sizeBytes = item.sizeBytes.value_or(0);
             files.emplace_back(std::move(entry), item.modified.value_or(Time::min()));
         }

@@ -100,7 +100,8 @@ TEST_F(SampleLibraryTest, ListsOneLevelOfFoldersAndAudioFiles) {
     writeBytes(base / "drums.wav" / "kick.wav", std::vector<uint8_t>(3000, 1));
     writeBytes(base / "drums.wav" / "deep" / "snare.aif", std::vector<uint8_t>(500, 1));
     writeBytes(base / "drums.wav" / ".hidden.wav", std::vector<uint8_t>(9999, 1));
-    for (const char* name : {"KICK.WAV", "loop.Flac", "take10.wav", "take2.wav", "notes.txt", "noextension", ".hidden.wav"}) {
+    for (const char* name : {"KICK.WAV", "loop.Flac", "pad.ogg", "take10.wav", "take2.wav", "notes.txt", "noextension",
+                             ".hidden.wav"}) {
         writeBytes(base / name, std::vector<uint8_t>(10, 1));
     }
     writeText(base / "bad\nname.wav", "x");
@@ -108,7 +109,8 @@ TEST_F(SampleLibraryTest, ListsOneLevelOfFoldersAndAudioFiles) {
     fs::create_directory_symlink(env.outside("other"), base / "linked");
 
     const auto entries = library.listFolder(base, {}, false);
-    EXPECT_EQ(names(entries), (std::vector<std::string>{"drums.wav", "KICK.WAV", "loop.Flac", "take2.wav", "take10.wav"}));
+    EXPECT_EQ(names(entries),
+              (std::vector<std::string>{"drums.wav", "KICK.WAV", "loop.Flac", "pad.ogg", "take2.wav", "take10.wav"}));
     ASSERT_TRUE(entries);
     EXPECT_EQ((*entries)[0], (LoadDialogFileEntry{"drums.wav", "drums.wav", true, 3500, true}));
     EXPECT_EQ((*entries)[1], (LoadDialogFileEntry{"KICK.WAV", "KICK.WAV", false, 10, true}));

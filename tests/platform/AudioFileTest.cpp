@@ -132,6 +132,7 @@ TEST_P(AudioFileFormats, DecodesWhatWasWritten) {
         GTEST_SKIP() << "this libsndfile cannot write MP3";
     }
     ASSERT_TRUE(written);
+    EXPECT_TRUE(isReadableAudioFileName(path.filename().string())) << "lists of files to import show it";
 
     const auto audio = readAudioFile(path, -1);
     EXPECT_EQ(audio.sampleRate, kRate);
