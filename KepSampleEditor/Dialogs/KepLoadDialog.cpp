@@ -9,7 +9,7 @@
 #include "KepSampleEditor/Window/KepAppView.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "ui/Canvas.h"
-#include "ui/DesktopFileChooser.h"
+#include "ui/FileChooser.h"
 #include "ui/TextLayout.h"
 
 namespace kep {
@@ -64,23 +64,21 @@ void KepLoadDialog::presentFolderPicker() {
   if (isFolderPickerPresented_) return;
   // The window's chooser (the editor's, or a test's) unless this dialog was given its own.
   if (!chooser_) chooser_ = environment(KepFileChooserKey);
-  if (!chooser_) {
-    platform::RunLoop* loop = runLoop();
-    if (!loop) return;  // not on screen
-    chooser_ = std::make_shared<ui::DesktopFileChooser>(*loop);
-  }
   isFolderPickerPresented_ = true;
   ui::FileChooserRequest request;
   request.mode = ui::FileChooserRequest::Mode::openFolder;
-  request.title = "Add folder";
+  request.title = "Add a sample folder";
   request.parentWindow = environment(KepHostWindowKey);
-  std::weak_ptr<bool> alive = alive_;
-  chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
+  auto finish = [this, alive = std::weak_ptr<bool>(alive_)](ui::FileChooserResult result) {
     if (alive.expired() || !*alive.lock()) return;
     isFolderPickerPresented_ = false;
+    // Shown over the load dialog, which stays open beneath it.
+    if (result.failed()) store_.dialog.set(DialogRequest::alert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage));
     if (!result.succeeded() || result.paths.empty()) return;
     store_.addLoadDialogFolder(result.paths.front());
-  });
+  };
+  if (chooser_) chooser_->choose(request, std::move(finish));
+  else finish(ui::FileChooserResult::noChooser());
 }
 
 void KepLoadDialog::layout() {

@@ -21,7 +21,7 @@ class FileChooser;
 
 // The sample load dialog's panel: "LOAD SAMPLE n", the audition monitor bar while the audition
 // switch is on, the close button, and the folder and file columns. The folder chooser of ADD is
-// the given chooser, or the desktop's when none is given.
+// the given chooser, or the window's when none is given.
 class KepLoadDialog : public KepFileDialogPanel {
 public:
   KepLoadDialog(SampleStore& store, std::shared_ptr<ui::FileChooser> chooser = nullptr);

@@ -1,8 +1,11 @@
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
 
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
+#include "KepSampleEditor/Window/KepAppView.h"
 #include "platform/RunLoop.h"
+#include "ui/DesktopFileChooser.h"
 #include "ui/RootView.h"
+#include "ui/ViewHost.h"
 
 namespace kep::vst3 {
 
@@ -20,12 +23,25 @@ void KepVst3HostingView::shutDown() {
     // The window's views go before the stores they show.
     setRootView(nullptr);
     holder_.reset();
+    // Open choosers close with the editor, before the window's loop goes.
+    if (chooser_) {
+        clearEnvironment(KepFileChooserKey);
+        chooser_.reset();
+    }
 }
 
 void KepVst3HostingView::attachedToRoot() {
     if (holder_ || shutDown_) return;
     platform::RunLoop* loop = runLoop();
     if (loop == nullptr) return;
+    if (!environment(KepFileChooserKey)) {
+        chooser_ = std::make_shared<ui::DesktopFileChooser>(*loop, [weak = ui::ViewRef(this)]() -> uint32_t {
+            const ui::View* view = weak.get();
+            const ui::RootView* window = view != nullptr ? view->root() : nullptr;
+            return window != nullptr && window->host() != nullptr ? window->host()->dialogParentWindow() : 0;
+        });
+        setEnvironment(KepFileChooserKey, chooser_);
+    }
     holder_ = KepVst3EditorHolder::create(hooks_, *loop, defaults_);
     holder_->start(this);
 }

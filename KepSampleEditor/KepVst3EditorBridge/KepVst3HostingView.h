@@ -2,7 +2,8 @@
 // The editor's view as the plug-in shell holds it: it owns the editor holder, carries the root
 // view of the sampler window, takes keyboard focus on a click (unless a text field inside it has
 // it) and hands keys to the holder first. The holder starts once the view is attached to a window
-// root, since the stores and timers need that window's run loop.
+// root, since the stores and timers need that window's run loop. It also makes the window's one
+// file chooser, kept above the host's window, unless one is given.
 
 #include <memory>
 
@@ -11,6 +12,9 @@
 
 namespace kep::platform {
 class UserDefaults;
+}
+namespace kep::ui {
+class FileChooser;
 }
 
 namespace kep::vst3 {
@@ -44,6 +48,7 @@ private:
     KepVst3EngineHooks hooks_;
     platform::UserDefaults* defaults_;
     std::shared_ptr<KepVst3EditorHolder> holder_;
+    std::shared_ptr<ui::FileChooser> chooser_;
     ui::View* rootView_ = nullptr;
     bool shutDown_ = false;
 };

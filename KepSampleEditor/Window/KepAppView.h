@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kep {
@@ -18,8 +19,8 @@ namespace kep {
 class SampleStore;
 class KepTopBar;
 
-// The file chooser the sampler canvas opens its panels with; the editor sets it (tests set a
-// scripted one). Without one the canvas uses the desktop's chooser.
+// The file chooser the sampler window opens its panels with: the editor sets the desktop's (tests
+// set a scripted one). Without one every panel says that no chooser could be shown.
 inline const ui::EnvironmentKey<std::shared_ptr<ui::FileChooser>> KepFileChooserKey{nullptr};
 // The X11 window of the plug-in, which file choosers stay above (0: none known).
 inline const ui::EnvironmentKey<uint32_t> KepHostWindowKey{0};
@@ -51,8 +52,8 @@ public:
     bool themeFilePanelActive = false;
   };
   const PanelState& panelState() const { return panels_; }
-  void presentOpenPanel(bool folders, std::vector<ui::FileFilter> filters, bool PanelState::*activeFlag,
-                        std::function<void(const FilePickerResult&)> completion);
+  void presentOpenPanel(bool folders, std::string title, std::vector<ui::FileFilter> filters,
+                        bool PanelState::*activeFlag, std::function<void(const FilePickerResult&)> completion);
   enum class SaveKind { presetExport, slotSample };
   void presentSavePanel(SaveKind kind, const std::filesystem::path& tempFile);
 
@@ -74,14 +75,12 @@ private:
 
   void observePanelFlags();
   void refreshOverlay();
-  ui::FileChooser& chooser();
 
   SampleStore& store_;
   KepTopBar* topBar_ = nullptr;
   ui::View* overlay_ = nullptr;
   std::vector<ui::View*> groups_;
   PanelState panels_;
-  std::shared_ptr<ui::FileChooser> ownChooser_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<platform::Subscription> subscriptions_;
 };

@@ -2,9 +2,7 @@
 #include "KepSampleEditor/Window/KepAppView.h"
 
 #include "Shared/SampleStore/SampleStore.h"
-#include "ui/DesktopFileChooser.h"
 #include "ui/RootView.h"
-
 
 namespace kep {
 namespace {
@@ -15,15 +13,6 @@ const std::vector<ui::FileFilter>& jsonFilter() {
 }
 
 }  // namespace
-
-ui::FileChooser& KepAppView::chooser() {
-  if (const auto& shared = environment(KepFileChooserKey)) return *shared;
-  if (!ownChooser_) {
-    platform::RunLoop* loop = runLoop();
-    ownChooser_ = std::make_shared<ui::DesktopFileChooser>(*loop);
-  }
-  return *ownChooser_;
-}
 
 void KepAppView::observePanelFlags() {
   auto onRaise = [this](platform::Observable<bool>& flag, std::function<void()> present) {
@@ -36,62 +25,62 @@ void KepAppView::observePanelFlags() {
     if (const auto& temp = store_.slotSampleSaveTempURL()) presentSavePanel(SaveKind::slotSample, *temp);
   });
   onRaise(s.isExportFolderPickerPresented, [this] {
-    presentOpenPanel(true, {}, &PanelState::exportFolderPanelActive,
+    presentOpenPanel(true, "Export all presets", {}, &PanelState::exportFolderPanelActive,
                      [this](const FilePickerResult& r) { store_.finishExportAll(r); });
   });
   onRaise(s.isPresetExportPickerPresented, [this] {
     if (const auto& temp = store_.presetExportTempURL()) presentSavePanel(SaveKind::presetExport, *temp);
   });
   onRaise(s.isImportAllFolderPickerPresented, [this] {
-    presentOpenPanel(true, {}, &PanelState::importAllFolderPanelActive,
+    presentOpenPanel(true, "Import all presets", {}, &PanelState::importAllFolderPanelActive,
                      [this](const FilePickerResult& r) { store_.finishImportAll(r); });
   });
   onRaise(s.isImportOnePresetPickerPresented, [this] {
-    presentOpenPanel(false, jsonFilter(), &PanelState::importOnePresetPanelActive,
+    presentOpenPanel(false, "Import one preset", jsonFilter(), &PanelState::importOnePresetPanelActive,
                      [this](const FilePickerResult& r) { store_.finishImportOne(r); });
   });
   onRaise(s.isThemeFilePickerPresented, [this] {
-    presentOpenPanel(false, jsonFilter(), &PanelState::themeFilePanelActive,
+    presentOpenPanel(false, "Add theme", jsonFilter(), &PanelState::themeFilePanelActive,
                      [this](const FilePickerResult& r) { store_.importThemeFile(r); });
   });
 }
 
-void KepAppView::presentOpenPanel(bool folders, std::vector<ui::FileFilter> filters, bool PanelState::*activeFlag,
-                                  std::function<void(const FilePickerResult&)> completion) {
+void KepAppView::presentOpenPanel(bool folders, std::string title, std::vector<ui::FileFilter> filters,
+                                  bool PanelState::*activeFlag, std::function<void(const FilePickerResult&)> completion) {
   if (panels_.*activeFlag) return;
-  if (!runLoop() && !environment(KepFileChooserKey)) return;  // not on screen: no panel can open
   panels_.*activeFlag = true;
   ui::FileChooserRequest request;
   request.mode = folders ? ui::FileChooserRequest::Mode::openFolder : ui::FileChooserRequest::Mode::openFile;
+  request.title = std::move(title);
   request.filters = std::move(filters);
   request.parentWindow = environment(KepHostWindowKey);
-  chooser().choose(request, [this, weak = std::weak_ptr<bool>(alive_), activeFlag,
-                             completion = std::move(completion)](ui::FileChooserResult result) {
+  auto finish = [this, weak = std::weak_ptr<bool>(alive_), activeFlag,
+                 completion = std::move(completion)](ui::FileChooserResult result) {
     if (!weak.lock()) return;
-    FilePickerResult outcome;
     if (result.succeeded() && !result.paths.empty()) {
-      outcome = FilePickerResult::success(result.paths);
-    } else if (result.error && !result.error->isCancelled()) {
-      outcome = FilePickerResult::failure(*result.error);  // no chooser could be shown
+      completion(FilePickerResult::success(result.paths));
     } else {
-      outcome = FilePickerResult::failure(platform::Error::cancelled());
+      // The store's request ends as a cancel; a chooser that could not be shown is said once, here.
+      completion(FilePickerResult::failure(platform::Error::cancelled()));
+      if (result.failed()) store_.dialog.set(DialogRequest::alert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage));
     }
-    completion(outcome);
     panels_.*activeFlag = false;
-  });
+  };
+  if (const auto& chooser = environment(KepFileChooserKey)) chooser->choose(request, std::move(finish));
+  else finish(ui::FileChooserResult::noChooser());
 }
 
 void KepAppView::presentSavePanel(SaveKind kind, const std::filesystem::path& tempFile) {
   bool PanelState::*activeFlag =
       kind == SaveKind::presetExport ? &PanelState::presetExportPanelActive : &PanelState::slotSampleSavePanelActive;
   if (panels_.*activeFlag) return;
-  if (!runLoop() && !environment(KepFileChooserKey)) return;
   panels_.*activeFlag = true;
   ui::FileChooserRequest request;
   request.mode = ui::FileChooserRequest::Mode::saveFile;
+  request.title = kind == SaveKind::presetExport ? "Export preset" : "Save sample";
   request.proposedName = tempFile.filename().string();
   request.parentWindow = environment(KepHostWindowKey);
-  chooser().choose(request, [this, weak = std::weak_ptr<bool>(alive_), kind, activeFlag](ui::FileChooserResult result) {
+  auto finish = [this, weak = std::weak_ptr<bool>(alive_), kind, activeFlag](ui::FileChooserResult result) {
     if (!weak.lock()) return;
     const bool preset = kind == SaveKind::presetExport;
     if (result.succeeded() && !result.paths.empty()) {
@@ -99,13 +88,16 @@ void KepAppView::presentSavePanel(SaveKind kind, const std::filesystem::path& te
       if (preset) store_.placePresetExport(result.paths.front());
       else store_.placeSlotSampleSave(result.paths.front());
     } else {
-      const FilePickerResult failure = FilePickerResult::failure(
-          result.error && !result.error->isCancelled() ? *result.error : platform::Error::cancelled());
-      if (preset) store_.finishPresetExport(failure);
-      else store_.finishSlotSampleSave(failure);
+      // A cancel to the store, which removes its temporary file; no chooser at all is said here.
+      const FilePickerResult cancelled = FilePickerResult::failure(platform::Error::cancelled());
+      if (preset) store_.finishPresetExport(cancelled);
+      else store_.finishSlotSampleSave(cancelled);
+      if (result.failed()) store_.dialog.set(DialogRequest::alert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage));
     }
     panels_.*activeFlag = false;
-  });
+  };
+  if (const auto& chooser = environment(KepFileChooserKey)) chooser->choose(request, std::move(finish));
+  else finish(ui::FileChooserResult::noChooser());
 }
 
 }  // namespace kep

@@ -1,7 +1,7 @@
 #pragma once
 // Plug-in instances with their editors open as a host opens them: an engine behind the shell's
 // hook table, the editor's hosting view (holder, stores and the root view it builds) in a window
-// of its own, and a scripted file chooser in place of the desktop's. Helpers click what a user
+// of its own, and a scripted file chooser in place of the desktop's (unless a test asks for that). Helpers click what a user
 // clicks, found by the views' identifiers.
 
 #include <gtest/gtest.h>
@@ -134,9 +134,11 @@ protected:
         return {blob.begin(), blob.end()};
     }
     void openEditor(EditorInstance& instance) {
-        instance.chooser = std::make_shared<ui::ScriptedFileChooser>(loop);
         auto view = std::make_unique<vst3::KepVst3HostingView>(instance.hooks, &defaults);
-        view->setEnvironment(KepFileChooserKey, std::shared_ptr<ui::FileChooser>(instance.chooser));
+        if (scriptedChooser) {
+            instance.chooser = std::make_shared<ui::ScriptedFileChooser>(loop);
+            view->setEnvironment(KepFileChooserKey, std::shared_ptr<ui::FileChooser>(instance.chooser));
+        }
         instance.hosting = view.get();
         instance.window->root().setContentView(std::move(view));
         settle();
@@ -184,6 +186,8 @@ protected:
 
     ScopedStorage storage;
     platform::ManualRunLoop loop;
+    // False: editors open with the desktop's chooser, as the plug-in opens them.
+    bool scriptedChooser = true;
     platform::UserDefaults defaults{std::filesystem::path()};
     std::filesystem::path outside_;
     std::optional<std::string> oldTmp_;

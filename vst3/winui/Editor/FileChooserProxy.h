@@ -1,8 +1,7 @@
 #pragma once
 // The file chooser the editor's document and file code holds for its whole life: it passes each
 // request to the chooser of the open window (or one a test put in), asking the provider for one
-// when it has none. Without one the request is dropped and its answer never comes, as for a
-// chooser that was closed.
+// when it has none. Without one the request is answered at once as one no chooser could show.
 
 #include <functional>
 

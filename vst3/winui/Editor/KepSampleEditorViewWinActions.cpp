@@ -10,6 +10,7 @@
 
 #include "ui/DesktopFileChooser.h"
 #include "ui/UrlOpener.h"
+#include "ui/ViewHost.h"
 #include "vst3/winui/Dialogs/WaveformDialog.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWinDialogActions.h"
 
@@ -81,7 +82,11 @@ ui::FileChooser* KepSampleEditorViewWin::EnsureFileChooser() {
     DialogActions& a = *dialogActions_;
     if (a.injectedChooser != nullptr) return a.injectedChooser;
     if (!a.desktopChooser && window_) {
-        a.desktopChooser = std::make_unique<ui::DesktopFileChooser>(window_->runLoop());
+        // Choosers stay above the host's window around the editor.
+        a.desktopChooser = std::make_unique<ui::DesktopFileChooser>(window_->runLoop(), [this]() -> uint32_t {
+            ui::ViewHost* host = window_ ? window_->root().host() : nullptr;
+            return host != nullptr ? host->dialogParentWindow() : 0;
+        });
         chooserProxy_.setTarget(a.desktopChooser.get());
     }
     return a.desktopChooser.get();

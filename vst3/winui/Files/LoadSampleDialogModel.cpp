@@ -171,7 +171,9 @@ void LoadSampleDialogModel::AddSampleFolder() {
     request.title = "Add sample folder";
     std::weak_ptr<int> alive = alive_;
     chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
-        if (alive.expired() || !result.succeeded() || result.paths.empty()) return;
+        if (alive.expired()) return;
+        if (result.failed() && dialogs_ != nullptr) dialogs_->ShowAlert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage);
+        if (!result.succeeded() || result.paths.empty()) return;
         AddSampleFolderPath(result.paths.front());
     });
 }

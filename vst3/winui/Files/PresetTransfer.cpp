@@ -66,6 +66,11 @@ void PresetTransfer::alert(const std::string& title, const std::string& message)
     if (dialogs_ != nullptr) dialogs_->ShowAlert(title, message);
 }
 
+bool PresetTransfer::chosen(const ui::FileChooserResult& result) {
+    if (result.failed()) alert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage);
+    return result.succeeded() && !result.paths.empty();
+}
+
 void PresetTransfer::ShowPresetFileMenu(const ui::Rect& anchor) {
     if (menu_ == nullptr) return;
     actionIds.clear();
@@ -112,7 +117,7 @@ void PresetTransfer::ExportCurrentPreset() {
     // The preset is taken now: the chooser answers later, after further edits perhaps.
     std::weak_ptr<int> alive = alive_;
     chooser_->choose(request, [this, alive, text = model_.SerializePresetJson(false)](ui::FileChooserResult result) {
-        if (!alive.expired() && result.succeeded() && !result.paths.empty()) writePresetText(result.paths.front(), text);
+        if (!alive.expired() && chosen(result)) writePresetText(result.paths.front(), text);
     });
 }
 
@@ -129,7 +134,7 @@ void PresetTransfer::ExportAllPresets() {
     request.title = "Export all presets";
     std::weak_ptr<int> alive = alive_;
     chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
-        if (!alive.expired() && result.succeeded() && !result.paths.empty()) ExportAllPresetsTo(result.paths.front());
+        if (!alive.expired() && chosen(result)) ExportAllPresetsTo(result.paths.front());
     });
 }
 
@@ -220,7 +225,7 @@ void PresetTransfer::ImportOnePreset() {
     request.filters.push_back(kPresetFilter);
     std::weak_ptr<int> alive = alive_;
     chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
-        if (!alive.expired() && result.succeeded() && !result.paths.empty()) ImportOnePresetFrom(result.paths.front());
+        if (!alive.expired() && chosen(result)) ImportOnePresetFrom(result.paths.front());
     });
 }
 
@@ -335,8 +340,7 @@ void PresetTransfer::ImportAllDestinationChosen(const std::string& typed) {
     request.title = "Import all presets";
     std::weak_ptr<int> alive = alive_;
     chooser_->choose(request, [this, alive, name](ui::FileChooserResult result) {
-        if (!alive.expired() && result.succeeded() && !result.paths.empty())
-            ImportAllPresetsFromFolder(result.paths.front(), name);
+        if (!alive.expired() && chosen(result)) ImportAllPresetsFromFolder(result.paths.front(), name);
     });
 }
 

@@ -19,6 +19,7 @@
 
 namespace kep::ui {
 class FileChooser;
+struct FileChooserResult;
 }
 
 namespace kep::vst3::winui {
@@ -83,6 +84,8 @@ private:
     bool canChoose() const;
     void writePresetText(const std::filesystem::path& file, const std::string& text);
     void alert(const std::string& title, const std::string& message);
+    // Whether the chooser gave a path; one that could not be shown is said in an alert.
+    bool chosen(const ui::FileChooserResult& result);
 
     EditorModel& model_;
     PresetLibrary& library_;

@@ -123,7 +123,9 @@ void SampleExport::chooseWavTarget(const char* title, std::vector<uint8_t> bytes
     request.filters.push_back(kWavFilter);
     std::weak_ptr<int> alive = alive_;
     chooser_->choose(request, [this, alive, title, bytes = std::move(bytes)](ui::FileChooserResult result) {
-        if (!alive.expired() && result.succeeded() && !result.paths.empty()) writeWav(title, result.paths.front(), bytes);
+        if (alive.expired()) return;
+        if (result.failed() && dialogs_ != nullptr) dialogs_->ShowAlert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage);
+        if (result.succeeded() && !result.paths.empty()) writeWav(title, result.paths.front(), bytes);
     });
 }
 
