@@ -39,8 +39,8 @@ inline constexpr int kNoFileChooser = 2;
 // What every file control shows when no chooser could be shown.
 inline constexpr const char* kNoFileChooserTitle = "No file chooser";
 inline constexpr const char* kNoFileChooserMessage =
-    "No file chooser could be opened. Install xdg-desktop-portal with the backend of your desktop "
-    "(xdg-desktop-portal-gtk or xdg-desktop-portal-kde), or zenity, or kdialog.";
+    "No file chooser could be opened. Install xdg-desktop-portal with the portal backend of your "
+    "desktop, or zenity, or kdialog.";
 
 struct FileChooserResult {
     std::vector<std::filesystem::path> paths;  // never empty on success

@@ -12,7 +12,8 @@ extern char** environ;
 
 class ChildProcess {
 public:
-    // Output and errors of the child come through one pipe; extraEnvironment adds "NAME=value" entries.
+    // Output and errors of the child come through one pipe; extraEnvironment adds "NAME=value" entries
+    // (replacing inherited ones of the same names).
     ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment = {},
                  bool captureOutput = true) {
         int fds[2] = {-1, -1};
@@ -25,7 +26,14 @@ public:
             posix_spawn_file_actions_addclose(&actions, fds[1]);
         }
         std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+        for (char** e = environ; *e != nullptr; ++e) {
+            // An extra entry replaces the inherited one of its name.
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const auto& extra : extraEnvironment) replaced = replaced || extra.rfind(name, 0) == 0;
+            if (!replaced) env.push_back(entry);
+        }
         for (const auto& extra : extraEnvironment) env.push_back(extra);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
