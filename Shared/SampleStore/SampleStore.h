@@ -502,7 +502,8 @@ public:
     void promptCleanUpRecordings();
     void purgeRecordings();
     void removeLoadDialogFolder(const std::string& folderID);
-    // The folder picker's choice: bookmarked, then shown.
+    // The folder picker's choice: bookmarked, then shown. A choice that is no folder (a chooser may
+    // hand back a typed path that does not exist) is refused with an alert.
     void addLoadDialogFolder(const std::filesystem::path& folder);
     // "From My Presets": Home and the user folders, a folder's presets, or a preset's slot samples.
     std::vector<LoadDialogFileEntry> presetsFolderEntries(const std::vector<std::string>& components);

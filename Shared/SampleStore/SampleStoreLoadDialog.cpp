@@ -446,7 +446,10 @@ void SampleStore::removeLoadDialogFolder(const std::string& folderID) {
 void SampleStore::addLoadDialogFolder(const std::filesystem::path& folder) {
     if (!hostedAddBookmarkedFolder) return;
     const auto added = hostedAddBookmarkedFolder(folder);
-    if (!added) return;
+    if (!added) {
+        showAlert("Add a sample folder", "\"" + folder.filename().string() + "\" is not a folder that can be added.");
+        return;
+    }
     refreshLoadDialogFolders();
     selectLoadDialogFolder(added->id);
 }

@@ -509,8 +509,11 @@ TEST_F(SampleStoreLoadDialogTest, AnAddedFolderIsShownAtOnce) {
     EXPECT_EQ(store.loadDialogFolderID(), "B-Loops");
     EXPECT_EQ(store.loadDialogFiles(), std::vector<LoadDialogFileEntry>{file("x.wav")});
 
-    store.addLoadDialogFolder(env.base() / "missing");  // no bookmark made: nothing changes
+    store.addLoadDialogFolder(env.base() / "missing");  // no bookmark made: nothing changes but the alert
     EXPECT_EQ(store.loadDialogFolderID(), "B-Loops");
+    ASSERT_TRUE(store.dialog());
+    EXPECT_EQ(store.dialog()->title, "Add a sample folder");
+    EXPECT_EQ(store.dialog()->message, "\"missing\" is not a folder that can be added.");
 }
 
 // ---------------------------------------------------------------- From My Presets
