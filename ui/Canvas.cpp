@@ -168,9 +168,35 @@ bool Canvas::clipKeepsWhole(const Rect& deviceRect) const {
     return whole;
 }
 
+namespace {
+
+// A path's elements as a mask key: kinds and the points they use.
+std::string pathKey(const Path& p) {
+    std::string key;
+    key.reserve(1 + p.elements().size() * (sizeof(Path::Element::Kind) + 3 * sizeof(Point)));
+    key += 'p';
+    for (const Path::Element& e : p.elements()) {
+        appendBytes(key, e.kind);
+        const int points = e.kind == Path::Element::Kind::cubic ? 3 : e.kind == Path::Element::Kind::close ? 0 : 1;
+        for (int i = 0; i < points; ++i) {
+            appendBytes(key, e.points[i].x);
+            appendBytes(key, e.points[i].y);
+        }
+    }
+    return key;
+}
+
+} // namespace
+
 bool Canvas::paintThroughMask(const Path& p, const Paint& paint, const StrokeStyle* stroke, FillRule rule,
                               bool clipToShape) {
-    if (p.isEmpty() || cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER) return false;
+    if (p.isEmpty()) return false;
+    return paintThroughMask(pathKey(p), [&p]() -> const Path& { return p; }, paint, stroke, rule, clipToShape);
+}
+
+bool Canvas::paintThroughMask(std::string_view shapeKey, const std::function<const Path&()>& shape, const Paint& paint,
+                              const StrokeStyle* stroke, FillRule rule, bool clipToShape) {
+    if (cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER) return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
     if (!std::isfinite(m.x0) || !std::isfinite(m.y0) || std::fabs(m.x0) > 1e6 || std::fabs(m.y0) > 1e6) return false;
@@ -185,7 +211,7 @@ bool Canvas::paintThroughMask(const Path& p, const Paint& paint, const StrokeSty
     local.y0 = steppedY - anchorY;
 
     std::string key;
-    key.reserve(96 + p.elements().size() * sizeof(Path::Element));
+    key.reserve(96 + shapeKey.size());
     key += stroke ? (clipToShape ? 'i' : 's') : (rule == FillRule::evenOdd ? 'e' : 'f');
     for (const double v : {local.xx, local.yx, local.xy, local.yy, local.x0, local.y0, cairo_get_tolerance(cr_)}) {
         appendBytes(key, v);
@@ -200,18 +226,13 @@ bool Canvas::paintThroughMask(const Path& p, const Paint& paint, const StrokeSty
         for (const double d : stroke->dashes) appendBytes(key, d);
         key += '|';
     }
-    for (const Path::Element& e : p.elements()) {
-        appendBytes(key, e.kind);
-        const int points = e.kind == Path::Element::Kind::cubic ? 3 : e.kind == Path::Element::Kind::close ? 0 : 1;
-        for (int i = 0; i < points; ++i) {
-            appendBytes(key, e.points[i].x);
-            appendBytes(key, e.points[i].y);
-        }
-    }
+    key += shapeKey;
 
     ShapeMaskCache& cache = ShapeMaskCache::shared();
     ShapeMaskCache::Mask mask = cache.find(key);
     if (mask.surface == nullptr) {
+        const Path& p = shape();
+        if (p.isEmpty()) return false;
         // The shape's extent in device pixels from the anchor, with a pixel more for antialiasing.
         cairo_save(cr_);
         cairo_set_matrix(cr_, &local);
@@ -284,6 +305,22 @@ bool Canvas::paintThroughMask(const Path& p, const Paint& paint, const StrokeSty
 
 void Canvas::fill(const Path& p, const Paint& paint, FillRule rule) {
     if (paintThroughMask(p, paint, nullptr, rule, false)) return;
+    p.applyTo(cr_);
+    cairo_set_fill_rule(cr_, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    setSource(paint);
+    cairo_fill(cr_);
+}
+
+void Canvas::fillShape(std::string_view recipe, const std::function<Path()>& build, const Paint& paint, FillRule rule) {
+    std::optional<Path> built;
+    const auto shape = [&]() -> const Path& {
+        if (!built) built = build();
+        return *built;
+    };
+    std::string key = "r";
+    key += recipe;
+    if (paintThroughMask(key, shape, paint, nullptr, rule, false)) return;
+    const Path& p = shape();
     p.applyTo(cr_);
     cairo_set_fill_rule(cr_, rule == FillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     setSource(paint);

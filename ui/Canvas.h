@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -61,6 +62,11 @@ public:
     bool isVisible(const Rect& r) const { return clipBounds().intersects(r); }
 
     void fill(const Path& p, const Paint& paint, FillRule rule = FillRule::nonZero);
+    // Fills the shape that `build` makes, known by `recipe`: a text holding every number the shape
+    // is built from. A shape whose coverage is cached is painted without being built, so a shape of
+    // thousands of elements costs its recipe rather than its elements on every redraw.
+    void fillShape(std::string_view recipe, const std::function<Path()>& build, const Paint& paint,
+                   FillRule rule = FillRule::nonZero);
     void stroke(const Path& p, const Paint& paint, const StrokeStyle& style);
     void fillRect(const Rect& r, const Paint& paint);
     void strokeRect(const Rect& r, const Paint& paint, const StrokeStyle& style);
@@ -128,6 +134,10 @@ private:
     // clipped to the shape itself when asked; false when the shape is not one to paint so (too large,
     // or cut by the clip), and the caller draws it itself.
     bool paintThroughMask(const Path& p, const Paint& paint, const StrokeStyle* stroke, FillRule rule, bool clipToShape);
+    // As above for a shape known by a key (the elements of a path, or a caller's recipe), built by
+    // `shape` only when no mask is cached for it.
+    bool paintThroughMask(std::string_view shapeKey, const std::function<const Path&()>& shape, const Paint& paint,
+                          const StrokeStyle* stroke, FillRule rule, bool clipToShape);
     // Whether the clip leaves a device rectangle's pixels as they are: no clip edge between pixels
     // runs through it.
     bool clipKeepsWhole(const Rect& deviceRect) const;

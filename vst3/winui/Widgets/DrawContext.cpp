@@ -53,6 +53,10 @@ void DrawContext::fillPath(const ui::Path& path, const ui::LinearGradient& gradi
     canvas_.fill(path, g);
 }
 
+void DrawContext::fillShape(std::string_view recipe, const std::function<ui::Path()>& build, const ui::Color& color) {
+    canvas_.fillShape(recipe, build, faded(color));
+}
+
 void DrawContext::strokePath(const ui::Path& path, const ui::Color& color, double lineWidth, ui::LineCap cap,
                              ui::LineJoin join) {
     canvas_.stroke(path, faded(color), ui::StrokeStyle::centered(lineWidth, cap, join));

@@ -3,6 +3,7 @@
 // global alpha that fades every colour drawn, and a current font and font colour for text.
 // Coordinates are content units; the canvas already carries the editor's zoom.
 
+#include <functional>
 #include <string_view>
 
 #include "ui/Canvas.h"
@@ -47,6 +48,8 @@ public:
     void strokeEllipse(const CRect& rect, const ui::Color& color, double lineWidth);
     void fillPath(const ui::Path& path, const ui::Color& color, ui::FillRule rule = ui::FillRule::nonZero);
     void fillPath(const ui::Path& path, const ui::LinearGradient& gradient);
+    // A shape known by a recipe (every number it is built from), built only when not already cached.
+    void fillShape(std::string_view recipe, const std::function<ui::Path()>& build, const ui::Color& color);
     void strokePath(const ui::Path& path, const ui::Color& color, double lineWidth,
                     ui::LineCap cap = ui::LineCap::butt, ui::LineJoin join = ui::LineJoin::miter);
     void drawLine(CPoint from, CPoint to, const ui::Color& color, double lineWidth,

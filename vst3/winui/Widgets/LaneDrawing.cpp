@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "vst3/winui/Widgets/WidgetDrawing.h"
 
@@ -40,11 +42,17 @@ void FillDotPattern(DrawContext& context, const ThemePalette& palette, const CRe
     if (!(rect.getWidth() > 0) || !(rect.getHeight() > 0)) return;
     const ui::Color back = palette.color(PaletteKey::sequencerEventsBg);
     if (back.alpha > 0) context.fillRoundRect(rect, 2, back);
-    ui::Path dots;
-    for (double y = rect.top + 0.65; y <= rect.bottom; y += 3) {
-        for (double x = rect.left + 0.65; x <= rect.right; x += 3) dots.addCircle({x, y}, 0.65);
-    }
-    context.fillPath(dots, colour);
+    // A bar holds a thousand dots: the shape is known by its rectangle, so a redraw paints its
+    // cached coverage without building and comparing every dot.
+    const double edges[4] = {rect.left, rect.top, rect.right, rect.bottom};
+    const std::string_view recipe(reinterpret_cast<const char*>(edges), sizeof edges);
+    context.fillShape(std::string("dots").append(recipe), [&] {
+        ui::Path dots;
+        for (double y = rect.top + 0.65; y <= rect.bottom; y += 3) {
+            for (double x = rect.left + 0.65; x <= rect.right; x += 3) dots.addCircle({x, y}, 0.65);
+        }
+        return dots;
+    }, colour);
 }
 
 } // namespace kep::vst3::winui
