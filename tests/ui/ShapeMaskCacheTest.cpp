@@ -174,6 +174,59 @@ TEST(ShapeMaskCache, MasksAreDrawnWhereTheShapeLies) {
     EXPECT_EQ(ShapeMaskCache::shared().count(), 1u);
 }
 
+// A shape known by a recipe is built only when its mask is not cached, and looks as cairo draws
+// it in every case: found, built, or left to cairo under a clip that cuts pixels.
+TEST(ShapeMaskCache, ShapesKnownByRecipeAreBuiltOnlyWhenNotCached) {
+    const auto dots = [] {
+        Path p;
+        for (double y = 0.65; y <= 20; y += 3) {
+            for (double x = 0.65; x <= 30; x += 3) p.addCircle({x, y}, 0.65);
+        }
+        return p;
+    };
+    const Paint paint = Color{0.3, 0.8, 0.9, 0.45};
+    struct Case {
+        const char* name;
+        std::string recipe;
+        Point at;
+        std::optional<Rect> clip;
+        int buildsAfter;
+    };
+    const Case cases[] = {
+        {"first drawing", "dots", {3.3, 2.2}, std::nullopt, 1},
+        {"whole pixels away", "dots", {3.3 + 40 / 1.1, 2.2 + 30 / 1.1}, std::nullopt, 1},
+        {"another place within the pixel", "dots", {3.5, 60.2}, std::nullopt, 2},
+        {"another recipe", "dots 2", {80.3, 2.2}, std::nullopt, 3},
+        {"a clip that cuts pixels", "dots", {3.3, 80.2}, Rect{10.3, 80.6, 14, 20}, 4},
+    };
+    ShapeMaskCache::shared().clear();
+    Pictures s;
+    Canvas canvas(s.b);
+    int builds = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cairo_save(s.a);
+        cairo_scale(s.a, 1.1, 1.1);
+        if (c.clip) {
+            cairo_rectangle(s.a, c.clip->x, c.clip->y, c.clip->width, c.clip->height);
+            cairo_clip(s.a);
+        }
+        cairo_translate(s.a, c.at.x, c.at.y);
+        drawDirectly(s.a, ShapeCase{c.name, dots(), std::nullopt}, paint);
+        cairo_restore(s.a);
+        Canvas::Scope scope(canvas);
+        canvas.scale(1.1, 1.1);
+        if (c.clip) canvas.clipRect(*c.clip);
+        canvas.translate(c.at.x, c.at.y);
+        canvas.fillShape(c.recipe, [&] {
+            ++builds;
+            return dots();
+        }, paint);
+        EXPECT_EQ(builds, c.buildsAfter);
+        EXPECT_LE(s.maxDifference(), 1);
+    }
+}
+
 TEST(ShapeMaskCache, OneMaskPerPlaceWithinAPixel) {
     ShapeMaskCache::shared().clear();
     Surfaces s;
