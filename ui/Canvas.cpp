@@ -170,9 +170,11 @@ bool Canvas::clipKeepsWhole(const Rect& deviceRect) const {
 
 namespace {
 
-// A path's elements as a mask key: kinds and the points they use.
-std::string pathKey(const Path& p) {
-    std::string key;
+// A path's elements as a mask key: kinds and the points they use. The key is built in a buffer
+// kept from one shape to the next, as the shapes of a redraw are many and most are found.
+const std::string& pathKey(const Path& p) {
+    static std::string key;
+    key.clear();
     key.reserve(1 + p.elements().size() * (sizeof(Path::Element::Kind) + 3 * sizeof(Point)));
     key += 'p';
     for (const Path::Element& e : p.elements()) {
@@ -210,7 +212,8 @@ bool Canvas::paintThroughMask(std::string_view shapeKey, const std::function<con
     local.x0 = steppedX - anchorX;
     local.y0 = steppedY - anchorY;
 
-    std::string key;
+    static std::string key;  // kept from one shape to the next, like the path's key
+    key.clear();
     key.reserve(96 + shapeKey.size());
     key += stroke ? (clipToShape ? 'i' : 's') : (rule == FillRule::evenOdd ? 'e' : 'f');
     for (const double v : {local.xx, local.yx, local.xy, local.yy, local.x0, local.y0, cairo_get_tolerance(cr_)}) {
@@ -290,7 +293,7 @@ bool Canvas::paintThroughMask(std::string_view shapeKey, const std::function<con
         cairo_surface_set_device_offset(surface, 0, 0);
         cairo_surface_flush(surface);
         mask = {surface, static_cast<int>(maskX), static_cast<int>(maskY)};
-        cache.insert(std::move(key), mask);
+        cache.insert(key, mask);
     } else if (!clipKeepsWhole({anchorX + mask.x, anchorY + mask.y, double(cairo_image_surface_get_width(mask.surface)),
                                 double(cairo_image_surface_get_height(mask.surface))})) {
         return false;

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -96,7 +97,13 @@ Path& Path::close() {
     return *this;
 }
 
+void Path::reserveMore(size_t count) {
+    const size_t need = elements_.size() + count;
+    if (elements_.capacity() < need) elements_.reserve(std::max(need, 2 * elements_.capacity()));
+}
+
 Path& Path::addRect(const Rect& r) {
+    reserveMore(5);
     moveTo({r.minX(), r.minY()});
     lineTo({r.maxX(), r.minY()});
     lineTo({r.maxX(), r.maxY()});
@@ -139,6 +146,7 @@ Path& Path::addRoundedRect(const Rect& r, const CornerRadii& radii) {
     const double tl = clampR(radii.topLeft), tr = clampR(radii.topRight);
     const double br = clampR(radii.bottomRight), bl = clampR(radii.bottomLeft);
     constexpr double pi = std::numbers::pi;
+    reserveMore(10);
     moveTo({r.minX() + tl, r.minY()});
     lineTo({r.maxX() - tr, r.minY()});
     if (tr > 0) arc({r.maxX() - tr, r.minY() + tr}, tr, -pi / 2, 0);
@@ -155,6 +163,7 @@ Path& Path::addEllipse(const Rect& r) {
     if (r.isEmpty()) return *this;
     constexpr double k = 0.5522847498307936;
     const double rx = r.width / 2, ry = r.height / 2, cx = r.midX(), cy = r.midY();
+    reserveMore(6);
     moveTo({cx + rx, cy});
     cubicTo({cx + rx, cy + k * ry}, {cx + k * rx, cy + ry}, {cx, cy + ry});
     cubicTo({cx - k * rx, cy + ry}, {cx - rx, cy + k * ry}, {cx - rx, cy});

@@ -75,6 +75,10 @@ public:
     void applyTo(cairo_t* cr) const;
 
 private:
+    // Room for `count` more elements, growing as push_back would: shapes of a few elements are
+    // built on every redraw, and each growth step is an allocation.
+    void reserveMore(size_t count);
+
     std::vector<Element> elements_;
     std::optional<Point> current_;
     std::optional<Point> subpathStart_;

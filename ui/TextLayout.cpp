@@ -312,7 +312,9 @@ std::shared_ptr<const TextLayout> TextLayout::cached(std::string_view text, cons
         cache.index.clear();
         cache.generation = generation;
     }
-    std::string key(text);
+    // Built in a buffer kept from one call to the next: most calls find their layout.
+    static std::string key;
+    key.assign(text);
     auto append = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
     key += '\0';
     key += style.font.family;
@@ -338,7 +340,7 @@ std::shared_ptr<const TextLayout> TextLayout::cached(std::string_view text, cons
     }
     auto layout = std::make_shared<const TextLayout>(text, style, options);
     cache.order.emplace_front(key, layout);
-    cache.index[std::move(key)] = cache.order.begin();
+    cache.index[key] = cache.order.begin();
     if (cache.order.size() > kCapacity) {
         cache.index.erase(cache.order.back().first);
         cache.order.pop_back();

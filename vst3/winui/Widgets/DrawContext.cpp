@@ -27,6 +27,16 @@ void DrawContext::drawString(std::string_view text, const CRect& rect, int align
     layout->draw(canvas_, {x, rect.top + (rect.getHeight() - size.height) / 2});
 }
 
+double DrawContext::drawStringFrom(std::string_view text, double left, double top, double bottom) {
+    if (text.empty()) return 0;
+    // The drawn layout measures what the plain one does: colour takes no room.
+    const auto layout = ui::TextLayout::cached(text, ui::TextStyle{font_, faded(fontColor_)});
+    const ui::Size size = layout->size();
+    const CRect rect{left, top, left + size.width, bottom};
+    layout->draw(canvas_, {rect.left, rect.top + (rect.getHeight() - size.height) / 2});
+    return size.width;
+}
+
 void DrawContext::fillRect(const CRect& rect, const ui::Color& color) {
     canvas_.fillRect(rect.rect(), faded(color));
 }

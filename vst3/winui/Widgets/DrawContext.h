@@ -41,6 +41,8 @@ public:
     // One line in the current font and colour, vertically centred in the rectangle and placed by
     // `align`; text wider than the rectangle runs over its edges instead of being cut.
     void drawString(std::string_view text, const CRect& rect, int align = kCenterText);
+    // As drawString, left-aligned in a rectangle of the text's own width from `left`; returns that width.
+    double drawStringFrom(std::string_view text, double left, double top, double bottom);
 
     void fillRect(const CRect& rect, const ui::Color& color);
     void fillRoundRect(const CRect& rect, double radius, const ui::Color& color);

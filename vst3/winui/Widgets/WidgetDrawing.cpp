@@ -70,11 +70,7 @@ namespace {
 
 void drawTrackedFrom(DrawContext& context, const std::vector<std::string_view>& chars, const CRect& rect, double x,
                      double tracking) {
-    for (std::string_view c : chars) {
-        const double w = context.getStringWidth(c);
-        context.drawString(c, {x, rect.top, x + w, rect.bottom}, kLeftText);
-        x += w + tracking;
-    }
+    for (std::string_view c : chars) x += context.drawStringFrom(c, x, rect.top, rect.bottom) + tracking;
 }
 
 } // namespace
