@@ -136,6 +136,16 @@ struct MixLanes {
     for (int32_t f = 0; f < rendered - i; ++f) out[i + f] += frames[f];
 }
 
+// The samples of four lanes at whole positions. The positions go through memory: four scalar
+// loads of them cost less than taking them out of a register one by one.
+[[gnu::always_inline]] inline V4f gatherAt(const float* d0, const float* d1, const float* d2, const float* d3, V4i at) {
+    alignas(16) int32_t index[4];
+    std::memcpy(index, &at, sizeof index);
+    // Keeps the compiler from turning the loads back into extractions from the register.
+    asm("" : "+m"(index));
+    return V4f{d0[index[0]], d1[index[1]], d2[index[2]], d3[index[3]]};
+}
+
 // The frame loops for the baseline, whose registers hold two doubles: four doubles are two
 // registers of their own (the compiler keeps its generic vectors of four doubles in memory there,
 // which puts a store and a load into every step of a running position).
@@ -180,6 +190,10 @@ struct V4d {
                                                     _mm_cvttpd_epi32(reinterpret_cast<__m128d>(v.high))));
 }
 
+[[gnu::always_inline]] inline V4f gather(const float* d0, const float* d1, const float* d2, const float* d3, V4d v) {
+    return gatherAt(d0, d1, d2, d3, indices(v));
+}
+
 #define KEP_VOICE_TARGET
 #include "engine/VoiceLanesLoops.inc"
 #undef KEP_VOICE_TARGET
@@ -196,7 +210,10 @@ namespace voice_lanes_avx2 {
     return reinterpret_cast<V4f>(_mm256_cvtpd_ps(reinterpret_cast<__m256d>(v)));
 }
 
-[[gnu::always_inline]] KEP_VOICE_AVX2 inline V4i indices(V4d v) { return __builtin_convertvector(v, V4i); }
+[[gnu::always_inline]] KEP_VOICE_AVX2 inline V4f gather(const float* d0, const float* d1, const float* d2, const float* d3,
+                                                        V4d v) {
+    return gatherAt(d0, d1, d2, d3, reinterpret_cast<V4i>(_mm256_cvttpd_epi32(reinterpret_cast<__m256d>(v))));
+}
 
 #define KEP_VOICE_TARGET KEP_VOICE_AVX2
 #include "engine/VoiceLanesLoops.inc"
@@ -220,15 +237,15 @@ void stepGroup(bool avx2, bool envelope, Together& t, float* samples, float* lev
         stepLanes<kPitch, kCrossfade, false>(avx2, t, samples, levels, from, to);
 }
 
-template <bool kSettled, bool kWhole, bool kEnvelope>
+template <bool kSettled, bool kWhole, bool kEnvelope, bool kOnePair>
 void mixFramesIn(bool avx2, MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
     if (avx2)
-        voice_lanes_avx2::mixFrames<kSettled, kWhole, kEnvelope>(m, samples, envelope, frames);
+        voice_lanes_avx2::mixFrames<kSettled, kWhole, kEnvelope, kOnePair>(m, samples, envelope, frames);
     else
-        voice_lanes_baseline::mixFrames<kSettled, kWhole, kEnvelope>(m, samples, envelope, frames);
+        voice_lanes_baseline::mixFrames<kSettled, kWhole, kEnvelope, kOnePair>(m, samples, envelope, frames);
 }
 
-template <bool kEnvelope>
+template <bool kEnvelope, bool kOnePair>
 void mixLanes(bool avx2, MixLanes& m, const float* samples, const float* envelope, int32_t frames) {
     // Settled: one more step of the smoothing would leave every gain where it is.
     const V4i settled = ((m.currentLeft + (m.targetLeft - m.currentLeft) * m.smoothing) == m.currentLeft) &
@@ -239,11 +256,23 @@ void mixLanes(bool avx2, MixLanes& m, const float* samples, const float* envelop
     for (int32_t l = 0; l < kW; ++l)
         whole = whole && (m.left[static_cast<size_t>(l)] == nullptr || m.rendered[l] == frames);
     if (allSettled && whole)
-        mixFramesIn<true, true, kEnvelope>(avx2, m, samples, envelope, frames);
+        mixFramesIn<true, true, kEnvelope, kOnePair>(avx2, m, samples, envelope, frames);
     else if (allSettled)
-        mixFramesIn<true, false, kEnvelope>(avx2, m, samples, envelope, frames);
+        mixFramesIn<true, false, kEnvelope, kOnePair>(avx2, m, samples, envelope, frames);
     else
-        mixFramesIn<false, false, kEnvelope>(avx2, m, samples, envelope, frames);
+        mixFramesIn<false, false, kEnvelope, kOnePair>(avx2, m, samples, envelope, frames);
+}
+
+void mixLanes(bool avx2, bool envelope, MixLanes& m, const float* samples, const float* levels, int32_t frames) {
+    const bool onePair = m.onePair[0] != 0 || m.onePair[1] != 0 || m.onePair[2] != 0 || m.onePair[3] != 0;
+    if (envelope && onePair)
+        mixLanes<true, true>(avx2, m, samples, levels, frames);
+    else if (envelope)
+        mixLanes<true, false>(avx2, m, samples, levels, frames);
+    else if (onePair)
+        mixLanes<false, true>(avx2, m, samples, levels, frames);
+    else
+        mixLanes<false, false>(avx2, m, samples, levels, frames);
 }
 
 } // namespace
@@ -469,10 +498,8 @@ void VoiceLanes::mix(int32_t group, const Lane* lanes, int32_t count) {
         m.right[static_cast<size_t>(l)] = lanes[l].left == lanes[l].right ? nullptr : lanes[l].right;
         longest = std::max(longest, lanes[l].rendered);
     }
-    if (envelopeMoves_[static_cast<size_t>(group)] != 0)
-        mixLanes<true>(voiceLoopsUseAvx2(), m, samples(group), envelope_.data() + offset(group), longest);
-    else
-        mixLanes<false>(voiceLoopsUseAvx2(), m, samples(group), envelope_.data() + offset(group), longest);
+    mixLanes(voiceLoopsUseAvx2(), envelopeMoves_[static_cast<size_t>(group)] != 0, m, samples(group),
+             envelope_.data() + offset(group), longest);
     for (int32_t l = 0; l < count; ++l) {
         SampleVoice& voice = *lanes[l].voice;
         voice.currentLeft = m.currentLeft[l];
