@@ -1110,12 +1110,16 @@ Sampler::LfoRun Sampler::runTrigLfo(SampleVoice& voice, int32_t lane, int32_t fr
             }
             double sine = voice.lfoSine;
             double cosine = voice.lfoCosine;
+            // Local copies, which the stores into the buffer cannot change.
+            const double depth = voice.lfoDepth;
+            const double delay = voice.lfoDelayFrames;
+            const double turnCos = voice.lfoTurnCos;
+            const double turnSin = voice.lfoTurnSin;
             for (int32_t i = firstRead; i < frames; i += 16) {
-                const double fade =
-                    (voice.lfoDelayFrames > 0.0 && t < voice.lfoDelayFrames) ? t / voice.lfoDelayFrames : 1.0;
-                buffer[i] = sine * voice.lfoDepth * fade;
-                const double turned = sine * voice.lfoTurnCos + cosine * voice.lfoTurnSin;
-                cosine = cosine * voice.lfoTurnCos - sine * voice.lfoTurnSin;
+                const double fade = (delay > 0.0 && t < delay) ? t / delay : 1.0;
+                buffer[i] = sine * depth * fade;
+                const double turned = sine * turnCos + cosine * turnSin;
+                cosine = cosine * turnCos - sine * turnSin;
                 sine = turned;
                 t += 16.0;
             }
