@@ -1,14 +1,11 @@
 #include "platform/UserDefaults.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 #include "platform/Json.h"
 #include "platform/StorageFolders.h"
 
@@ -55,30 +52,6 @@ ReadResult readObject(const std::filesystem::path& path, nlohmann::json& out) {
     out = std::move(*parsed);
     return ReadResult::ok;
 }
-
-// Holds an exclusive flock on the lock file beside the defaults file. The data file itself is
-// replaced by rename on every write, so it cannot carry the lock.
-class FileLock {
-public:
-    explicit FileLock(const std::filesystem::path& lockPath) {
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-        }
-    }
-    ~FileLock() {
-        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-    }
-    bool held() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
 
 } // namespace
 
@@ -155,7 +128,8 @@ bool UserDefaults::modify(std::string_view key, const nlohmann::json* value) {
 
     std::error_code ec;
     if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    FileLock fileLock(file_.string() + ".lock");
+    // The defaults file is replaced by rename on every write, so the lock lives in a file beside it.
+    const FileLock fileLock(file_.string() + ".lock", FileLock::Target::lockFile);
     if (!fileLock.held()) return false;
 
     // Re-read under the lock: another process may have written since we last looked.

@@ -5,7 +5,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BundleResources.h"
-#include "platform/FolderLock.h"
+#include "platform/FileLock.h"
 #include "platform/StorageFolders.h"
 #include "platform/Text.h"
 #include "Shared/Library/LibraryFiles.h"
@@ -222,7 +222,7 @@ bool writePresetFile(std::string_view givenName, const PresetFolderName& folderN
     const fs::path target = *folder / (encodePresetFileName(name) + std::string(kJsonExtension));
     // Another instance saving this name in another spelling at the same moment waits here, so that
     // each sees the other's file and the folder ends with one spelling.
-    const platform::FolderLock lock(*folder);
+    const platform::FileLock lock(*folder, platform::FileLock::Target::folder);
     // Found before the write: were the lock not to hold, two saves still could not remove each
     // other's new file.
     std::vector<fs::path> otherSpellings;

@@ -1,7 +1,7 @@
 #include "Shared/Sequencer/SequencerPresetFiles.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/FolderLock.h"
+#include "platform/FileLock.h"
 #include "platform/StorageFolders.h"
 #include "platform/Text.h"
 #include "platform/Utf8.h"
@@ -299,9 +299,9 @@ SequencerFileSaveResult SequencerPresetFiles::save(SequencerFileKind kind, std::
 
     // Another instance saving this name in another spelling at the same moment waits here, so that
     // each sees the other's file and the folder ends with one spelling.
-    std::optional<platform::FolderLock> lock;
+    std::optional<platform::FileLock> lock;
     if (const auto path = folder(kind, true))
-        lock.emplace(*path);
+        lock.emplace(*path, platform::FileLock::Target::folder);
 
     std::vector<std::string> otherSpellings;
     for (const std::string& stored : storedFileNames(kind)) {

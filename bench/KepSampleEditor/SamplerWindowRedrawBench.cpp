@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/PrivateStorage.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
 #include "Shared/SampleStore/SampleStore.h"
@@ -18,7 +19,6 @@
 #include "engine/Engine.h"
 #include "platform/BundleResources.h"
 #include "platform/ManualRunLoop.h"
-#include "platform/Uuid.h"
 #include "tools/demo-state/DemoState.h"
 #include "ui/HeadlessWindow.h"
 #include "vst3/EngineRegistry.h"
@@ -28,24 +28,6 @@
 namespace {
 
 using namespace kep;
-
-// Settings and storage in a folder of the benchmark's own, never the user's.
-class PrivateStorage {
-public:
-    PrivateStorage() : folder_(std::filesystem::temp_directory_path() / ("kep-redraw-bench-" + platform::newUuidString())) {
-        std::filesystem::create_directories(folder_ / "data");
-        std::filesystem::create_directories(folder_ / "config");
-        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    }
-    ~PrivateStorage() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
 
 class SamplerWindow {
 public:
@@ -78,7 +60,7 @@ public:
     }
 
 private:
-    PrivateStorage storage_;
+    bench::PrivateStorage storage_{"kep-redraw-bench-"};
     platform::ManualRunLoop loop_;
     Engine engine_;
     KepVst3EngineHooks hooks_{};

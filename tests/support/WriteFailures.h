@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace kep::test {
 
@@ -40,5 +42,9 @@ private:
     struct rlimit saved_ {};
     void (*savedHandler_)(int) = nullptr;
 };
+
+// Every file and folder below `folder` with its size, sorted: what a test compares before and after
+// an action to show that nothing was written.
+std::vector<std::string> filesBelow(const std::filesystem::path& folder);
 
 } // namespace kep::test

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/PrivateStorage.h"
 #include "engine/Engine.h"
 #include "platform/BundleResources.h"
 #include "platform/ManualRunLoop.h"
-#include "platform/Uuid.h"
 #include "tools/demo-state/DemoState.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/winui/Editor/HeadlessEditorWindow.h"
@@ -24,24 +24,6 @@ namespace {
 
 using namespace kep;
 using vst3::winui::HeadlessEditorWindow;
-
-// Settings and storage in a folder of the benchmark's own, never the user's.
-class PrivateStorage {
-public:
-    PrivateStorage() : folder_(std::filesystem::temp_directory_path() / ("kep-drawn-redraw-bench-" + platform::newUuidString())) {
-        std::filesystem::create_directories(folder_ / "data");
-        std::filesystem::create_directories(folder_ / "config");
-        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
-    }
-    ~PrivateStorage() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-
-private:
-    std::filesystem::path folder_;
-};
 
 class DrawnEditorWindow {
 public:
@@ -87,7 +69,7 @@ public:
     }
 
 private:
-    PrivateStorage storage_;
+    bench::PrivateStorage storage_{"kep-drawn-redraw-bench-"};
     platform::ManualRunLoop loop_;
     Engine engine_;
     vst3::IPtr<vst3::KepSampleEditorViewWin> view_;

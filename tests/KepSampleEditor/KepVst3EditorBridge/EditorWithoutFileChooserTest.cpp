@@ -10,24 +10,12 @@
 #include "EditorWindowFixture.h"
 #include "Shared/SamplePresetJson.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/WriteFailures.h"
 
 namespace kep::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Every file below a folder, with its size: what "nothing was written" compares.
-std::vector<std::string> filesBelow(const fs::path& folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code sizeError;
-        const auto size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
-        files.push_back(fs::relative(it->path(), folder).string() + " " + std::to_string(size));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 class EditorWithoutFileChooser : public EditorWindowTest {
 protected:
@@ -99,7 +87,7 @@ TEST_F(EditorWithoutFileChooser, EveryFileControlSaysSoAndWritesNothing) {
         editor->store().dialog.set(std::nullopt);
         // The control is pressed last; what opening its menu or dialog writes is not its doing.
         for (size_t i = 0; i + 1 < control.clicks.size(); ++i) click(control.clicks[i]);
-        const std::vector<std::string> before = filesBelow(storage.storageRoot());
+        const std::vector<std::string> before = test::filesBelow(storage.storageRoot());
         click(control.clicks.back());
 
         ASSERT_TRUE(waitForDialog());
@@ -118,7 +106,7 @@ TEST_F(EditorWithoutFileChooser, EveryFileControlSaysSoAndWritesNothing) {
         EXPECT_FALSE(s.presetExportTempURL());
         EXPECT_FALSE(s.slotSampleSaveTempURL());
         EXPECT_EQ(temporaryFolders(), std::vector<std::string>{});
-        EXPECT_EQ(filesBelow(storage.storageRoot()), before);
+        EXPECT_EQ(test::filesBelow(storage.storageRoot()), before);
         EXPECT_EQ(namesIn(outside_), (std::vector<std::string>{"bin", "tmp"}));
         if (std::string(control.clicks.back()) == "ADD") {
             EXPECT_TRUE(s.isLoadDialogPresented()) << "the alert shows over the load dialog";

@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/WriteFailures.h"
 #include "ui/FileChooser.h"
 #include "DrawnEditorActionsSupport.h"
 
@@ -20,18 +20,6 @@ namespace kep::vst3::winui {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> filesBelow(const fs::path& folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code sizeError;
-        const auto size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
-        files.push_back(fs::relative(it->path(), folder).string() + " " + std::to_string(size));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 struct FileAction {
     const char* name;
@@ -70,7 +58,7 @@ TEST(DrawnEditorWithoutFileChooser, EveryFileActionSaysSoAndWritesNothing) {
         test::ActionEditor editor;
         editor.view->setFileChooser(nullptr);  // the editor's own, as in a host
         if (action.withSample) editor.loadRamp(3200);
-        const std::vector<std::string> before = filesBelow(editor.home.home());
+        const std::vector<std::string> before = kep::test::filesBelow(editor.home.home());
         action.run(editor);
         // The chooser answers from the portal's thread.
         for (int i = 0; i < 2000 && !editor.dialog().shown; ++i) {
@@ -80,7 +68,7 @@ TEST(DrawnEditorWithoutFileChooser, EveryFileActionSaysSoAndWritesNothing) {
         ASSERT_TRUE(editor.dialog().shown);
         EXPECT_EQ(editor.dialog().title, ui::kNoFileChooserTitle);
         EXPECT_EQ(editor.dialog().message, ui::kNoFileChooserMessage);
-        EXPECT_EQ(filesBelow(editor.home.home()), before);
+        EXPECT_EQ(kep::test::filesBelow(editor.home.home()), before);
     }
     fs::remove_all(bin);
 }

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ProcessorState.h"
-#include "platform/FolderLock.h"
+#include "platform/FileLock.h"
 #include "platform/Json.h"
 #include "vst3/winui/Document/EditorStorage.h"
 #include "vst3/winui/Files/LibraryNames.h"
@@ -80,7 +80,7 @@ bool writePresetKeepingOneSpelling(const fs::path& folder, std::string_view name
     const fs::path file = folder / (escapeFileName(name) + ".json");
     // Another instance saving this name in another spelling at the same moment waits here, so that
     // each sees the other's file and the folder ends with one spelling.
-    const platform::FolderLock lock(folder);
+    const platform::FileLock lock(folder, platform::FileLock::Target::folder);
     // Found before the write: were the lock not to hold, two saves still could not remove each
     // other's new file.
     std::vector<fs::path> otherSpellings;

@@ -1,4 +1,4 @@
-#include "platform/FolderLock.h"
+#include "platform/FileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,8 +8,9 @@
 
 namespace kep::platform {
 
-FolderLock::FolderLock(const std::filesystem::path& folder) {
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+FileLock::FileLock(const std::filesystem::path& path, Target target) {
+    fd_ = target == Target::folder ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                   : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) return;
     while (::flock(fd_, LOCK_EX) != 0) {
         if (errno != EINTR) {
@@ -20,7 +21,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
     }
 }
 
-FolderLock::~FolderLock() {
+FileLock::~FileLock() {
     if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
