@@ -114,11 +114,130 @@ constexpr bool kScalarCutoffs = true;
 [[gnu::always_inline]] inline uint32_t laneBits(Vi mask) { return (mask[0] != 0 ? 1u : 0u) | (mask[1] != 0 ? 2u : 0u); }
 [[gnu::always_inline]] inline bool any(Vi mask) { return laneBits(mask) != 0; }
 
+// The baseline's steady passes (no mix moves) over its one group: the high-pass reads, mixes and
+// writes a frame of the four lanes as one register of floats and runs its sections on two of
+// doubles; the low-pass runs a half of the group (two lanes) at a time, so that its histories and
+// the values between its sections stay in the sixteen registers.
+using lanes::V4f;
+using lanes::V4i;
+
+[[gnu::always_inline]] inline Vd lowHalf(V4f x) { return reinterpret_cast<Vd>(_mm_cvtps_pd(reinterpret_cast<__m128>(x))); }
+[[gnu::always_inline]] inline Vd highHalf(V4f x) {
+    const __m128 v = reinterpret_cast<__m128>(x);
+    return reinterpret_cast<Vd>(_mm_cvtps_pd(_mm_movehl_ps(v, v)));
+}
+// A section's output rounded to float, as the next section takes it.
+[[gnu::always_inline]] inline Vd throughFloat(Vd v) {
+    return reinterpret_cast<Vd>(_mm_cvtps_pd(_mm_cvtpd_ps(reinterpret_cast<__m128d>(v))));
+}
+[[gnu::always_inline]] inline V4f join(Vd low, Vd high) {
+    return reinterpret_cast<V4f>(
+        _mm_movelh_ps(_mm_cvtpd_ps(reinterpret_cast<__m128d>(low)), _mm_cvtpd_ps(reinterpret_cast<__m128d>(high))));
+}
+[[gnu::always_inline]] inline V4i joinMasks(Vi low, Vi high) { return V4i{low[0], low[1], high[0], high[1]}; }
+[[gnu::always_inline]] inline V4f loadFrame(const float* group, int32_t i) {
+    V4f v;
+    std::memcpy(&v, group + 4 * i, sizeof v);
+    return v;
+}
+[[gnu::always_inline]] inline void storeFrame(float* group, int32_t i, V4f v) { std::memcpy(group + 4 * i, &v, sizeof v); }
+
+// Both high-pass sections of both halves over frames, mixed in where the lane's high-pass is on.
+// Two sections in flight: at step t the first takes frame t and the second frame t - 1.
+template <bool kAllOn>
+void steadyHighpassRun(const Coefficients (&c)[2][2], Vd (&s)[2][4], V4i on, float* group, int32_t frames) {
+    Vd a1 = s[0][0], a2 = s[0][1], b1 = s[0][2], b2 = s[0][3];
+    Vd e1 = s[1][0], e2 = s[1][1], f1 = s[1][2], f2 = s[1][3];
+    auto finish = [&](int32_t i, Vd low, Vd high) {
+        const V4f out = loadFrame(group, i);
+        const V4f y = join(runSection(c[0][1], low, b1, b2), runSection(c[1][1], high, f1, f2));
+        storeFrame(group, i, kAllOn ? out + (y - out) : (on ? out + (y - out) : out));
+    };
+    V4f x = loadFrame(group, 0);
+    Vd low = throughFloat(runSection(c[0][0], lowHalf(x), a1, a2));
+    Vd high = throughFloat(runSection(c[1][0], highHalf(x), e1, e2));
+    for (int32_t t = 1; t < frames; ++t) {
+        finish(t - 1, low, high);
+        x = loadFrame(group, t);
+        low = throughFloat(runSection(c[0][0], lowHalf(x), a1, a2));
+        high = throughFloat(runSection(c[1][0], highHalf(x), e1, e2));
+    }
+    finish(frames - 1, low, high);
+    s[0][0] = a1, s[0][1] = a2, s[0][2] = b1, s[0][3] = b2;
+    s[1][0] = e1, s[1][1] = e2, s[1][2] = f1, s[1][3] = f2;
+}
+
+[[gnu::always_inline]] inline V4f loadHalf(const float* at) {
+    return reinterpret_cast<V4f>(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))));
+}
+[[gnu::always_inline]] inline void storeHalf(float* at, V4f v) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_castps_si128(reinterpret_cast<__m128>(v)));
+}
+[[gnu::always_inline]] inline V4f toFloats(Vd v) { return reinterpret_cast<V4f>(_mm_cvtpd_ps(reinterpret_cast<__m128d>(v))); }
+
+// The three low-pass sections of one half of the group over frames from .. to, mixed in where the
+// lane's low-pass is in. Three sections in flight: at step t the first takes frame t, the second
+// frame t - 1 and the third frame t - 2, so that no section waits on another within a step.
+template <bool kAllIn>
+void steadyLowpassHalf(const Coefficients (&c)[3], Vd (&s)[6], V4i in, float* group, int32_t from, int32_t to) {
+    Vd a1 = s[0], a2 = s[1], b1 = s[2], b2 = s[3], d1 = s[4], d2 = s[5];
+    auto finish = [&](int32_t i, Vd second) {
+        const V4f out = loadHalf(group + 4 * i);
+        const V4f z = toFloats(runSection(c[2], second, d1, d2));
+        storeHalf(group + 4 * i, kAllIn ? out + (z - out) : (in ? out + (z - out) : out));
+    };
+    Vd first = throughFloat(runSection(c[0], lowHalf(loadHalf(group + 4 * from)), a1, a2));
+    Vd second{};
+    if (from + 1 < to) {
+        second = throughFloat(runSection(c[1], first, b1, b2));
+        first = throughFloat(runSection(c[0], lowHalf(loadHalf(group + 4 * (from + 1))), a1, a2));
+    }
+    for (int32_t t = from + 2; t < to; ++t) {
+        finish(t - 2, second);
+        second = throughFloat(runSection(c[1], first, b1, b2));
+        first = throughFloat(runSection(c[0], lowHalf(loadHalf(group + 4 * t)), a1, a2));
+    }
+    if (from + 1 < to) finish(to - 2, second);
+    finish(to - 1, throughFloat(runSection(c[1], first, b1, b2)));
+    s[0] = a1, s[1] = a2, s[2] = b1, s[3] = b2, s[4] = d1, s[5] = d2;
+}
+
+[[gnu::always_inline]] inline bool allSet(V4i mask) {
+    return mask[0] != 0 && mask[1] != 0 && mask[2] != 0 && mask[3] != 0;
+}
+
+// The kernel's running state of a part goes in and out by reference; parts 0 and 1 make the group.
+inline void steadyHighpass(const Coefficients (&c)[2][2], Vd* h0s1, Vd* h0s2, Vd* h1s1, Vd* h1s2, const Vi* on,
+                           float* group, int32_t frames) {
+    Vd s[2][4] = {{h0s1[0], h0s2[0], h1s1[0], h1s2[0]}, {h0s1[1], h0s2[1], h1s1[1], h1s2[1]}};
+    const V4i mask = joinMasks(on[0], on[1]);
+    if (allSet(mask))
+        steadyHighpassRun<true>(c, s, mask, group, frames);
+    else
+        steadyHighpassRun<false>(c, s, mask, group, frames);
+    for (int32_t p = 0; p < 2; ++p) h0s1[p] = s[p][0], h0s2[p] = s[p][1], h1s1[p] = s[p][2], h1s2[p] = s[p][3];
+}
+
+inline void steadyLowpass(const Coefficients (&c)[2][3], Vd* l0s1, Vd* l0s2, Vd* l1s1, Vd* l1s2, Vd* l2s1, Vd* l2s2,
+                          const Vi* in, float* group, int32_t from, int32_t to) {
+    for (int32_t p = 0; p < 2; ++p) {
+        Vd s[6] = {l0s1[p], l0s2[p], l1s1[p], l1s2[p], l2s1[p], l2s2[p]};
+        const V4i mask = joinMasks(in[p], in[p]);
+        if (allSet(mask))
+            steadyLowpassHalf<true>(c[p], s, mask, group + 2 * p, from, to);
+        else
+            steadyLowpassHalf<false>(c[p], s, mask, group + 2 * p, from, to);
+        l0s1[p] = s[0], l0s2[p] = s[1], l1s1[p] = s[2], l1s2[p] = s[3], l2s1[p] = s[4], l2s2[p] = s[5];
+    }
+}
+
 } // namespace filter_lanes_generic4
 
 #define KEP_FILTER_LANES_KERNEL void FilterLaneAccess::kernelGeneric4
 #define KEP_LANES filter_lanes_generic4
+#define KEP_GROUP_STEADY_PASSES
 #include "engine/FilterLanesKernel.inc"
+#undef KEP_GROUP_STEADY_PASSES
 #undef KEP_FILTER_LANES_KERNEL
 #undef KEP_LANES
 
