@@ -315,7 +315,7 @@ std::shared_ptr<const TextLayout> TextLayout::cached(std::string_view text, cons
     // Built in a buffer kept from one call to the next: most calls find their layout.
     static std::string key;
     key.assign(text);
-    auto append = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    auto append = [](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
     key += '\0';
     key += style.font.family;
     key += '\0';
