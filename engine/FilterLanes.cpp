@@ -114,10 +114,8 @@ constexpr bool kScalarCutoffs = true;
 [[gnu::always_inline]] inline uint32_t laneBits(Vi mask) { return (mask[0] != 0 ? 1u : 0u) | (mask[1] != 0 ? 2u : 0u); }
 [[gnu::always_inline]] inline bool any(Vi mask) { return laneBits(mask) != 0; }
 
-// The baseline's steady passes (no mix moves) over its one group: the high-pass reads, mixes and
-// writes a frame of the four lanes as one register of floats and runs its sections on two of
-// doubles; the low-pass runs a half of the group (two lanes) at a time, so that its histories and
-// the values between its sections stay in the sixteen registers.
+// The baseline's steady passes (no mix moves) over its one group: they read, mix and write a
+// frame of the four lanes as one register of floats and run the sections on two of doubles.
 using lanes::V4f;
 using lanes::V4i;
 
@@ -167,39 +165,46 @@ void steadyHighpassRun(const Coefficients (&c)[2][2], Vd (&s)[2][4], V4i on, flo
     s[1][0] = e1, s[1][1] = e2, s[1][2] = f1, s[1][3] = f2;
 }
 
-[[gnu::always_inline]] inline V4f loadHalf(const float* at) {
-    return reinterpret_cast<V4f>(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at))));
-}
-[[gnu::always_inline]] inline void storeHalf(float* at, V4f v) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(at), _mm_castps_si128(reinterpret_cast<__m128>(v)));
-}
-[[gnu::always_inline]] inline V4f toFloats(Vd v) { return reinterpret_cast<V4f>(_mm_cvtpd_ps(reinterpret_cast<__m128d>(v))); }
-
-// The three low-pass sections of one half of the group over frames from .. to, mixed in where the
-// lane's low-pass is in. Three sections in flight: at step t the first takes frame t, the second
-// frame t - 1 and the third frame t - 2, so that no section waits on another within a step.
+// The three low-pass sections of both halves over frames from .. to, mixed in where the lane's
+// low-pass is in. Three sections in flight: at step t the first takes frame t, the second frame
+// t - 1 and the third frame t - 2, so that no section waits on another within a step. The
+// second histories go through memory: the sixteen registers hold the first histories and the
+// values between the sections, and the path through a second history has time to spare.
 template <bool kAllIn>
-void steadyLowpassHalf(const Coefficients (&c)[3], Vd (&s)[6], V4i in, float* group, int32_t from, int32_t to) {
-    Vd a1 = s[0], a2 = s[1], b1 = s[2], b2 = s[3], d1 = s[4], d2 = s[5];
-    auto finish = [&](int32_t i, Vd second) {
-        const V4f out = loadHalf(group + 4 * i);
-        const V4f z = toFloats(runSection(c[2], second, d1, d2));
-        storeHalf(group + 4 * i, kAllIn ? out + (z - out) : (in ? out + (z - out) : out));
+void steadyLowpassBoth(const Coefficients (&c)[2][3], Vd (&s)[2][6], V4i in, float* group, int32_t from, int32_t to) {
+    Vd a1 = s[0][0], b1 = s[0][2], d1 = s[0][4];
+    Vd e1 = s[1][0], f1 = s[1][2], g1 = s[1][4];
+    Vd secondHistories[6] = {s[0][1], s[0][3], s[0][5], s[1][1], s[1][3], s[1][5]};
+    auto finish = [&](int32_t i, Vd low, Vd high) {
+        const V4f out = loadFrame(group, i);
+        const V4f z = join(runSection(c[0][2], low, d1, secondHistories[2]), runSection(c[1][2], high, g1, secondHistories[5]));
+        storeFrame(group, i, kAllIn ? out + (z - out) : (in ? out + (z - out) : out));
     };
-    Vd first = throughFloat(runSection(c[0], lowHalf(loadHalf(group + 4 * from)), a1, a2));
-    Vd second{};
+    V4f x = loadFrame(group, from);
+    Vd first0 = throughFloat(runSection(c[0][0], lowHalf(x), a1, secondHistories[0]));
+    Vd first1 = throughFloat(runSection(c[1][0], highHalf(x), e1, secondHistories[3]));
+    Vd mid0{}, mid1{};
     if (from + 1 < to) {
-        second = throughFloat(runSection(c[1], first, b1, b2));
-        first = throughFloat(runSection(c[0], lowHalf(loadHalf(group + 4 * (from + 1))), a1, a2));
+        mid0 = throughFloat(runSection(c[0][1], first0, b1, secondHistories[1]));
+        mid1 = throughFloat(runSection(c[1][1], first1, f1, secondHistories[4]));
+        x = loadFrame(group, from + 1);
+        first0 = throughFloat(runSection(c[0][0], lowHalf(x), a1, secondHistories[0]));
+        first1 = throughFloat(runSection(c[1][0], highHalf(x), e1, secondHistories[3]));
     }
     for (int32_t t = from + 2; t < to; ++t) {
-        finish(t - 2, second);
-        second = throughFloat(runSection(c[1], first, b1, b2));
-        first = throughFloat(runSection(c[0], lowHalf(loadHalf(group + 4 * t)), a1, a2));
+        finish(t - 2, mid0, mid1);
+        mid0 = throughFloat(runSection(c[0][1], first0, b1, secondHistories[1]));
+        mid1 = throughFloat(runSection(c[1][1], first1, f1, secondHistories[4]));
+        x = loadFrame(group, t);
+        first0 = throughFloat(runSection(c[0][0], lowHalf(x), a1, secondHistories[0]));
+        first1 = throughFloat(runSection(c[1][0], highHalf(x), e1, secondHistories[3]));
+        asm("" : "+m"(secondHistories));
     }
-    if (from + 1 < to) finish(to - 2, second);
-    finish(to - 1, throughFloat(runSection(c[1], first, b1, b2)));
-    s[0] = a1, s[1] = a2, s[2] = b1, s[3] = b2, s[4] = d1, s[5] = d2;
+    if (from + 1 < to) finish(to - 2, mid0, mid1);
+    finish(to - 1, throughFloat(runSection(c[0][1], first0, b1, secondHistories[1])),
+           throughFloat(runSection(c[1][1], first1, f1, secondHistories[4])));
+    s[0][0] = a1, s[0][1] = secondHistories[0], s[0][2] = b1, s[0][3] = secondHistories[1], s[0][4] = d1, s[0][5] = secondHistories[2];
+    s[1][0] = e1, s[1][1] = secondHistories[3], s[1][2] = f1, s[1][3] = secondHistories[4], s[1][4] = g1, s[1][5] = secondHistories[5];
 }
 
 [[gnu::always_inline]] inline bool allSet(V4i mask) {
@@ -220,15 +225,15 @@ inline void steadyHighpass(const Coefficients (&c)[2][2], Vd* h0s1, Vd* h0s2, Vd
 
 inline void steadyLowpass(const Coefficients (&c)[2][3], Vd* l0s1, Vd* l0s2, Vd* l1s1, Vd* l1s2, Vd* l2s1, Vd* l2s2,
                           const Vi* in, float* group, int32_t from, int32_t to) {
-    for (int32_t p = 0; p < 2; ++p) {
-        Vd s[6] = {l0s1[p], l0s2[p], l1s1[p], l1s2[p], l2s1[p], l2s2[p]};
-        const V4i mask = joinMasks(in[p], in[p]);
-        if (allSet(mask))
-            steadyLowpassHalf<true>(c[p], s, mask, group + 2 * p, from, to);
-        else
-            steadyLowpassHalf<false>(c[p], s, mask, group + 2 * p, from, to);
-        l0s1[p] = s[0], l0s2[p] = s[1], l1s1[p] = s[2], l1s2[p] = s[3], l2s1[p] = s[4], l2s2[p] = s[5];
-    }
+    Vd s[2][6] = {{l0s1[0], l0s2[0], l1s1[0], l1s2[0], l2s1[0], l2s2[0]},
+                  {l0s1[1], l0s2[1], l1s1[1], l1s2[1], l2s1[1], l2s2[1]}};
+    const V4i mask = joinMasks(in[0], in[1]);
+    if (allSet(mask))
+        steadyLowpassBoth<true>(c, s, mask, group, from, to);
+    else
+        steadyLowpassBoth<false>(c, s, mask, group, from, to);
+    for (int32_t p = 0; p < 2; ++p)
+        l0s1[p] = s[p][0], l0s2[p] = s[p][1], l1s1[p] = s[p][2], l1s2[p] = s[p][3], l2s1[p] = s[p][4], l2s2[p] = s[p][5];
 }
 
 } // namespace filter_lanes_generic4
