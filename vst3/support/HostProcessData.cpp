@@ -54,7 +54,8 @@ void HostProcessData::buildBuses(const std::vector<int32>& counts, std::vector<B
 void HostProcessData::beginBlock(int32 numSamples) {
     data_.nframes = std::clamp(numSamples, 0, maxBlockSize_);
     for (size_t b = 0; b < outputBuses_.size(); ++b) {
-        for (auto& samples : outputBuses_[b].channels) std::fill(samples.begin(), samples.end(), 0.0f);
+        // Only the block's own frames: clearing the whole buffer made tiny blocks cost as much as the largest.
+        for (auto& samples : outputBuses_[b].channels) std::fill_n(samples.begin(), data_.nframes, 0.0f);
         outputBuffers_[b].channel_silence_bitset = 0;
     }
 }
