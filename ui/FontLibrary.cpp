@@ -13,30 +13,9 @@
 
 #include "platform/BundleResources.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KEP_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KEP_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef KEP_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace kep::ui {
 
 namespace {
-
-// fontconfig links what a configuration holds through offsets the leak checker cannot follow, and its
-// frames end the checker's stacks, so no suppression can name the call: only the call given runs unchecked.
-template <class Call>
-auto unseenByLeakChecker(Call&& call) {
-#ifdef KEP_LEAK_CHECKED
-    const __lsan::ScopedDisabler disabled;
-#endif
-    return call();
-}
 
 bool equalsAsciiCaseless(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -95,10 +74,7 @@ FontLibrary& FontLibrary::shared() {
 
 FontLibrary::FontLibrary() : state_(new State) {
     keepPangoLoaded();
-    // fontconfig's process-wide configuration, which pango otherwise loads on a start-up thread of
-    // its own and waits for at the first text: loaded here, where the leak checker can be told.
-    unseenByLeakChecker([] { return FcInit(); });
-    state_->config = unseenByLeakChecker([] { return FcInitLoadConfigAndFonts(); });
+    state_->config = FcInitLoadConfigAndFonts();
     state_->fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     if (state_->config && state_->fontMap) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(state_->fontMap), state_->config);
     state_->context = pango_font_map_create_context(state_->fontMap);
@@ -121,10 +97,7 @@ bool FontLibrary::registerFile(const std::filesystem::path& file) {
     const std::string key = std::filesystem::weakly_canonical(file, ec).string();
     if (state_->registered.count(key)) return true;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
-    const auto added = unseenByLeakChecker([&] {
-        return FcConfigAppFontAddFile(state_->config, reinterpret_cast<const FcChar8*>(file.c_str()));
-    });
-    if (!added) return false;
+    if (!FcConfigAppFontAddFile(state_->config, reinterpret_cast<const FcChar8*>(file.c_str()))) return false;
     state_->registered.insert(key);
     fontsChanged();
     return true;
