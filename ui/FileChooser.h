@@ -57,8 +57,17 @@ struct FileChooserResult {
 
     bool succeeded() const { return !error; }
     bool cancelled() const { return error && error->isCancelled(); }
-    // Not chosen and not cancelled: the caller tells the user with kNoFileChooserTitle and kNoFileChooserMessage.
     bool failed() const { return error && !error->isCancelled(); }
+
+    // What every file control does with an answer: true when paths were chosen; false after a cancel
+    // or an OK without a path, silently; false after a failure, once `tellUser` has the title and reason.
+    bool chosenOrTell(const std::function<void(std::string title, std::string message)>& tellUser) const {
+        if (failed()) {
+            tellUser(kNoFileChooserTitle, error->message);
+            return false;
+        }
+        return succeeded() && !paths.empty();
+    }
     bool isUnavailable() const {
         return error && error->domain == kFileChooserErrorDomain && error->code == kFileChooserUnavailable;
     }

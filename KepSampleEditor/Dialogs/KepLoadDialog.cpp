@@ -73,9 +73,11 @@ void KepLoadDialog::presentFolderPicker() {
     if (alive.expired() || !*alive.lock()) return;
     isFolderPickerPresented_ = false;
     // Shown over the load dialog, which stays open beneath it.
-    if (result.failed()) store_.dialog.set(DialogRequest::alert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage));
-    if (!result.succeeded() || result.paths.empty()) return;
-    store_.addLoadDialogFolder(result.paths.front());
+    const auto alert = [this](std::string title, std::string message) {
+      store_.dialog.set(DialogRequest::alert(std::move(title), std::move(message)));
+    };
+    if (result.chosenOrTell(alert))
+      store_.addLoadDialogFolder(result.paths.front());
   };
   if (chooser_) chooser_->choose(request, std::move(finish));
   else finish(ui::FileChooserResult::noChooser());

@@ -12,6 +12,13 @@ const std::vector<ui::FileFilter>& jsonFilter() {
   return filter;
 }
 
+// Shows over the window why a chooser gave no answer.
+std::function<void(std::string, std::string)> alertIn(SampleStore& store) {
+  return [&store](std::string title, std::string message) {
+    store.dialog.set(DialogRequest::alert(std::move(title), std::move(message)));
+  };
+}
+
 }  // namespace
 
 void KepAppView::observePanelFlags() {
@@ -57,13 +64,11 @@ void KepAppView::presentOpenPanel(bool folders, std::string title, std::vector<u
   auto finish = [this, weak = std::weak_ptr<bool>(alive_), activeFlag,
                  completion = std::move(completion)](ui::FileChooserResult result) {
     if (!weak.lock()) return;
-    if (result.succeeded() && !result.paths.empty()) {
+    // Otherwise the store's request ends as a cancel; a chooser that could not be shown is said once, here.
+    if (result.chosenOrTell(alertIn(store_)))
       completion(FilePickerResult::success(result.paths));
-    } else {
-      // The store's request ends as a cancel; a chooser that could not be shown is said once, here.
+    else
       completion(FilePickerResult::failure(platform::Error::cancelled()));
-      if (result.failed()) store_.dialog.set(DialogRequest::alert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage));
-    }
     panels_.*activeFlag = false;
   };
   if (const auto& chooser = environment(KepFileChooserKey)) chooser->choose(request, std::move(finish));
@@ -83,16 +88,15 @@ void KepAppView::presentSavePanel(SaveKind kind, const std::filesystem::path& te
   auto finish = [this, weak = std::weak_ptr<bool>(alive_), kind, activeFlag](ui::FileChooserResult result) {
     if (!weak.lock()) return;
     const bool preset = kind == SaveKind::presetExport;
-    if (result.succeeded() && !result.paths.empty()) {
+    if (result.chosenOrTell(alertIn(store_))) {
       // The store writes the file beside the chosen one and swaps it in only once it is whole.
       if (preset) store_.placePresetExport(result.paths.front());
       else store_.placeSlotSampleSave(result.paths.front());
     } else {
-      // A cancel to the store, which removes its temporary file; no chooser at all is said here.
+      // A cancel to the store, which removes its temporary file; no chooser at all was said above.
       const FilePickerResult cancelled = FilePickerResult::failure(platform::Error::cancelled());
       if (preset) store_.finishPresetExport(cancelled);
       else store_.finishSlotSampleSave(cancelled);
-      if (result.failed()) store_.dialog.set(DialogRequest::alert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage));
     }
     panels_.*activeFlag = false;
   };

@@ -172,9 +172,10 @@ void LoadSampleDialogModel::AddSampleFolder() {
     std::weak_ptr<int> alive = alive_;
     chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
         if (alive.expired()) return;
-        if (result.failed() && dialogs_ != nullptr) dialogs_->ShowAlert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage);
-        if (!result.succeeded() || result.paths.empty()) return;
-        AddSampleFolderPath(result.paths.front());
+        if (result.chosenOrTell([this](std::string title, std::string message) {
+            if (dialogs_ != nullptr) dialogs_->ShowAlert(title, message);
+        }))
+            AddSampleFolderPath(result.paths.front());
     });
 }
 

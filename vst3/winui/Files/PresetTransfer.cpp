@@ -67,8 +67,7 @@ void PresetTransfer::alert(const std::string& title, const std::string& message)
 }
 
 bool PresetTransfer::chosen(const ui::FileChooserResult& result) {
-    if (result.failed()) alert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage);
-    return result.succeeded() && !result.paths.empty();
+    return result.chosenOrTell([this](std::string title, std::string message) { alert(title, message); });
 }
 
 void PresetTransfer::ShowPresetFileMenu(const ui::Rect& anchor) {

@@ -124,8 +124,10 @@ void SampleExport::chooseWavTarget(const char* title, std::vector<uint8_t> bytes
     std::weak_ptr<int> alive = alive_;
     chooser_->choose(request, [this, alive, title, bytes = std::move(bytes)](ui::FileChooserResult result) {
         if (alive.expired()) return;
-        if (result.failed() && dialogs_ != nullptr) dialogs_->ShowAlert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage);
-        if (result.succeeded() && !result.paths.empty()) writeWav(title, result.paths.front(), bytes);
+        if (result.chosenOrTell([this](std::string title, std::string message) {
+            if (dialogs_ != nullptr) dialogs_->ShowAlert(title, message);
+        }))
+            writeWav(title, result.paths.front(), bytes);
     });
 }
 

@@ -127,9 +127,12 @@ void EditorThemes::AddThemeFromFile() {
     std::weak_ptr<int> alive = alive_;
     chooser_->choose(request, [this, alive](ui::FileChooserResult result) {
         if (alive.expired()) return;
-        if (result.failed() && dialogs_ != nullptr) dialogs_->ShowAlert(ui::kNoFileChooserTitle, ui::kNoFileChooserMessage);
-        if (result.succeeded() && !result.paths.empty()) AddThemeFile(result.paths.front());
-        else syncSettings();
+        if (result.chosenOrTell([this](std::string title, std::string message) {
+            if (dialogs_ != nullptr) dialogs_->ShowAlert(title, message);
+        }))
+            AddThemeFile(result.paths.front());
+        else
+            syncSettings();
     });
 }
 
