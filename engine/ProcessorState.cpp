@@ -62,7 +62,10 @@ int32_t classifyPresetBlobDocument(const json& root) {
 int32_t classifyPresetBlob(const uint8_t* bytes, int64_t length) { return classifyPresetBlobDocument(parseObject(bytes, length)); }
 
 std::optional<std::string> extractStepsDocument(const uint8_t* bytes, int64_t length) {
-    const json root = parseObject(bytes, length);
+    return extractParsedStepsDocument(parseObject(bytes, length));
+}
+
+std::optional<std::string> extractParsedStepsDocument(const json& root) {
     if (classifyPresetBlobDocument(root) != 0) return std::nullopt;
     const auto it = root.find("kep_steps");
     if (it == root.end()) return std::nullopt;
@@ -97,7 +100,8 @@ void ProcessorState::writeTo(const std::function<void(std::span<const uint8_t>)>
     }
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
-        if (providerData_ != nullptr && providerSize_ != nullptr && providerCopy_ != nullptr) {
+        // A blob kept for the user is saved as it came, whatever the editor holds.
+        if (!blobKept_ && providerData_ != nullptr && providerSize_ != nullptr && providerCopy_ != nullptr) {
             const int32_t size = providerSize_(providerData_);
             if (size >= 1) {
                 // The editor's document is copied straight to where a save hands it out.
@@ -199,8 +203,10 @@ void ProcessorState::take(Reading reading) {
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
         state_.swap(buffer);
-        // A state taken ends the keeping of one refused before.
+        // A state taken ends the keeping of one refused before, or of a blob the editor could not load.
         refused.swap(refused_);
+        blobKept_ = false;
+        ++statesTaken_;
         refusedNumber_.store(0, std::memory_order_release);
     }
     if (reading.sequencer) sequencer_.applyState(*reading.sequencer);
@@ -224,7 +230,19 @@ void ProcessorState::discardRefusedState() {
     std::shared_ptr<const std::vector<uint8_t>> refused;
     std::lock_guard<std::mutex> lock(blobMutex_);
     refused.swap(refused_);
+    blobKept_ = false;
     refusedNumber_.store(0, std::memory_order_release);
+}
+
+uint64_t ProcessorState::keepPresetBlob(uint64_t generation) {
+    std::lock_guard<std::mutex> lock(blobMutex_);
+    // The editor read the blob of an earlier restore: the one there now is not the one it refused.
+    if (generation != statesTaken_) return 0;
+    if (!refused_ && !blobKept_) {
+        blobKept_ = true;
+        refusedNumber_.store(++refusedCount_, std::memory_order_release);
+    }
+    return refusedNumber_.load(std::memory_order_relaxed);
 }
 
 bool ProcessorState::read(const uint8_t* bytes, int64_t count) {
@@ -250,6 +268,8 @@ void ProcessorState::pushPresetBlob(const uint8_t* bytes, int32_t length) {
     std::shared_ptr<StateBuffer> buffer =
         makeBuffer(bytes, bytes != nullptr && length > 0 ? static_cast<size_t>(length) : 0);
     std::lock_guard<std::mutex> lock(blobMutex_);
+    // The new buffer is then freed outside the lock, as a replaced one is.
+    if (blobKept_) return;
     state_.swap(buffer);
 }
 

@@ -30,6 +30,8 @@ int32_t classifyPresetBlobDocument(const nlohmann::json& document);
 
 // The "kep_steps" member of a combined document as compact JSON text.
 std::optional<std::string> extractStepsDocument(const uint8_t* bytes, int64_t length);
+// The same for a document already parsed.
+std::optional<std::string> extractParsedStepsDocument(const nlohmann::json& document);
 
 void appendUint32Le(std::vector<uint8_t>& out, uint32_t value);
 
@@ -88,7 +90,12 @@ public:
     // the editor holds, until the user replaces them (discard) or a later state is taken.
     void keepRefusedState(std::vector<uint8_t> bytes);
     void discardRefusedState();
-    // 0 while none is kept; otherwise a number that is new for each refused state kept.
+    // The editor could not load the blob of the state taken as restore `generation`: the blob is
+    // kept as the host gave it (saves do not ask the provider, pushes are ignored) until the user
+    // replaces it or another state is taken. The refused-state number the keeping has; 0 when a
+    // state taken since made the request stale.
+    uint64_t keepPresetBlob(uint64_t generation);
+    // 0 while none is kept; otherwise a number that is new for each refused state or blob kept.
     uint64_t refusedStateNumber() const { return refusedNumber_.load(std::memory_order_acquire); }
 
     double editorWidth() const;
@@ -115,6 +122,8 @@ private:
     std::atomic<uint64_t> generation_{0};
     std::shared_ptr<const std::vector<uint8_t>> refused_; // under the blob mutex
     uint64_t refusedCount_ = 0;                           // under the blob mutex
+    bool blobKept_ = false;                               // under the blob mutex
+    uint64_t statesTaken_ = 0;                            // under the blob mutex
     std::atomic<uint64_t> refusedNumber_{0};
     double editorWidth_ = 0.0;
     double editorHeight_ = 0.0;

@@ -148,6 +148,10 @@ uint64_t refusedStateNumber(void* e) {
 void discardRefusedState(void* e) {
     if (Engine* engine = live(e)) engine->processorState().discardRefusedState();
 }
+uint64_t keepPresetBlob(void* e, uint64_t generation) {
+    Engine* engine = live(e);
+    return engine ? engine->processorState().keepPresetBlob(generation) : 0;
+}
 
 // ---- Sequencer ------------------------------------------------------------------------------------
 
@@ -306,6 +310,7 @@ KepVst3EngineHooks buildEngineHooks(Engine* engine) {
     hooks.requestEditorResize = &requestEditorResize;
     hooks.refusedStateNumber = &refusedStateNumber;
     hooks.discardRefusedState = &discardRefusedState;
+    hooks.keepPresetBlob = &keepPresetBlob;
     return hooks;
 }
 

@@ -2,7 +2,7 @@
 #define KEP_VST3_ENGINE_HOOKS_H
 /*
  * The one record through which the editor drives the engine: an opaque engine pointer followed by
- * 58 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
+ * 59 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
  * fills it, the editor bridge that calls it) shares one layout. The shell always sets every field;
  * a caller still skips a field that is null.
  *
@@ -94,6 +94,11 @@ typedef struct KepVst3EngineHooks {
      * chose to replace it) lets saves take the editor's document again. */
     uint64_t (*refusedStateNumber)(void* engine);
     void (*discardRefusedState)(void* engine);
+    /* The editor could not load the preset blob of restore `generation` (restoredBlobGeneration):
+     * saves keep writing it as the host gave it, and pushes are ignored, until it is discarded as
+     * above or another state is restored. Returns the refused-state number it is kept under; 0
+     * when a later restore made the request stale. */
+    uint64_t (*keepPresetBlob)(void* engine, uint64_t generation);
 } KepVst3EngineHooks;
 
 #ifdef __cplusplus

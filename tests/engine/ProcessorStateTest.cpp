@@ -336,3 +336,40 @@ TEST(ProcessorStateTest, BlobProviderIsAskedAtSaveTime) {
     rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("x"), 0);
     EXPECT_EQ(rig.state->presetBlobSize(), 0);
 }
+
+// A blob the editor could not load stays the host's: saves write it as it came, pushes and the
+// provider cannot replace it, and only a replacement by the user or another restore ends that.
+// A request for a restore older than the one taken is stale and keeps nothing.
+TEST(ProcessorStateTest, ABlobTheEditorCouldNotLoadIsKeptUntilReplacedOrRestoredOver) {
+    Rig rig;
+    std::vector<uint8_t> state = richState(rig);
+    ASSERT_TRUE(rig.state->read(state.data(), static_cast<int64_t>(state.size())));
+    const uint64_t generation = rig.state->restoredBlobGeneration();
+    Provider provider{"editor", 6};
+    rig.state->setBlobProvider(&provider, providerSize, providerCopy);
+
+    EXPECT_EQ(rig.state->keepPresetBlob(generation - 1), 0u) << "stale";
+    const uint64_t number = rig.state->keepPresetBlob(generation);
+    EXPECT_NE(number, 0u);
+    EXPECT_EQ(rig.state->refusedStateNumber(), number);
+    EXPECT_EQ(rig.state->keepPresetBlob(generation), number) << "kept once";
+    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("pushed"), 6);
+    std::vector<uint8_t> out;
+    rig.state->write(out);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf(kCombined));
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(sequencerBlockAt(out))),
+              std::vector<uint8_t>(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(sequencerBlockAt(state))));
+
+    rig.state->discardRefusedState();  // the user chose "Replace"
+    EXPECT_EQ(rig.state->refusedStateNumber(), 0u);
+    rig.state->write(out);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf("editor"));
+
+    rig.state->setBlobProvider(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(rig.state->read(state.data(), static_cast<int64_t>(state.size())));
+    ASSERT_NE(rig.state->keepPresetBlob(rig.state->restoredBlobGeneration()), 0u);
+    ASSERT_TRUE(rig.state->read(state.data(), static_cast<int64_t>(state.size())));  // restored over
+    EXPECT_EQ(rig.state->refusedStateNumber(), 0u);
+    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("pushed"), 6);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf("pushed"));
+}
