@@ -202,6 +202,56 @@ TEST_F(ModelFixture, BlobRoundTripThroughTheEnginesHelpers) {
     EXPECT_FALSE(other.LoadDocumentFromBlob("garbage"));
 }
 
+// A restored project's blob is read by the rules both editors apply: a newer format or sampler
+// version, or a sampler half that does not read, is refused with the document untouched; what
+// this version reads loads as before.
+TEST_F(ModelFixture, RestoredBlobsOfANewerVersionOrUnreadableAreRefusedUntouched) {
+    model.document.preset_name = "Blob";
+    model.sequencer.swingPercent = 66;
+    const std::string good = model.SerializePresetJson(false);
+    nlohmann::json parsed = *platform::json::parse(good);
+    const auto variant = [&](const std::function<void(nlohmann::json&)>& change) {
+        nlohmann::json copy = parsed;
+        change(copy);
+        return copy.dump();
+    };
+    using Kind = PresetLoadOutcome::Kind;
+    struct Case {
+        const char* name;
+        std::string blob;
+        Kind outcome;
+        std::string version;
+    };
+    const Case cases[] = {
+        {"this version", good, Kind::success, ""},
+        {"format 2", variant([](auto& d) { d["format_version"] = 2; }), Kind::unsupportedVersion, "format 2"},
+        {"format as text", variant([](auto& d) { d["format_version"] = "2"; }), Kind::success, ""},
+        {"newer sampler half", variant([](auto& d) { d["kep_sample"]["version"] = "v99"; }), Kind::unsupportedVersion,
+         "v99"},
+        {"sampler half not an object", variant([](auto& d) { d["kep_sample"] = "x"; }), Kind::corruptData, ""},
+        {"sequencer half only", variant([](auto& d) { d.erase("kep_sample"); }), Kind::success, ""},
+        {"plain sampler preset", parsed["kep_sample"].dump(), Kind::success, ""},
+        {"not JSON", "garbage", Kind::corruptData, ""},
+        {"no document", "{\"other\": 1}", Kind::corruptData, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorModel other;
+        other.ResetDocument();
+        const EditorDocument before = other.document;
+        const PresetLoadOutcome outcome = other.LoadRestoredDocument(c.blob);
+        EXPECT_EQ(outcome.kind, c.outcome);
+        EXPECT_EQ(outcome.version, c.version);
+        if (c.outcome != Kind::success) {
+            EXPECT_EQ(other.document, before);
+            EXPECT_FALSE(other.rawSequencerJson);
+        } else {
+            EXPECT_EQ(other.document.preset_name, std::string(c.name) == "sequencer half only" ? before.preset_name : "Blob");
+            EXPECT_EQ(other.rawSequencerJson.has_value(), std::string(c.name) != "plain sampler preset");
+        }
+    }
+}
+
 TEST_F(ModelFixture, BlobProviderServesTheSnapshotOfTheLastEdit) {
     model.RegisterBlobProvider();
     ASSERT_EQ(engine.providerUser, &model);

@@ -11,6 +11,7 @@
 
 #include "engine/ProcessorState.h"
 #include "platform/Json.h"
+#include "Shared/SampleStore/PresetDocument.h"
 #include "vst3/winui/Document/EditorEngineConfig.h"
 #include "vst3/winui/Document/EditorPresetJson.h"
 #include "vst3/winui/Document/EditorStorage.h"
@@ -119,6 +120,38 @@ bool EditorModel::LoadDocumentFromBlob(std::string_view blob) {
         rawSequencerJson = std::move(*steps);
     LoadSequencerDocument();
     return samplerRead;
+}
+
+PresetLoadOutcome EditorModel::LoadRestoredDocument(std::string_view blob) {
+    // One parse of what may be megabytes of sample text; every check comes before the first change.
+    const std::optional<json> root = platform::json::parse(blob);
+    const PresetDocumentKind kind = root ? classifyParsedPresetDocument(*root) : PresetDocumentKind::other;
+    if (kind == PresetDocumentKind::other) return PresetLoadOutcome::corruptData();
+    const bool combined = kind == PresetDocumentKind::combined;
+    if (combined) {
+        const int64_t version = readParsedFormatVersion(*root).value_or(kCombinedDocumentFormatVersion);
+        if (version > kCombinedDocumentFormatVersion)
+            return PresetLoadOutcome::unsupportedVersion("format " + std::to_string(version));
+    }
+    const json* samplerHalf = &*root;
+    if (combined) {
+        const auto member = root->find("kep_sample");
+        samplerHalf = member != root->end() ? &*member : nullptr;
+    }
+    std::optional<EditorDocument> read;
+    if (samplerHalf != nullptr) {
+        EditorDocument half;
+        std::string version;
+        const int result = readEditorDocumentObject(*samplerHalf, half, version);
+        if (result == kEditorDocumentUnsupportedVersion) return PresetLoadOutcome::unsupportedVersion(version);
+        if (result != kEditorDocumentRead) return PresetLoadOutcome::corruptData();
+        read = std::move(half);
+    }
+
+    if (read) document = std::move(*read);
+    if (auto steps = extractParsedStepsDocument(*root)) rawSequencerJson = std::move(*steps);
+    LoadSequencerDocument();
+    return PresetLoadOutcome::success();
 }
 
 void EditorModel::PushEngineConfig() {

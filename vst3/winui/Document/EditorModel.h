@@ -23,6 +23,7 @@
 
 #include "engine/SequencerConfig.h"
 #include "engine/SequencerDocument.h"
+#include "Shared/PresetLoadOutcome.h"
 #include "vst3/winui/Document/EditorDocument.h"
 #include "vst3/winui/Document/EditorModelDelegate.h"
 #include "vst3/KepVst3EngineHooks.h"
@@ -69,6 +70,11 @@ public:
     // the sequencer half becomes the held raw JSON, then LoadSequencerDocument. Returns whether
     // the sampler half was read; its theme id is then in document.theme_id.
     bool LoadDocumentFromBlob(std::string_view blob);
+    // Reads the preset blob of a restored project by the rules both editors apply to it: a document
+    // of a newer format or sampler version, or one whose sampler half does not read, is refused
+    // with nothing changed, to be kept as it came. Otherwise as LoadDocumentFromBlob; the sampler
+    // half's theme id is then in document.theme_id.
+    PresetLoadOutcome LoadRestoredDocument(std::string_view blob);
 
     void SamplerParamsChanged();
     void SequencerDocumentChanged();

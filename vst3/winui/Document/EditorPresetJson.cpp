@@ -109,7 +109,13 @@ void readEditorSlotJson(const json& o, EditorSlot& slot) {
 int readEditorDocument(std::string_view bytes, EditorDocument& document, std::string& errorText) {
     if (bytes.empty()) return kEditorDocumentNotAnObject;
     const auto root = platform::json::parse(bytes);
-    if (!root || !root->is_object()) return kEditorDocumentNotAnObject;
+    if (!root) return kEditorDocumentNotAnObject;
+    return readEditorDocumentObject(*root, document, errorText);
+}
+
+int readEditorDocumentObject(const json& rootObject, EditorDocument& document, std::string& errorText) {
+    if (!rootObject.is_object()) return kEditorDocumentNotAnObject;
+    const json* root = &rootObject;
     if (const auto it = root->find("version"); it != root->end() && it->is_string()) {
         const std::string& version = it->get_ref<const std::string&>();
         const std::string lowered = platform::asciiLowercased(version);

@@ -24,6 +24,8 @@ enum EditorDocumentReadResult : int {
 
 // On anything but kEditorDocumentRead the document is left untouched.
 int readEditorDocument(std::string_view bytes, EditorDocument& document, std::string& errorText);
+// The same for a sampler preset already parsed.
+int readEditorDocumentObject(const nlohmann::json& root, EditorDocument& document, std::string& errorText);
 // Reads the members present into the slot; coarse and sample_gain_db end within -12..12.
 void readEditorSlotJson(const nlohmann::json& object, EditorSlot& slot);
 

@@ -336,7 +336,12 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
     }
     const bool loaded = !blob.empty();
     if (loaded) {
-        if (model.LoadDocumentFromBlob(blob)) themes.ApplyDocumentTheme(model.document.theme_id);
+        const PresetLoadOutcome outcome = model.LoadRestoredDocument(blob);
+        if (outcome.isSuccess()) {
+            themes.ApplyDocumentTheme(model.document.theme_id);
+        } else {
+            KeepUnloadedBlob(outcome);
+        }
     } else {
         model.LoadSequencerDocument();
     }

@@ -37,6 +37,7 @@ struct KepSampleEditorViewWin::DialogActions {
         winui::PresetLibraryHost host;
         host.layoutPresetNameField = [&editor] { editor.LayoutPresetNameField(); };
         host.applySequencerVisibility = [&editor] { editor.ApplySequencerVisibility(); };
+        host.presetLoaded = [&editor] { editor.RemindOfKeptState(); };
         return host;
     }
     static winui::PresetTransferHost transferHost(KepSampleEditorViewWin& editor) {

@@ -39,6 +39,7 @@ void KepSampleEditorViewWin::InitializeDocument() {
         if (d.syncSamplerPanel) d.syncSamplerPanel();
         if (d.syncSequencerPanel) d.syncSequencerPanel();
         if (d.syncPlayhead) d.syncPlayhead();
+        RemindOfKeptState();
     });
 }
 

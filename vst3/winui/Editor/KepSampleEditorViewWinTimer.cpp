@@ -86,13 +86,14 @@ void KepSampleEditorViewWin::OnUiTimer() {
         ReloadThemeFile(false);
     }
 
-    FollowRefusedState();
     if (h.restoredBlobGeneration != nullptr && h.restoredBlobGeneration(h.engine) != model.restoredBlobGeneration) {
         LoadDocumentFromEngine();
         SyncAllViews();
         ResetUndoHistory();
         ApplySequencerVisibility();
     }
+    // After a restore, so that a preset it could not load is told of in the same tick.
+    FollowRefusedState();
     if (themes.themeRebuildPending) {
         themes.themeRebuildPending = false;
         RebuildUi();

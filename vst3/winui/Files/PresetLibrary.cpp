@@ -220,6 +220,7 @@ bool PresetLibrary::LoadPresetFile(const fs::path& file) {
     // A loaded preset is a step of its own, never merged into the edit before it.
     model_.undo.clearLastCommitTime();
     model_.CommitUndoSnapshot();
+    callHost(host_.presetLoaded);
     return true;
 }
 

@@ -25,6 +25,8 @@ struct PresetLibraryHost {
     std::function<void()> layoutPresetNameField;
     // Shows or hides the sequencer views after use_sequencer changed.
     std::function<void()> applySequencerVisibility;
+    // A preset file replaced the document.
+    std::function<void()> presetLoaded;
 };
 
 class PresetLibrary {
