@@ -1,16 +1,22 @@
 // The drawn editor on an engine that renders as a host drives it, reached only through the shell's
 // hook table and the editor's own timer: the rebuild after a theme change, the finished recordings
-// the timer collects, a project the host restores while the editor is open, and one the processor
-// refused and keeps.
+// the timer collects, a project the host restores while the editor is open, one the processor
+// refused and keeps, one of a newer format and one whose sequencer block was lost.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/ProcessorState.h"
+#include "engine/SequencerConfig.h"
+#include "platform/Json.h"
 #include "platform/ManualRunLoop.h"
 #include "Shared/SampleStore/PreservedStateNotice.h"
 #include "tests/engine/EngineHarness.h"
@@ -246,6 +252,96 @@ TEST(DrawnEditorLiveEngine, AStateTheProcessorKeepsShowsTheNoticeUntilReplaced) 
     EXPECT_EQ(state.presetBlob(), std::vector<uint8_t>(document.begin(), document.end())) << "the engine has it too";
     e.tick();
     EXPECT_FALSE(e.editor().modalDialog->shown);
+}
+
+
+// A host state around a blob, with the sequencer block left out, as a project whose block was lost.
+std::vector<uint8_t> stateAround(const std::string& blob) {
+    std::vector<uint8_t> state{'P', 'S', 'E', 'K', 2, 0, 0, 0};
+    appendUint32Le(state, static_cast<uint32_t>(blob.size()));
+    state.insert(state.end(), blob.begin(), blob.end());
+    appendUint32Le(state, 0);
+    return state;
+}
+
+// The document another editor saved, with a pattern of its own and the sequencer on.
+std::string projectBlob(const char* name) {
+    EditorModel project;
+    project.ResetDocument();
+    project.document.preset_name = name;
+    project.useSequencer = true;
+    SequencerLane* gate = project.EditableLane(kLaneGate);
+    for (int step : {0, 4, 8, 12}) gate->steps[static_cast<size_t>(step)] = 1;
+    return project.SerializePresetJson(false);
+}
+
+// A project of a newer format restored while the editor is open: the editor tells of the newer
+// version and the host's bytes are what every save and the close keep, through edits, until a
+// project this version reads is restored over it.
+TEST(DrawnEditorLiveEngine, AProjectOfANewerFormatIsKeptAsItCameUntilAReadableOneIsRestored) {
+    LiveEngineEditor e;
+    ProcessorState& state = e.h.engine.processorState();
+    nlohmann::json newer = *platform::json::parse(projectBlob("From the future"));
+    newer["format_version"] = 2;
+    newer["future_member"] = {{"x", 1}};
+    const std::string blob = newer.dump(2);
+    const std::vector<uint8_t> restored = stateAround(blob);
+    const auto savedBlob = [&] {
+        std::vector<uint8_t> bytes;
+        state.write(bytes);
+        const uint32_t n = bytes[8] | bytes[9] << 8 | bytes[10] << 16 | uint32_t{bytes[11]} << 24;
+        return std::string(bytes.begin() + 12, bytes.begin() + 12 + n);
+    };
+    auto expectNotice = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_NE(e.editor().modalDialog, nullptr);
+        EXPECT_TRUE(e.editor().modalDialog->shown);
+        EXPECT_EQ(e.editor().modalDialog->title, kPreservedStateNoticeTitle);
+        EXPECT_EQ(e.editor().modalDialog->message, preservedStateNoticeMessage(true));
+    };
+
+    ASSERT_TRUE(state.read(restored.data(), static_cast<int64_t>(restored.size())));
+    e.tick();
+    expectNotice("restored while open");
+    EXPECT_NE(e.editor().model.document.preset_name, "From the future") << "nothing of it was loaded";
+    e.editor().modalDialog->Dismiss();  // "Keep"
+    e.editor().model.document.slots[1].filter_lpf = 21;
+    e.editor().model.SamplerParamsChanged();
+    EXPECT_EQ(savedBlob(), blob);
+    // A preset loaded from the library replaces the document: the user is told again.
+    const fs::path preset = e.home.home() / "Loaded.json";
+    std::ofstream(preset) << projectBlob("Loaded");
+    ASSERT_TRUE(e.editor().LoadPresetFile(preset));
+    EXPECT_EQ(e.editor().model.document.preset_name, "Loaded");
+    expectNotice("after a preset was loaded");
+    EXPECT_EQ(savedBlob(), blob);
+    e.editor().close();
+    EXPECT_EQ(savedBlob(), blob) << "closing pushes nothing over it";
+    ASSERT_TRUE(e.editor().open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID"));
+    expectNotice("opened on it");
+
+    const std::vector<uint8_t> readable = stateAround(projectBlob("Readable"));
+    ASSERT_TRUE(state.read(readable.data(), static_cast<int64_t>(readable.size())));
+    e.tick();
+    EXPECT_FALSE(e.editor().modalDialog->shown) << "nothing is kept any more";
+    EXPECT_EQ(e.editor().model.document.preset_name, "Readable");
+    e.editor().model.document.preset_name = "Edited";
+    e.editor().model.CommitUndoSnapshot();
+    EXPECT_NE(savedBlob().find("Edited"), std::string::npos) << "saves take the editor's document again";
+}
+
+// A restored project whose sequencer block was lost: the engine gets the configuration of the
+// pattern the editor shows, so the host plays and saves it.
+TEST(DrawnEditorLiveEngine, ARestoredPatternWithoutItsSequencerBlockReachesTheEngine) {
+    LiveEngineEditor e;
+    const std::vector<uint8_t> restored = stateAround(projectBlob("Beat"));
+    ASSERT_TRUE(e.h.engine.processorState().read(restored.data(), static_cast<int64_t>(restored.size())));
+    const std::vector<int32_t> before = e.h.engine.sequencer().keptConfigBuffer();
+    e.tick();
+    EXPECT_EQ(e.editor().model.document.preset_name, "Beat");
+    const std::vector<int32_t> kept = e.h.engine.sequencer().keptConfigBuffer();
+    EXPECT_NE(kept, before);
+    EXPECT_EQ(kept, encodeConfigBuffer(e.editor().model.sequencerConfig));
 }
 
 } // namespace

@@ -335,10 +335,12 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
         }
     }
     const bool loaded = !blob.empty();
+    bool restoredSequencer = false;
     if (loaded) {
         const PresetLoadOutcome outcome = model.LoadRestoredDocument(blob);
         if (outcome.isSuccess()) {
             themes.ApplyDocumentTheme(model.document.theme_id);
+            restoredSequencer = model.rawSequencerJson.has_value() && model.sequencerPresent;
         } else {
             KeepUnloadedBlob(outcome);
         }
@@ -355,6 +357,11 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
         }
         if (model.sequencerPresent) {
             model.RebuildSequencerConfig();
+            // A project whose sequencer block was lost or is older than its document plays the
+            // pattern the editor shows, and saves it.
+            if (restoredSequencer &&
+                engine->sequencer().keptConfigBuffer() != encodeConfigBuffer(model.sequencerConfig))
+                model.PushSequencerConfig();
         } else {
             const std::vector<int32_t> kept = engine->sequencer().keptConfigBuffer();
             if (kept.size() >= static_cast<size_t>(kConfigBufferSize) && kept[0] == kConfigBufferMagic)
