@@ -21,6 +21,7 @@
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleSlot.h"
 #include "Shared/SampleStore/PresetDocument.h"
+#include "HostStateFiles.h"
 #include "TestFolder.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TestPaths.h"
@@ -31,19 +32,9 @@
 namespace editor_input {
 namespace {
 
-std::vector<uint8_t> readAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The preset blob of a processor state: magic, version, then the blob with its length.
-std::string blobOf(const std::vector<uint8_t>& state) {
-    if (state.size() < 12) return {};
-    const uint32_t length = static_cast<uint32_t>(state[8]) | static_cast<uint32_t>(state[9]) << 8 |
-                            static_cast<uint32_t>(state[10]) << 16 | static_cast<uint32_t>(state[11]) << 24;
-    if (state.size() < 12 + static_cast<size_t>(length)) return {};
-    return std::string(state.begin() + 12, state.begin() + 12 + length);
-}
+using kep::test::artefact;
+using kep::test::blobOf;
+using kep::test::readAll;
 
 kep::SampleSlot firstSlot(const std::vector<uint8_t>& state) {
     const auto sampler = kep::extractPresetMember("kep_sample", blobOf(state));
@@ -52,12 +43,6 @@ kep::SampleSlot firstSlot(const std::vector<uint8_t>& state) {
         return {};
     }
     return kep::parseSamplePreset(*sampler).slots.at(0);
-}
-
-std::string artefact(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "host";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
 }
 
 std::string line(const std::string& kind, double time, const std::string& rest) {

@@ -25,6 +25,7 @@
 #include "Shared/Sequencer/PresetParser.h"
 #include "Shared/SampleSlot.h"
 #include "Shared/SampleStore/PresetDocument.h"
+#include "HostStateFiles.h"
 #include "TestFolder.h"
 #include "tools/WavFile.h"
 #include "tools/demo-state/DemoState.h"
@@ -34,23 +35,10 @@
 
 namespace {
 
-std::vector<uint8_t> readAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint32_t le32(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
-
-// The preset blob of a processor state: magic, version, then the blob with its length.
-std::string blobOf(const std::vector<uint8_t>& state) {
-    if (state.size() < 12) return {};
-    const uint32_t length = le32(state, 8);
-    if (state.size() < 12 + static_cast<size_t>(length)) return {};
-    return std::string(state.begin() + 12, state.begin() + 12 + length);
-}
+using kep::test::artefact;
+using kep::test::blobOf;
+using kep::test::le32;
+using kep::test::readAll;
 
 // The sum of the red, green and blue of a pixel of a screenshot.
 int brightness(cairo_surface_t* image, int x, int y) {
@@ -58,13 +46,6 @@ int brightness(cairo_surface_t* image, int x, int y) {
                                                         y * cairo_image_surface_get_stride(image));
     const uint32_t pixel = row[x];
     return static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
-}
-
-// The screenshots kept after the run.
-std::string artefact(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "host";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
 }
 
 // The last value the host heard for a parameter ("perform edit ID = VALUE"); -1 when none.
