@@ -95,7 +95,9 @@ protected:
         }
         plugin.reset();
         probe.reset();
-        if (module) EXPECT_EQ(module->unload(), std::vector<std::string>{});
+        if (module) {
+            EXPECT_EQ(module->unload(), std::vector<std::string>{});
+        }
     }
 
     SampleStore& store() { return holder->store(); }

@@ -375,7 +375,9 @@ TEST(DrawnEditorLifecycle, OpeningAsksTheHostForItsSizeOnce) {
         editor.loop.advance(0.5);
         ASSERT_EQ(host->requests.size(), 1u);
         EXPECT_EQ(sizeOf(host->requests[0]), c.request);
-        if (!c.restored) EXPECT_EQ(made, c.request) << "the right size from the start";
+        if (!c.restored) {
+            EXPECT_EQ(made, c.request) << "the right size from the start";
+        }
         EXPECT_EQ(sizeOf(editor.view->getRect()), c.request);
         EXPECT_EQ(std::make_pair(editor.window->pixelWidth(), editor.window->pixelHeight()), c.request);
         editor.view->close();

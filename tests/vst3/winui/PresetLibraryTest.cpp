@@ -75,7 +75,7 @@ struct LibraryFixture : ::testing::Test {
     test::FakeNameField nameField;
     int visibilityChanges = 0;
     PresetLibrary library{model, &browser, &nameField, &dialogs,
-                          PresetLibraryHost{{}, [this] { ++visibilityChanges; }}};
+                          PresetLibraryHost{{}, [this] { ++visibilityChanges; }, {}}};
     double clock = 20'000;
 
     void SetUp() override {
