@@ -441,17 +441,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KnobDrag>& info) { return std::string(info.param.editor); });
 
 // The user drags the host window of either editor to 1500 x 1000: the host checks the size with
-// the view and the window becomes as high as the content is at that width, the sampler window's
-// 491 + 614 (the sampler canvas and the sequencer at 1500 / 1024 and 1500 / 1280), the drawn
-// editor's 754 x 1500 / 1024. The bottom row, PATTERNS, is inside: its lit first button lies in
-// the window's last 60 pixels with nothing lit below it. The project keeps the size.
-TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheContentsHeightAtItsWidth) {
+// the view, which answers with the largest size of its content inside it. Both are 1358 x 1000:
+// the sampler window's 444 + 556 (the sampler canvas and the sequencer at 1358 / 1024 and
+// 1358 / 1280), the drawn editor's 754 x 1358 / 1024. The bottom row, PATTERNS, is inside: its lit
+// first button lies in the window's last 60 pixels with nothing lit below it. The project keeps
+// the size.
+TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheLargestSizeOfTheContentInsideIt) {
     struct Case {
         const char* editor;
         const char* first;  // what the score does before the resize
         int height;
     };
-    for (const Case& c : {Case{"native", "click 0.3 987 499\n", 1105}, Case{"drawn", "", 1104}}) {
+    for (const Case& c : {Case{"native", "click 0.3 987 499\n", 1000}, Case{"drawn", "", 1000}}) {
         SCOPED_TRACE(c.editor);
         const std::string stateOut = folder_.file(std::string(c.editor) + "-resized.state");
         const std::string png = artefact(std::string(c.editor) + "-editor-resized-1500x1000.png");
@@ -461,7 +462,7 @@ TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheContentsHeightAtItsWidth) {
         ChildProcess host(edit(stateOut, {"--editor", c.editor, "--score", score}), env_);
         ASSERT_TRUE(host.started());
         EXPECT_EQ(host.finish(), 0) << host.transcript();
-        EXPECT_NE(host.transcript().find("the window was resized to 1500x1000, the view takes 1500x" +
+        EXPECT_NE(host.transcript().find("the window was resized to 1500x1000, the view takes 1358x" +
                                          std::to_string(c.height)),
                   std::string::npos)
             << host.transcript();
@@ -469,7 +470,7 @@ TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheContentsHeightAtItsWidth) {
         cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
         ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
         const int height = cairo_image_surface_get_height(image);
-        EXPECT_EQ(cairo_image_surface_get_width(image), 1500);
+        EXPECT_EQ(cairo_image_surface_get_width(image), 1358);
         EXPECT_EQ(height, c.height);
         // The lit (teal) pixels of the first pattern button, in rows [from, to) of the window.
         auto lit = [&](int from, int to) {
@@ -484,13 +485,13 @@ TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheContentsHeightAtItsWidth) {
             }
             return count;
         };
-        EXPECT_GT(lit(height - 60, height - 28), 1000) << "the PATTERNS row near the window's bottom";
-        EXPECT_EQ(lit(height - 28, height), 0) << "and nothing of it cut off below";
+        EXPECT_GT(lit(height - 60, height - 20), 1000) << "the PATTERNS row near the window's bottom";
+        EXPECT_EQ(lit(height - 20, height), 0) << "and nothing of it cut off below";
         cairo_surface_destroy(image);
 
         const std::vector<uint8_t> saved = readAll(stateOut);
         ASSERT_GE(saved.size(), 8u);
-        EXPECT_EQ(le32(saved, saved.size() - 8), 1500u);
+        EXPECT_EQ(le32(saved, saved.size() - 8), 1358u);
         EXPECT_EQ(le32(saved, saved.size() - 4), static_cast<uint32_t>(c.height));
     }
 }
