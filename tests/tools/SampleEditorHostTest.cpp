@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -495,6 +496,61 @@ TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheLargestSizeOfTheContentInsi
         EXPECT_EQ(le32(saved, saved.size() - 4), static_cast<uint32_t>(c.height));
     }
 }
+
+// The user resizes either editor's host window again and again (taller than the content, too wide
+// for it, too short for it, wider and higher than the content grows), each resize checked by the
+// host with the view first. After each one the X server holds the plug-in's window at the size the
+// view last answered, the host window's size: the plug-in's window never stays at a size the
+// view's answer replaced. Last, a size the screen shows whole, for the screenshot kept in the
+// test-artefacts.
+class EditorResizes : public SampleEditorHost, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EditorResizes, ThePluginWindowEndsAtTheSizeTheViewAnsweredAfterEachOne) {
+    const std::string editor = GetParam();
+    const std::string png = artefact(editor + "-editor-after-resizes.png");
+    std::filesystem::remove(png);
+    constexpr int kRounds = 5;
+    // The tips' OK in the sampler window first, so the screenshot shows the editor itself.
+    std::string score = editor == "native" ? "click 0.3 987 499\n" : "";
+    double time = 0.6;
+    auto at = [&](double offset) { return " " + std::to_string(time + offset); };
+    for (int round = 0; round < kRounds; ++round) {
+        for (const char* size : {"700 900", "1500 1000", "800 600", "2400 1200"}) {
+            score += "resize" + at(0) + " " + size + "\ngeometry" + at(0.05) + "\n";
+            time += 0.2;
+        }
+    }
+    score += "resize" + at(0) + " 1500 1000\ngeometry" + at(0.05) + "\nscreenshot" + at(0.1) + " " + png + "\n";
+    ChildProcess host(edit(folder_.file("resized.state"), {"--editor", editor, "--score", folder_.write("resizes.score", score)}),
+                      env_);
+    ASSERT_TRUE(host.started());
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+
+    // The transcript in order: the view's answers, and what the server holds after each resize.
+    std::istringstream lines(host.transcript());
+    std::string answered;
+    int readings = 0;
+    for (std::string line; std::getline(lines, line);) {
+        for (const std::string answer : {"the view takes ", "the view asked for "}) {
+            if (const size_t found = line.find(answer); found != std::string::npos) answered = line.substr(found + answer.size());
+        }
+        if (const size_t found = line.find("the window is "); found != std::string::npos) {
+            ++readings;
+            EXPECT_EQ(line.substr(found), "the window is " + answered + ", the plug-in's window " + answered)
+                << "after resize " << readings;
+        }
+    }
+    EXPECT_EQ(readings, kRounds * 4 + 1) << host.transcript();
+
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
+    EXPECT_EQ(std::to_string(cairo_image_surface_get_width(image)) + "x" + std::to_string(cairo_image_surface_get_height(image)),
+              answered);
+    cairo_surface_destroy(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEditors, EditorResizes, ::testing::Values("native", "drawn"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // A project the instrument cannot read (its preset blob overwritten): either editor opens on what
 // the instance plays, with the notice over it. "Keep" closes the notice, so a click where "Replace"
