@@ -509,7 +509,7 @@ TEST_P(EditorResizes, ThePluginWindowEndsAtTheSizeTheViewAnsweredAfterEachOne) {
     const std::string editor = GetParam();
     const std::string png = artefact(editor + "-editor-after-resizes.png");
     std::filesystem::remove(png);
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 20;
     // The tips' OK in the sampler window first, so the screenshot shows the editor itself.
     std::string score = editor == "native" ? "click 0.3 987 499\n" : "";
     double time = 0.6;
