@@ -6,6 +6,7 @@
 #include "tools/EditorWindow.h"
 #include "tools/HostError.h"
 #include "tools/PointerInjector.h"
+#include "tools/WindowGeometry.h"
 #include "tools/WindowScreenshot.h"
 
 namespace kep {
@@ -61,10 +62,17 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             });
             break;
         case ScoreUi::Kind::screenshot:
-            add(ui.time, ui.line, StepKind::screenshot, [this, ui] {
+            add(ui.time, ui.line, StepKind::look, [this, ui] {
                 // Events that replies left queued go first, so a resize is known before reading.
                 window_.handleEvents();
                 writeWindowScreenshot(window_.connection(), window_.window(), ui.file);
+            });
+            break;
+        case ScoreUi::Kind::geometry:
+            add(ui.time, ui.line, StepKind::look, [this] {
+                window_.handleEvents();
+                const std::string line = readWindowGeometry(window_.connection(), window_.window()).text();
+                if (log_) log_(line);
             });
             break;
         }
@@ -104,7 +112,7 @@ void EditorScorePlayer::runDue() {
     const double elapsed = loop_.now() - startedAt_;
     while (next_ < steps_.size() && steps_[next_].time <= elapsed + 1e-4) {
         const Step& step = steps_[next_];
-        if (step.kind == StepKind::screenshot && !caughtUp()) {
+        if (step.kind == StepKind::look && !caughtUp()) {
             timer_ = loop_.scheduleOnce(kQuietSeconds / 3, [this] { runDue(); });
             return;
         }

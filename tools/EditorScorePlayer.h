@@ -1,10 +1,10 @@
 #pragma once
 // Plays a score's lines for an open editor (keys, MIDI controllers, clicks, drags, wheel turns,
-// screenshots, resizes) against its window on the host's run loop, on a clock that starts when the
-// window has first drawn. A screenshot, and the end after the last line and a short settle time,
-// wait until the editor has drawn since the last input and then stopped drawing (at most a few
-// seconds), so a busy machine's slow editor is caught up with. Then it reports that it is done, or
-// the first line that failed.
+// screenshots, resizes, geometry readings) against its window on the host's run loop, on a clock
+// that starts when the window has first drawn. A screenshot or geometry reading, and the end after
+// the last line and a short settle time, wait until the editor has drawn since the last input and
+// then stopped drawing (at most a few seconds), so a busy machine's slow editor is caught up with.
+// Then it reports that it is done, or the first line that failed.
 
 #include <cstdint>
 #include <functional>
@@ -39,11 +39,14 @@ public:
 
     // done gets an empty text when every line was played, else why a line failed.
     void setOnDone(std::function<void(const std::string&)> done) { onDone_ = std::move(done); }
+    // Where the lines that report (geometry) write their line.
+    void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
     // Starts the clock now.
     void start();
 
 private:
-    enum class StepKind { input, other, screenshot };
+    // A look at the window (a screenshot or geometry reading) waits until the editor caught up.
+    enum class StepKind { input, other, look };
     struct Step {
         double time;
         int line;
@@ -72,6 +75,7 @@ private:
     bool done_ = false;
     platform::RunLoopHandle timer_;
     std::function<void(const std::string&)> onDone_;
+    std::function<void(const std::string&)> log_;
 };
 
 } // namespace kep

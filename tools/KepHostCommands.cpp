@@ -66,7 +66,9 @@ constexpr const char* kUsage =
     "                                      positive STEPS, down for negative; \"shift\" holds Shift meanwhile\n"
     "  screenshot TIME FILE                the editor window's pixels written as a PNG file, once the editor\n"
     "                                      has drawn since the last input and settled\n"
-    "  resize TIME WIDTH HEIGHT            the window resized by its user, as a window manager does it\n";
+    "  resize TIME WIDTH HEIGHT            the window resized by its user, as a window manager does it\n"
+    "  geometry TIME                       the sizes the X server holds for the window and the plug-in's\n"
+    "                                      window inside it, logged once the editor has settled\n";
 
 // How long the editor may take to draw for the first time before a score gives up on it.
 constexpr double kFirstDrawTimeoutSeconds = 30;
@@ -264,7 +266,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
     if (score.hasUi()) {
-        throw HostError("click, doubleclick, drag, wheel, screenshot and resize lines need an editor window: use kep-host edit");
+        throw HostError("click, doubleclick, drag, wheel, screenshot, resize and geometry lines need an editor window: use kep-host edit");
     }
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
@@ -470,7 +472,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
         if (!score->notes.empty() || !score->params.empty()) {
-            throw HostError("edit plays key, cc, click, doubleclick, drag, wheel, screenshot and resize lines; notes and param lines need render");
+            throw HostError("edit plays key, cc, click, doubleclick, drag, wheel, screenshot, resize and geometry lines; notes and param lines need render");
         }
     }
     if (auto editor = options.get("editor")) {
@@ -550,6 +552,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             if (instance->controller()) instance->controller()->setParamNormalized(id, cc.value);
         };
         player.emplace(loop, *score, *window, *pointer, pressKey, sendController);
+        player->setLog([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
         player->setOnDone([&](const std::string& error) {
             scoreError = error;
             window->requestClose();

@@ -220,6 +220,13 @@ Score Score::parse(std::string_view text) {
             ui.y2 = ui.y1;
             ui.line = lineNumber;
             score.ui.push_back(ui);
+        } else if (kind == "geometry") {
+            expectCount(2, 2);
+            ScoreUi ui;
+            ui.kind = ScoreUi::Kind::geometry;
+            ui.time = number(1, 0, kMaxSeconds, "time");
+            ui.line = lineNumber;
+            score.ui.push_back(ui);
         } else if (kind == "screenshot") {
             expectCount(3, 3);
             ScoreUi ui;

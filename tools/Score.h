@@ -27,6 +27,10 @@
 //                                       has drawn since the last input and settled (a few seconds at most)
 //   resize TIME WIDTH HEIGHT            the window resized by its user (a window manager's resize):
 //                                       the host checks the size with the view, then sets it
+//   geometry TIME                       the sizes the X server holds for the window and the plug-in's
+//                                       window inside it, written to the log ("the window is WxH, the
+//                                       plug-in's window WxH"), once the editor has caught up as for
+//                                       a screenshot
 
 #include <filesystem>
 #include <string>
@@ -61,9 +65,9 @@ struct ScoreKey {
     int line = 0;  // keeps the file's order among entries of one time
 };
 
-// A click, double click, drag, wheel turn, screenshot or resize of the editor window.
+// A click, double click, drag, wheel turn, screenshot, resize or geometry reading of the editor window.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize };
+    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;  // a resize's width

@@ -46,6 +46,13 @@ Modifiers modifiersFromState(uint32_t state) {
 double fp1616(int32_t v) { return v / 65536.0; }
 double fp3232(const xcb_input_fp3232_t& v) { return v.integral + v.frac / 4294967296.0; }
 
+// Whether an event was made before the server took the request: an event carries the sequence
+// number of the last request the server had taken from us (widened by xcb from the 16 bits on the
+// wire, so it does not wrap within a session).
+bool madeBefore(const xcb_generic_event_t* event, uint32_t request) {
+    return static_cast<int32_t>(event->full_sequence - request) < 0;
+}
+
 } // namespace
 
 std::unique_ptr<X11Window> X11Window::create(platform::RunLoop& loop, const X11WindowOptions& options, std::string* error) {
@@ -318,7 +325,7 @@ void X11Window::setPixelSize(int width, int height) {
     height = std::clamp(height, 1, 32767);
     if (width == width_ && height == height_) return;
     const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
-    xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    sizeRequest_ = xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size).sequence;
     sizeChanged(width, height, false);
     xcb_flush(connection_);
 }
@@ -436,8 +443,14 @@ void X11Window::handleEvent(const void* raw) {
     }
     case XCB_CONFIGURE_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
-        if (e->window == window_) sizeChanged(e->width, e->height, true);
-        else if (options_.followParent && e->window == options_.parent) setPixelSize(e->width, e->height);
+        if (e->window == window_) {
+            // A size our last request replaces; from that request on, the server's word holds.
+            if (sizeRequest_ && madeBefore(event, *sizeRequest_)) break;
+            sizeRequest_.reset();
+            sizeChanged(e->width, e->height, true);
+        } else if (options_.followParent && e->window == options_.parent) {
+            setPixelSize(e->width, e->height);
+        }
         break;
     }
     case XCB_DESTROY_NOTIFY: {

@@ -54,7 +54,8 @@ public:
     int pixelHeight() const { return height_; }
     double scale() const { return scale_; }
 
-    // The host's new size for the view, in device pixels (growing or shrinking).
+    // The host's new size for the view, in device pixels (growing or shrinking). Asks the server
+    // unless the window has that size once the last such request is through.
     void setPixelSize(int width, int height);
     // Device pixels per point; the tree's size in points follows.
     void setScale(double scale);
@@ -107,8 +108,13 @@ private:
     int screenHeight_ = 0;
     uint32_t gc_ = 0;
     uint8_t depth_ = 24;
+    // The size the window has once our last size request is through: the view tree's size.
     int width_ = 0;
     int height_ = 0;
+    // The sequence number of our last size request until the server's notices reach it. Notices
+    // of our window from before it tell a size that request replaces (a host that resizes quickly
+    // leaves several in flight) and must not be taken for the window's size.
+    std::optional<uint32_t> sizeRequest_;
     double scale_ = 1;
     cairo_surface_t* backBuffer_ = nullptr;
     bool destroyed_ = false;

@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "ui/RootView.h"
+#include "ui/WidestFittingWidth.h"
 #include "ui/X11Window.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/HostKeyEvent.h"
@@ -159,19 +160,28 @@ void KepSampleEditorView::fitHostSize() {
 
 tresult KepSampleEditorView::checkSizeConstraint(ViewRect* rect) {
     if (rect == nullptr) return kInvalidArgument;
-    // Grows a rectangle below the minimum, never shrinks a larger one.
-    auto grow = [](int32 from, int32 to, int32 minimum) {
-        const int64_t side = std::max<int64_t>(int64_t{to} - from, minimum);
+    const auto edge = [](int32 from, int64_t side) {
         return static_cast<int32>(std::min<int64_t>(from + side, std::numeric_limits<int32>::max()));
     };
-    rect->right = grow(rect->left, rect->right, kMinWidth);
-    const double width = static_cast<double>(int64_t{rect->right} - rect->left);
-    const double content = editor_ != nullptr ? KepVst3EditorContentHeightForWidth(editor_, width) : 0;
-    if (content > 0) {
-        rect->bottom = grow(rect->top, rect->top, std::max(roundedSide(content), kMinHeight));
-    } else {
-        rect->bottom = grow(rect->top, rect->bottom, kMinHeight);
+    const int64_t proposedWidth = std::max<int64_t>(int64_t{rect->right} - rect->left, kMinWidth);
+    const int64_t proposedHeight = int64_t{rect->bottom} - rect->top;
+    const auto contentHeight = [this](int64_t width) {
+        return editor_ != nullptr ? KepVst3EditorContentHeightForWidth(editor_, static_cast<double>(width)) : 0.0;
+    };
+    if (!(contentHeight(proposedWidth) > 0)) {
+        // No content to ask (no editor, or not started yet): only the minimum holds.
+        rect->right = edge(rect->left, proposedWidth);
+        rect->bottom = edge(rect->top, std::max<int64_t>(proposedHeight, kMinHeight));
+        return kResultOk;
     }
+    // The content's own size at the widest width whose height fits the proposal, so no size cuts
+    // controls off or leaves space below them; the minimum width wins over a lower proposal.
+    const auto heightAt = [&](int64_t width) {
+        return static_cast<double>(std::max(roundedSide(contentHeight(width)), kMinHeight));
+    };
+    const int64_t width = ui::widestFittingWidth(kMinWidth, proposedWidth, static_cast<double>(proposedHeight), heightAt);
+    rect->right = edge(rect->left, width);
+    rect->bottom = edge(rect->top, static_cast<int64_t>(heightAt(width)));
     return kResultOk;
 }
 

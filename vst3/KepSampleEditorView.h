@@ -45,9 +45,9 @@ public:
     void removedFromParent() override;
     tresult onSize(ViewRect* newSize) override;
     tresult canResize() override { return kResultTrue; }
-    // Widths below the minimum grow to it. While the editor is open the height is the one its
-    // content needs at the width, so no size cuts controls off or leaves space below them; before,
-    // only the minimum height holds.
+    // Widths below the minimum grow to it. While the editor is open the answer is its content's
+    // size at the widest width whose height fits the proposed height (at the minimum width when
+    // none does); before, only the minimum height holds.
     tresult checkSizeConstraint(ViewRect* rect) override;
     // Keys the host keeps for itself and hands over: they enter the editor's window as its own
     // keys would (key monitors first, then the focused view). kResultTrue when one was used.

@@ -22,6 +22,7 @@
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "ui/RootView.h"
 #include "ui/ViewHost.h"
+#include "ui/WidestFittingWidth.h"
 
 namespace kep::vst3 {
 
@@ -252,13 +253,9 @@ void KepVst3EditorHolder::requestEditorZoom(double width) {
     if (screen) width = std::min(width, screen->width);
     double height = contentHeight(width);
     if (screen && height > screen->height) {
-        // The content's height never falls as the width grows: the widest whole width that fits.
-        double fits = 1, tooHigh = std::floor(width) + 1;
-        while (tooHigh - fits > 1) {
-            const double middle = std::floor((fits + tooHigh) / 2);
-            (contentHeight(middle) <= screen->height ? fits : tooHigh) = middle;
-        }
-        width = fits;
+        // The widest whole width whose content the screen's height still holds.
+        width = static_cast<double>(ui::widestFittingWidth(1, static_cast<int64_t>(std::floor(width)), screen->height,
+                                                           [this](int64_t w) { return contentHeight(static_cast<double>(w)); }));
         height = contentHeight(width);
     }
     if (hooks_.requestEditorResize) hooks_.requestEditorResize(hooks_.engine, width, height);

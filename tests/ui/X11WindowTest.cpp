@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/PollRunLoop.h"
@@ -140,6 +141,19 @@ public:
         const int n = reply ? xcb_query_tree_children_length(reply) : -1;
         std::free(reply);
         return n;
+    }
+    // The size the server holds for a window; 0 x 0 when it is gone.
+    std::pair<int, int> size(uint32_t w) {
+        auto* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, w), nullptr);
+        const std::pair<int, int> result = reply ? std::make_pair(int{reply->width}, int{reply->height}) : std::make_pair(0, 0);
+        std::free(reply);
+        return result;
+    }
+    // Resizes the host's window and waits until the server has done it.
+    void resize(uint32_t width, uint32_t height) {
+        const uint32_t size[] = {width, height};
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
     bool exists(uint32_t w) {
         auto* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, w), nullptr);
@@ -359,6 +373,9 @@ TEST_F(X11WindowTest, StandaloneWindowClosesOnRequestAndBadParentsAreRefused) {
     EXPECT_EQ(error, "The X11 display cannot be opened.");
 }
 
+// Also when the host resizes faster than the window reads its events: the window's notices of
+// sizes it asked for before are older than its latest request and must not count as its size, or
+// the parent's last size would be taken for one the window already has.
 TEST_F(X11WindowTest, AWindowThatFollowsItsParentTakesItsSize) {
     Host host(xvfb->display(), loop);
     X11WindowOptions options;
@@ -368,10 +385,23 @@ TEST_F(X11WindowTest, AWindowThatFollowsItsParentTakesItsSize) {
     auto window = X11Window::create(loop, options);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->pixelWidth(), 600);
-    const uint32_t size[] = {420, 300};
-    xcb_configure_window(host.connection, host.window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-    xcb_flush(host.connection);
+    host.resize(420, 300);
     ASSERT_TRUE(waitFor([&] { return window->pixelWidth() == 420 && window->pixelHeight() == 300; }));
+    settle();
+
+    // The user makes the host's window 700 x 900; the host corrects it to 700 x 516 and tells the
+    // window both sizes. The loop stands still meanwhile, so the window reads none of its events.
+    host.resize(700, 900);
+    window->setPixelSize(700, 900);
+    window->setPixelSize(700, 516);
+    for (int i = 0; i < 1000 && host.size(window->windowId()) != std::make_pair(700, 516); ++i) ::usleep(1000);
+    host.resize(700, 516);
+    // Now the parent's notice of 900 comes first (asking for 900 again), then the window's own
+    // notices of 900 and 516, older than that request, then the parent's notice of 516.
+    settle();
+    EXPECT_EQ(host.size(window->windowId()), std::make_pair(700, 516));
+    EXPECT_EQ(window->pixelHeight(), 516);
+    EXPECT_EQ(window->root().size(), (Size{700, 516}));
 }
 
 // The usable part of the screen: the whole screen without a window manager; with one, the work

@@ -25,6 +25,7 @@
 #include "vst3/support/HostRunLoop.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TestPaths.h"
+#include "tools/demo-state/DemoState.h"
 
 using namespace kep;
 using namespace kep::vst3;
@@ -234,11 +235,11 @@ TEST_F(EditorViewTest, ASizeAskedForWhileOpeningReachesTheHostAfterTheAttach) {
     EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
 }
 
-// While the editor is open its content decides the height at each width: the constraint check
-// gives that height (the width still at least the minimum), and a size the host sets without
-// checking is followed, on the loop's next turn, by one request for the size the content needs.
-// A host that refuses keeps its size. Without an editor only the minimum holds.
-TEST_F(EditorViewTest, TheOpenEditorsContentDecidesTheHeightAtEachWidth) {
+// While the editor is open its content decides the size: the constraint check gives the content's
+// size at the widest width whose height fits the proposal (the minimum width when none does), and
+// a size the host sets without checking is followed, on the loop's next turn, by one request for
+// that size. A host that refuses keeps its size. Without an editor only the minimum holds.
+TEST_F(EditorViewTest, TheOpenEditorsContentDecidesTheSizeInsideTheProposal) {
     probe_->contentPerWidth(0.5);
     PluginInstance plugin(*module_);
     IPtr<IPlugView> view = plugin.createView();
@@ -259,7 +260,8 @@ TEST_F(EditorViewTest, TheOpenEditorsContentDecidesTheHeightAtEachWidth) {
     ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
     for (const Constraint& c : {Constraint{{0, 0, 1500, 1000}, {0, 0, 1500, 750}},
                                 Constraint{{10, 20, 300, 100}, {10, 20, 650, 340}},
-                                Constraint{{0, 0, 700, 10}, {0, 0, 700, 350}}}) {
+                                Constraint{{0, 0, 1500, 400}, {0, 0, 800, 400}},
+                                Constraint{{0, 0, 700, 10}, {0, 0, 640, 320}}}) {
         check(c);
     }
     probe_->contentPerWidth(0.1);
@@ -287,7 +289,7 @@ TEST_F(EditorViewTest, TheOpenEditorsContentDecidesTheHeightAtEachWidth) {
         ASSERT_EQ(view->onSize(&same), kResultOk);
         loop_.runFor(0.05);
     }
-    EXPECT_EQ(resizes_, (std::vector<std::pair<int, int>>{{1200, 600}})) << "asked once for that size";
+    EXPECT_EQ(resizes_, (std::vector<std::pair<int, int>>{{800, 400}})) << "asked once for that size";
     EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1200, 400); })) << "the host's size holds";
 
     ASSERT_EQ(view->removed(), kResultOk);
@@ -480,6 +482,76 @@ TEST_F(BundleEditorViewTest, TheDrawnEditorLivesInTheHostWindowAndLeavesNothingB
     EXPECT_EQ(view->removed(), kResultOk);
     view.reset();
     plugin.shutdown();
+}
+
+// Each editor, open on a project with the sequencer shown, answers a proposed size with the largest
+// size of its content inside it: never higher than the proposal unless the minimum rules (the
+// sampler window's width of 640, the drawn editor's zoom of 0.85), never narrower than a width
+// whose height still fits, and an answer checked again stays as it is. A 1200-pixel screen's
+// 2400 x 1200 gets a window that fits that screen.
+TEST_F(BundleEditorViewTest, EachEditorAnswersTheLargestSizeOfItsContentInsideTheProposal) {
+    struct Case {
+        const char* label;
+        ViewRect proposal;
+        std::pair<int, int> native, drawn;
+    };
+    const Case cases[] = {
+        {"too wide", {0, 0, 3000, 900}, {1222, 900}, {1222, 900}},
+        {"too tall", {0, 0, 900, 3000}, {900, 662}, {900, 663}},
+        {"wider than the content grows", {0, 0, 3000, 3000}, {3000, 1473}, {2000, 1473}},
+        {"a screen's size", {0, 0, 2400, 1200}, {1630, 1200}, {1630, 1200}},
+        {"exactly fitting, moved", {10, 20, 1210, 904}, {1200, 884}, {1200, 884}},
+        {"too short for its width", {0, 0, 700, 900}, {700, 516}, {870, 641}},
+        {"below the minimum", {0, 0, 300, 100}, {640, 471}, {870, 641}},
+    };
+    const std::vector<uint8_t> project =
+        demo::makeDemoState(test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
+    for (const std::string editor : {"native", "drawn"}) {
+        SCOPED_TRACE(editor);
+        ::setenv("KEP_SAMPLE_EDITOR", editor.c_str(), 1);
+        PluginInstance plugin(*module_);
+        plugin.setState(project);
+        IPtr<IPlugView> view = plugin.createView();
+        ASSERT_TRUE(view);
+        ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
+        ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+        auto check = [&](ViewRect rect) {
+            EXPECT_EQ(view->checkSizeConstraint(&rect), kResultOk);
+            return rect;
+        };
+        auto size = [](const ViewRect& r) { return std::make_pair(r.right - r.left, r.bottom - r.top); };
+        const std::pair<int, int> minimum = size(check({0, 0, 1, 1}));
+        // What every answer must be, for the table's proposals and a spread of others.
+        auto holds = [&](const ViewRect& proposal) {
+            const ViewRect answer = check(proposal);
+            const auto [width, height] = size(answer);
+            const auto [proposedWidth, proposedHeight] = size(proposal);
+            SCOPED_TRACE(testing::Message() << "proposed " << proposedWidth << "x" << proposedHeight);
+            EXPECT_EQ(answer.left, proposal.left);
+            EXPECT_EQ(answer.top, proposal.top);
+            const bool inside = width <= proposedWidth && height <= proposedHeight;
+            EXPECT_TRUE(inside || size(answer) == minimum) << width << "x" << height;
+            if (inside && width < proposedWidth) {
+                const auto wider = size(check({0, 0, width + 1, 100000}));
+                EXPECT_TRUE(wider.first <= width || wider.second > proposedHeight) << "one pixel wider fits too";
+            }
+            const ViewRect again = check(answer);
+            EXPECT_TRUE(again.left == answer.left && again.top == answer.top && again.right == answer.right &&
+                        again.bottom == answer.bottom)
+                << "checked again: " << size(again).first << "x" << size(again).second;
+            return size(answer);
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            EXPECT_EQ(holds(c.proposal), editor == "native" ? c.native : c.drawn);
+        }
+        for (int width = 500; width <= 2600; width += 97) {
+            for (int height = 150; height <= 1600; height += 61) holds({0, 0, width, height});
+        }
+        ASSERT_EQ(view->removed(), kResultOk);
+        view.reset();
+        EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
+    }
 }
 
 } // namespace

@@ -26,4 +26,14 @@ double fitZoom(double widthPixels, double contentScale, double upper);
 // Nearest integer, halves away from zero, kept within 0..kMaxWindowSide (NaN gives 0).
 int32_t roundedSide(double value);
 
+struct WindowSize {
+    int32_t width;
+    int32_t height;
+};
+// The window in pixels for a proposed size: the content (contentHeightUnits high) at the widest
+// whole width within the zoom limits whose height fits the proposed height; at zoom 0.85 when even
+// that one is higher. An answer proposed again comes back unchanged.
+WindowSize fittedWindowSize(int64_t proposedWidth, int64_t proposedHeight, double contentScale, double upper,
+                            double contentHeightUnits);
+
 } // namespace kep::vst3::winui

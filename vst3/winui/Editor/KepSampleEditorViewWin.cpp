@@ -151,20 +151,28 @@ tresult KepSampleEditorViewWin::onSize(ViewRect* newSize) {
         ViewRect fitted = rect_;
         checkSizeConstraint(&fitted);
         // Not from inside the host's own size call: hosts resize their window around it.
-        if (sizeCorrection_.shouldAsk(rect_, fitted))
-            sizeCorrectionRequest_ = window_->runLoop().scheduleOnce(0, [this] { askHostForSize(kContentWidth, ContentHeight()); });
+        if (sizeCorrection_.shouldAsk(rect_, fitted)) {
+            sizeCorrectionRequest_ = window_->runLoop().scheduleOnce(0, [this] {
+                IPlugFrame* host = getFrame();
+                if (host == nullptr) return;
+                ViewRect rect = rect_;
+                checkSizeConstraint(&rect);
+                host->resizeView(plugView(), &rect);
+            });
+        }
     }
     return kResultOk;
 }
 
 tresult KepSampleEditorViewWin::checkSizeConstraint(ViewRect* rect) {
     if (rect == nullptr) return kInvalidArgument;
-    const double z = fitZoom(static_cast<double>(rect->right) - rect->left, contentScale, MaxZoom());
+    const WindowSize size = fittedWindowSize(int64_t{rect->right} - rect->left, int64_t{rect->bottom} - rect->top,
+                                             contentScale, MaxZoom(), ContentHeight());
     const auto edge = [](int32_t from, int32_t side) {
         return static_cast<int32_t>(std::min<int64_t>(int64_t{from} + side, std::numeric_limits<int32_t>::max()));
     };
-    rect->right = edge(rect->left, roundedSide(kContentWidth * z * contentScale));
-    rect->bottom = edge(rect->top, roundedSide(z * ContentHeight() * contentScale));
+    rect->right = edge(rect->left, size.width);
+    rect->bottom = edge(rect->top, size.height);
     return kResultOk;
 }
 

@@ -125,9 +125,11 @@ public:
     void attachedToParent() override;
     void removedFromParent() override;
     // A size the content does not fit (one checkSizeConstraint would change) takes effect, and the
-    // host is then asked once for the size the content needs at that width.
+    // host is then asked once for the size checkSizeConstraint gives it.
     tresult onSize(ViewRect* newSize) override;
     tresult canResize() override { return kResultTrue; }
+    // The content's size at the widest zoom whose window fits inside the rectangle (zoom 0.85 at
+    // least); left and top stay.
     tresult checkSizeConstraint(ViewRect* rect) override;
     tresult setContentScaleFactor(float factor) override;
     // Keys the host keeps for itself and hands over go through the window's key dispatch, as the
