@@ -123,6 +123,8 @@ private:
     std::shared_ptr<const std::vector<uint8_t>> refused_; // under the blob mutex
     uint64_t refusedCount_ = 0;                           // under the blob mutex
     bool blobKept_ = false;                               // under the blob mutex
+    // The generation as the blob mutex sees it: counted where the blob is replaced, so a request to
+    // keep is judged against the blob itself (generation_ follows once the rest is applied).
     uint64_t statesTaken_ = 0;                            // under the blob mutex
     std::atomic<uint64_t> refusedNumber_{0};
     double editorWidth_ = 0.0;

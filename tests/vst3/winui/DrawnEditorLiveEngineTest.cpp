@@ -194,7 +194,8 @@ TEST(DrawnEditorLiveEngine, AProjectRestoredWhileOpenReplacesTheDocument) {
     EditorModel reread;
     reread.ResetDocument();
     const std::vector<uint8_t> blob = e.h.engine.processorState().presetBlob();
-    ASSERT_TRUE(reread.LoadDocumentFromBlob(std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size())));
+    const std::string_view text(reinterpret_cast<const char*>(blob.data()), blob.size());
+    ASSERT_TRUE(reread.LoadRestoredDocument(text).isSuccess());
     EXPECT_EQ(reread.document.preset_name, "Restored kit");
 }
 

@@ -194,12 +194,12 @@ TEST_F(ModelFixture, BlobRoundTripThroughTheEnginesHelpers) {
 
     EditorModel other;
     other.ResetDocument();
-    EXPECT_TRUE(other.LoadDocumentFromBlob(blob));
+    EXPECT_TRUE(other.LoadRestoredDocument(blob).isSuccess());
     EXPECT_EQ(other.document, model.document);
     ASSERT_TRUE(other.sequencerPresent);
     EXPECT_EQ(other.sequencer.swingPercent, 66);
     EXPECT_EQ(other.sequencer.tracks[2].id, model.sequencer.tracks[2].id);
-    EXPECT_FALSE(other.LoadDocumentFromBlob("garbage"));
+    EXPECT_FALSE(other.LoadRestoredDocument("garbage").isSuccess());
 }
 
 // A restored project's blob is read by the rules both editors apply: a newer format or sampler

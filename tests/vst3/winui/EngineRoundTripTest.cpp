@@ -60,7 +60,8 @@ TEST(EngineRoundTrip, HostSaveAndRestoreThroughTheProvider) {
     EditorModel editor(&restored.hooks);
     editor.ResetDocument();
     const std::vector<uint8_t> blob = restored.engine.processorState().presetBlob();
-    ASSERT_TRUE(editor.LoadDocumentFromBlob(std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size())));
+    const std::string_view text(reinterpret_cast<const char*>(blob.data()), blob.size());
+    ASSERT_TRUE(editor.LoadRestoredDocument(text).isSuccess());
     EXPECT_EQ(editor.document, saved);
     ASSERT_TRUE(editor.sequencerPresent);
     EXPECT_EQ(editor.sequencer.tracks[0].id, firstTrackId);
@@ -76,7 +77,8 @@ TEST(EngineRoundTrip, ClosingPushesTheBlob) {
     const std::vector<uint8_t> blob = live.engine.processorState().presetBlob();
     EditorModel other;
     other.ResetDocument();
-    ASSERT_TRUE(other.LoadDocumentFromBlob(std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size())));
+    const std::string_view text(reinterpret_cast<const char*>(blob.data()), blob.size());
+    ASSERT_TRUE(other.LoadRestoredDocument(text).isSuccess());
     EXPECT_EQ(other.document.preset_name, "Closed");
 }
 

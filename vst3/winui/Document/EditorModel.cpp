@@ -106,22 +106,6 @@ void EditorModel::LoadSequencerDocument() {
     RefreshBlobSnapshot();
 }
 
-bool EditorModel::LoadDocumentFromBlob(std::string_view blob) {
-    bool samplerRead = false;
-    if (const auto samplerText = extractSamplerJson(blob)) {
-        EditorDocument read;
-        std::string error;
-        if (readEditorDocument(*samplerText, read, error) == kEditorDocumentRead) {
-            document = std::move(read);
-            samplerRead = true;
-        }
-    }
-    if (auto steps = extractStepsDocument(reinterpret_cast<const uint8_t*>(blob.data()), static_cast<int64_t>(blob.size())))
-        rawSequencerJson = std::move(*steps);
-    LoadSequencerDocument();
-    return samplerRead;
-}
-
 PresetLoadOutcome EditorModel::LoadRestoredDocument(std::string_view blob) {
     // One parse of what may be megabytes of sample text; every check comes before the first change.
     const std::optional<json> root = platform::json::parse(blob);

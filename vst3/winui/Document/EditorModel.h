@@ -66,14 +66,11 @@ public:
     // Rebuilds the sequencer half from the held raw sequencer JSON (the default document without
     // one); a text that does not read leaves the sequencer absent.
     void LoadSequencerDocument();
-    // Reads a preset file's or blob's text: the sampler half replaces the document when it reads,
-    // the sequencer half becomes the held raw JSON, then LoadSequencerDocument. Returns whether
-    // the sampler half was read; its theme id is then in document.theme_id.
-    bool LoadDocumentFromBlob(std::string_view blob);
     // Reads the preset blob of a restored project by the rules both editors apply to it: a document
     // of a newer format or sampler version, or one whose sampler half does not read, is refused
-    // with nothing changed, to be kept as it came. Otherwise as LoadDocumentFromBlob; the sampler
-    // half's theme id is then in document.theme_id.
+    // with nothing changed, to be kept as it came. Otherwise the sampler half (when present)
+    // replaces the document, with its theme id in document.theme_id, the sequencer half becomes the
+    // held raw JSON, then LoadSequencerDocument.
     PresetLoadOutcome LoadRestoredDocument(std::string_view blob);
 
     void SamplerParamsChanged();

@@ -113,9 +113,9 @@ int readEditorDocument(std::string_view bytes, EditorDocument& document, std::st
     return readEditorDocumentObject(*root, document, errorText);
 }
 
-int readEditorDocumentObject(const json& rootObject, EditorDocument& document, std::string& errorText) {
-    if (!rootObject.is_object()) return kEditorDocumentNotAnObject;
-    const json* root = &rootObject;
+int readEditorDocumentObject(const json& object, EditorDocument& document, std::string& errorText) {
+    if (!object.is_object()) return kEditorDocumentNotAnObject;
+    const json* root = &object;
     if (const auto it = root->find("version"); it != root->end() && it->is_string()) {
         const std::string& version = it->get_ref<const std::string&>();
         const std::string lowered = platform::asciiLowercased(version);
