@@ -100,8 +100,11 @@ void ProcessorState::writeTo(const std::function<void(std::span<const uint8_t>)>
     }
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
-        // A blob kept for the user is saved as it came, whatever the editor holds.
-        if (!blobKept_ && providerData_ != nullptr && providerSize_ != nullptr && providerCopy_ != nullptr) {
+        // A kept blob is saved as it came, and an editor that has not read the latest restore
+        // holds a document from before it.
+        const bool editorCurrent = editorRead_ == statesTaken_;
+        if (!blobKept_ && editorCurrent && providerData_ != nullptr && providerSize_ != nullptr &&
+            providerCopy_ != nullptr) {
             const int32_t size = providerSize_(providerData_);
             if (size >= 1) {
                 // The editor's document is copied straight to where a save hands it out.
@@ -116,14 +119,21 @@ void ProcessorState::writeTo(const std::function<void(std::span<const uint8_t>)>
         }
         buffer = state_;
         // Only what follows the blob is written again; the sequencer mutex is taken inside.
-        std::vector<uint8_t> block;
-        sequencer_.writeState(block);
         std::vector<uint8_t>& bytes = buffer->bytes;
         bytes.resize(12 + buffer->blobSize);
-        appendUint32Le(bytes, static_cast<uint32_t>(block.size()));
-        bytes.insert(bytes.end(), block.begin(), block.end());
-        appendUint32Le(bytes, roundedSide(editorWidth_));
-        appendUint32Le(bytes, roundedSide(editorHeight_));
+        if (blobKept_) {
+            // The whole state as restored: the sequencer may play the editor's edits meanwhile.
+            putUint32Le(bytes.data() + 4, restoredVersion_);
+            bytes.insert(bytes.end(), restoredTail_.begin(), restoredTail_.end());
+        } else {
+            putUint32Le(bytes.data() + 4, 2);
+            std::vector<uint8_t> block;
+            sequencer_.writeState(block);
+            appendUint32Le(bytes, static_cast<uint32_t>(block.size()));
+            bytes.insert(bytes.end(), block.begin(), block.end());
+            appendUint32Le(bytes, roundedSide(editorWidth_));
+            appendUint32Le(bytes, roundedSide(editorHeight_));
+        }
     }
     // Handed out without the blob mutex: the editor may push a new blob meanwhile, into a new buffer.
     consume(std::span<const uint8_t>(buffer->bytes));
@@ -193,21 +203,27 @@ std::optional<ProcessorState::Reading> ProcessorState::inspect(std::vector<uint8
 
 void ProcessorState::take(Reading reading) {
     // The state's own buffer keeps the blob where it stands: its header becomes the one this
-    // version writes, and what followed the blob is written anew at the next save.
+    // version writes, and what followed the blob is written anew at the next save, unless the
+    // editor cannot load the blob and the state is kept as it came.
     auto buffer = std::make_shared<StateBuffer>();
     buffer->bytes = std::move(reading.bytes);
     buffer->blobSize = reading.blobSize;
+    const auto tailAt = buffer->bytes.begin() + static_cast<std::ptrdiff_t>(12 + buffer->blobSize);
+    std::vector<uint8_t> tail(tailAt, buffer->bytes.end());
+    const uint32_t version = readLe32(buffer->bytes.data() + 4);
     buffer->bytes.resize(12 + buffer->blobSize);
     putHeader(buffer->bytes, buffer->blobSize);
     std::shared_ptr<const std::vector<uint8_t>> refused;
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
         state_.swap(buffer);
+        restoredTail_.swap(tail);
+        restoredVersion_ = version;
         // A state taken ends the keeping of one refused before, or of a blob the editor could not load.
         refused.swap(refused_);
         blobKept_ = false;
         ++statesTaken_;
-        refusedNumber_.store(0, std::memory_order_release);
+        kept_.store(0, std::memory_order_release);
     }
     if (reading.sequencer) sequencer_.applyState(*reading.sequencer);
     if (reading.editorWidth != 0 && reading.editorHeight != 0) setEditorSize(reading.editorWidth, reading.editorHeight);
@@ -223,26 +239,39 @@ void ProcessorState::keepRefusedState(std::vector<uint8_t> bytes) {
     auto kept = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
     std::lock_guard<std::mutex> lock(blobMutex_);
     refused_.swap(kept);
-    refusedNumber_.store(++refusedCount_, std::memory_order_release);
+    kept_.store(++keptCount_ << 1 | 1u, std::memory_order_release);
 }
 
-void ProcessorState::discardRefusedState() {
+void ProcessorState::editorReadPresetBlob(uint64_t generation, bool loaded) {
+    std::lock_guard<std::mutex> lock(blobMutex_);
+    // The editor read the blob of an earlier restore: the one there now is not the one it read.
+    if (generation != statesTaken_) return;
+    editorRead_ = generation;
+    if (loaded) {
+        // An editor holds the project now; a refused state stays kept, it was never this blob.
+        if (blobKept_ && !refused_) kept_.store(0, std::memory_order_release);
+        blobKept_ = false;
+        return;
+    }
+    if (blobKept_) return;
+    blobKept_ = true;
+    // A refused state kept since stays what saves write, under its own number.
+    if (!refused_) kept_.store(++keptCount_ << 1, std::memory_order_release);
+}
+
+ProcessorState::KeptState ProcessorState::keptState() const {
+    const uint64_t kept = kept_.load(std::memory_order_acquire);
+    return KeptState{kept >> 1, (kept & 1u) != 0};
+}
+
+bool ProcessorState::replaceKeptState(uint64_t number) {
     std::shared_ptr<const std::vector<uint8_t>> refused;
     std::lock_guard<std::mutex> lock(blobMutex_);
+    if (number == 0 || kept_.load(std::memory_order_relaxed) >> 1 != number) return false;
     refused.swap(refused_);
     blobKept_ = false;
-    refusedNumber_.store(0, std::memory_order_release);
-}
-
-uint64_t ProcessorState::keepPresetBlob(uint64_t generation) {
-    std::lock_guard<std::mutex> lock(blobMutex_);
-    // The editor read the blob of an earlier restore: the one there now is not the one it refused.
-    if (generation != statesTaken_) return 0;
-    if (!refused_ && !blobKept_) {
-        blobKept_ = true;
-        refusedNumber_.store(++refusedCount_, std::memory_order_release);
-    }
-    return refusedNumber_.load(std::memory_order_relaxed);
+    kept_.store(0, std::memory_order_release);
+    return true;
 }
 
 bool ProcessorState::read(const uint8_t* bytes, int64_t count) {
@@ -268,8 +297,9 @@ void ProcessorState::pushPresetBlob(const uint8_t* bytes, int32_t length) {
     std::shared_ptr<StateBuffer> buffer =
         makeBuffer(bytes, bytes != nullptr && length > 0 ? static_cast<size_t>(length) : 0);
     std::lock_guard<std::mutex> lock(blobMutex_);
-    // The new buffer is then freed outside the lock, as a replaced one is.
-    if (blobKept_) return;
+    // The new buffer is then freed outside the lock, as a replaced one is. A kept blob stays, and
+    // an editor that has not read the latest restore would push a document from before it.
+    if (blobKept_ || editorRead_ != statesTaken_) return;
     state_.swap(buffer);
 }
 

@@ -87,16 +87,23 @@ public:
     void setBlobProvider(void* userData, BlobSizeFunction size, BlobCopyFunction copy);
 
     // A state the processor refused, kept whole: every save writes exactly these bytes, whatever
-    // the editor holds, until the user replaces them (discard) or a later state is taken.
+    // the editor holds, until the user replaces them or a later state is taken.
     void keepRefusedState(std::vector<uint8_t> bytes);
-    void discardRefusedState();
-    // The editor could not load the blob of the state taken as restore `generation`: the blob is
-    // kept as the host gave it (saves do not ask the provider, pushes are ignored) until the user
-    // replaces it or another state is taken. The refused-state number the keeping has; 0 when a
-    // state taken since made the request stale.
-    uint64_t keepPresetBlob(uint64_t generation);
-    // 0 while none is kept; otherwise a number that is new for each refused state or blob kept.
-    uint64_t refusedStateNumber() const { return refusedNumber_.load(std::memory_order_acquire); }
+    // An editor read the preset blob of restore `generation` (restoredBlobGeneration, read before
+    // the blob) and could load it or not. Until an editor has read the latest restore's blob, saves
+    // do not ask the provider and pushes are ignored: a document from before that restore never
+    // replaces it. A blob the editor could not load keeps the state whole, as it was restored, until
+    // the user replaces it or another state is taken; one it loaded ends such a keeping. A report on
+    // an older restore changes nothing.
+    void editorReadPresetBlob(uint64_t generation, bool loaded);
+    struct KeptState {
+        uint64_t number = 0;   // 0 while nothing is kept; new for each state kept
+        bool refused = false;  // the processor itself could not read the kept state
+    };
+    KeptState keptState() const;
+    // The user's "Replace" of the state kept as `number`: saves take the editor's document again.
+    // False when that keeping had already ended.
+    bool replaceKeptState(uint64_t number);
 
     double editorWidth() const;
     double editorHeight() const;
@@ -121,12 +128,18 @@ private:
     BlobCopyFunction providerCopy_ = nullptr;
     std::atomic<uint64_t> generation_{0};
     std::shared_ptr<const std::vector<uint8_t>> refused_; // under the blob mutex
-    uint64_t refusedCount_ = 0;                           // under the blob mutex
     bool blobKept_ = false;                               // under the blob mutex
-    // The generation as the blob mutex sees it: counted where the blob is replaced, so a request to
-    // keep is judged against the blob itself (generation_ follows once the rest is applied).
+    // What followed the blob in the state last taken, and its header's version, as the host gave
+    // them: a kept state is saved with these, not with what the sequencer holds since.
+    uint32_t restoredVersion_ = 2;                        // under the blob mutex
+    std::vector<uint8_t> restoredTail_;                   // under the blob mutex
+    // States taken, counted where the blob is replaced (generation_ follows once the rest is
+    // applied), and the count whose blob an editor last read.
     uint64_t statesTaken_ = 0;                            // under the blob mutex
-    std::atomic<uint64_t> refusedNumber_{0};
+    uint64_t editorRead_ = 0;                             // under the blob mutex
+    uint64_t keptCount_ = 0;                              // under the blob mutex
+    // The kept state's number shifted left by one, its refused flag in bit 0: read whole by editors.
+    std::atomic<uint64_t> kept_{0};
     double editorWidth_ = 0.0;
     double editorHeight_ = 0.0;
 };

@@ -141,16 +141,17 @@ uint64_t restoredBlobGeneration(void* e) {
 void setBlobProvider(void* e, void* userData, KepVst3BlobSizeFunction size, KepVst3BlobCopyFunction copy) {
     if (Engine* engine = live(e)) engine->processorState().setBlobProvider(userData, size, copy);
 }
-uint64_t refusedStateNumber(void* e) {
-    Engine* engine = live(e);
-    return engine ? engine->processorState().refusedStateNumber() : 0;
+void presetBlobRead(void* e, uint64_t generation, int32_t loaded) {
+    if (Engine* engine = live(e)) engine->processorState().editorReadPresetBlob(generation, loaded != 0);
 }
-void discardRefusedState(void* e) {
-    if (Engine* engine = live(e)) engine->processorState().discardRefusedState();
-}
-uint64_t keepPresetBlob(void* e, uint64_t generation) {
+uint64_t keptStateNumber(void* e, int32_t* refused) {
     Engine* engine = live(e);
-    return engine ? engine->processorState().keepPresetBlob(generation) : 0;
+    const ProcessorState::KeptState kept = engine ? engine->processorState().keptState() : ProcessorState::KeptState{};
+    if (refused != nullptr) *refused = kept.refused ? 1 : 0;
+    return kept.number;
+}
+void replaceKeptState(void* e, uint64_t number) {
+    if (Engine* engine = live(e)) engine->processorState().replaceKeptState(number);
 }
 
 // ---- Sequencer ------------------------------------------------------------------------------------
@@ -308,9 +309,9 @@ KepVst3EngineHooks buildEngineHooks(Engine* engine) {
     hooks.sendParameterEdit = &sendParameterEdit;
     hooks.sendSceneEdit = &sendSceneEdit;
     hooks.requestEditorResize = &requestEditorResize;
-    hooks.refusedStateNumber = &refusedStateNumber;
-    hooks.discardRefusedState = &discardRefusedState;
-    hooks.keepPresetBlob = &keepPresetBlob;
+    hooks.presetBlobRead = &presetBlobRead;
+    hooks.keptStateNumber = &keptStateNumber;
+    hooks.replaceKeptState = &replaceKeptState;
     return hooks;
 }
 

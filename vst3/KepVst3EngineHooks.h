@@ -89,16 +89,18 @@ typedef struct KepVst3EngineHooks {
     void (*sendSceneEdit)(void* engine, int32_t scene);
     void (*requestEditorResize)(void* engine, double width, double height);
 
-    /* A host state the processor refused and keeps, so that saves write it back unchanged:
-     * 0 while none is kept, else a number new for each refused state; discarding it (the user
-     * chose to replace it) lets saves take the editor's document again. */
-    uint64_t (*refusedStateNumber)(void* engine);
-    void (*discardRefusedState)(void* engine);
-    /* The editor could not load the preset blob of restore `generation` (restoredBlobGeneration):
-     * saves keep writing it as the host gave it, and pushes are ignored, until it is discarded as
-     * above or another state is restored. Returns the refused-state number it is kept under; 0
-     * when a later restore made the request stale. */
-    uint64_t (*keepPresetBlob)(void* engine, uint64_t generation);
+    /* What a save holds while the user has not chosen between the project and the editor's
+     * document. An editor tells the engine that it read the preset blob of restore `generation`
+     * (restoredBlobGeneration, read before the blob) and could load it (1) or not (0): until an
+     * editor has read the latest restore's blob, saves return the restored blob and pushes are
+     * ignored; one it could not load keeps the restored state whole, byte for byte, as a state the
+     * processor refused is kept. keptStateNumber is 0 while nothing is kept, else a number new for
+     * each state kept, and sets *refused (when not null) to 1 when the processor itself could not
+     * read it. replaceKeptState is the user's "Replace" of the state kept as `number`: saves take
+     * the editor's document again. */
+    void (*presetBlobRead)(void* engine, uint64_t generation, int32_t loaded);
+    uint64_t (*keptStateNumber)(void* engine, int32_t* refused);
+    void (*replaceKeptState)(void* engine, uint64_t number);
 } KepVst3EngineHooks;
 
 #ifdef __cplusplus

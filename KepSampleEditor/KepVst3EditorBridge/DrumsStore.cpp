@@ -343,16 +343,7 @@ Preset DrumsStore::defaultSequencerPreset() {
 
 std::optional<std::vector<uint8_t>> DrumsStore::encodeStepsHalf() const { return sequencer.encodeDocument(); }
 
-PresetLoadOutcome DrumsStore::validateStepsHalf(std::span<const uint8_t> text) {
-    try {
-        (void)PresetParser::parse(text);
-        return PresetLoadOutcome::success();
-    } catch (const PresetParserError& error) {
-        return PresetLoadOutcome::unsupportedVersion(error.version());
-    } catch (const std::exception&) {
-        return PresetLoadOutcome::corruptData();
-    }
-}
+PresetLoadOutcome DrumsStore::validateStepsHalf(std::span<const uint8_t> text) { return PresetParser::check(text); }
 
 void DrumsStore::loadStepsHalf(std::span<const uint8_t> text) {
     (void)sequencer.loadPreset(text);

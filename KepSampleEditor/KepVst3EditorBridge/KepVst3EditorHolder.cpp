@@ -133,18 +133,20 @@ void KepVst3EditorHolder::startDocument(KepVst3HostingView* view) {
     drumsStore_->clearMarkers();
 
     if (!restoreFromEngine()) loadDefaultPresetOrInitialize();
-    followRefusedState();
+    followKeptState();
     // The document the editor opens with is where its history starts: an undo must never return to
     // the stores' empty start or to what "Initialize" replaced, documents the user never had.
     drumsStore_->resetHistory();
 
+    // A project the engine keeps goes on playing as it came: nothing of the document this editor
+    // starts from reaches the engine until the user replaces the project with it.
+    const bool kept = holdsKeptState();
     if (sequencerStore_->hostedStartupConfigDeferred) {
         sequencerStore_->hostedStartupConfigDeferred = false;
-        sequencerStore_->configureHostedAppPlay();
+        if (!kept) sequencerStore_->configureHostedAppPlay();
     }
 
-    lastRestoredGeneration_ = hooks_.restoredBlobGeneration ? hooks_.restoredBlobGeneration(hooks_.engine) : 0;
-    store_->pushInputCaptureConfig();
+    if (!kept) store_->pushInputCaptureConfig();
     applyMIDIMappingsToEngine();
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/Observable.h"
 #include "platform/RunLoop.h"
+#include "Shared/PresetLoadOutcome.h"
 #include "Shared/SamplePreset.h"
 #include "Shared/SampleStore/MIDILearnElement.h"
 #include "ui/Events.h"
@@ -95,10 +96,11 @@ public:
     // ---------------------------------------------------------------- preset blob
     void pushPresetBlob();
     bool restoreFromEngine();
-    // The store learns whether the processor keeps a state it refused; each newly refused one
-    // shows the notice.
-    void followRefusedState();
-    // The user's "Replace": the current document becomes what the host saves.
+    // The store learns whether the engine keeps a project (one the processor refused, or one this
+    // editor could not load); each newly kept one shows the notice.
+    void followKeptState();
+    bool holdsKeptState() const;
+    // The user's "Replace": the current document and its pattern become what the host saves.
     void replacePreservedState();
     int32_t blobProviderSize();
     int32_t blobProviderCopy(uint8_t* destination, int32_t capacity);
@@ -158,7 +160,8 @@ private:
     std::array<std::string, kSlots> previousSampleIDs_{};
     int32_t lastCCSeenToken_ = 0;
     uint64_t lastRestoredGeneration_ = 0;
-    uint64_t refusedStateNumber_ = 0;
+    uint64_t keptStateNumber_ = 0;
+    PresetLoadOutcome lastLoadOutcome_ = PresetLoadOutcome::success();
     int64_t pushedSceneLaunchRevision_ = -1;
     std::optional<double> lastSceneLaunchDocumentPush_;
     std::array<std::array<int64_t, kMIDILearnElementCount>, kSlots> reportedElementValues_;

@@ -8,32 +8,39 @@
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "Shared/SampleStore/DocumentSnapshot.h"
 #include "Shared/SampleStore/SampleStore.h"
+#include "Shared/SequencerStore/SequencerStore.h"
 
 namespace kep::vst3 {
 
 void KepVst3EditorHolder::pushPresetBlob() {
-    // A state the editor could not read stays the engine's until the user lets it go.
-    if (store_->hostedPreservedStateBlob()) return;
+    // The engine decides what a save holds: it ignores the push while it keeps a project this
+    // editor could not load, or before this editor has read the latest restore.
     if (!hooks_.pushPresetBlob) return;
     const auto document = store_->encodeDocument();
     if (!document || document->size() > static_cast<size_t>(INT32_MAX)) return;
     hooks_.pushPresetBlob(hooks_.engine, document->data(), static_cast<int32_t>(document->size()));
 }
 
-void KepVst3EditorHolder::followRefusedState() {
-    const uint64_t number = hooks_.refusedStateNumber ? hooks_.refusedStateNumber(hooks_.engine) : 0;
-    if (number == refusedStateNumber_) return;
-    refusedStateNumber_ = number;
-    store_->setHostedRefusedStateKept(number != 0);
+bool KepVst3EditorHolder::holdsKeptState() const { return keptStateNumber_ != 0; }
+
+void KepVst3EditorHolder::followKeptState() {
+    int32_t refused = 0;
+    const uint64_t number = hooks_.keptStateNumber ? hooks_.keptStateNumber(hooks_.engine, &refused) : 0;
+    if (number == keptStateNumber_) return;
+    keptStateNumber_ = number;
+    store_->setHostedRefusedStateKept(number != 0 && refused != 0);
     if (number == 0) return;
-    store_->setHostedPreservedStateOutcome(PresetLoadOutcome::corruptData());
+    // The text tells of what a save holds: a state the processor refused was never this document.
+    store_->setHostedPreservedStateOutcome(refused != 0 ? PresetLoadOutcome::corruptData() : lastLoadOutcome_);
     store_->presentPreservedStateNotice();
 }
 
 void KepVst3EditorHolder::replacePreservedState() {
+    if (hooks_.replaceKeptState) hooks_.replaceKeptState(hooks_.engine, keptStateNumber_);
+    keptStateNumber_ = 0;
+    // The document and the pattern it plays go over together.
     pushPresetBlob();
-    if (hooks_.discardRefusedState) hooks_.discardRefusedState(hooks_.engine);
-    refusedStateNumber_ = 0;
+    sequencerStore_->refreshAppPlayConfiguration(false, {});
 }
 
 int32_t KepVst3EditorHolder::blobProviderSize() {
@@ -66,35 +73,32 @@ int32_t KepVst3EditorHolder::providerCopyCallback(void* context, uint8_t* destin
 }
 
 bool KepVst3EditorHolder::restoreFromEngine() {
+    // The generation is read before the blob: the engine then judges whether what this editor
+    // read is still the latest restore.
+    const uint64_t generation = hooks_.restoredBlobGeneration ? hooks_.restoredBlobGeneration(hooks_.engine) : 0;
+    lastRestoredGeneration_ = generation;
     if (!hooks_.presetBlobSize || !hooks_.copyPresetBlob) return false;
-    // The host may restore a state between the two reads; read again until size and content agree,
-    // so a truncated blob is never loaded, preserved or saved.
     std::vector<uint8_t> blob;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const uint64_t generation =
-            hooks_.restoredBlobGeneration ? hooks_.restoredBlobGeneration(hooks_.engine) : 0;
-        const int32_t size = hooks_.presetBlobSize(hooks_.engine);
-        if (size <= 0) return false;
+    const int32_t size = hooks_.presetBlobSize(hooks_.engine);
+    if (size > 0) {
         blob.assign(static_cast<size_t>(size), 0);
         const int32_t copied = hooks_.copyPresetBlob(hooks_.engine, blob.data(), size);
-        if (copied <= 0) return false;
-        const int32_t sizeAfter = hooks_.presetBlobSize(hooks_.engine);
-        const uint64_t generationAfter =
-            hooks_.restoredBlobGeneration ? hooks_.restoredBlobGeneration(hooks_.engine) : 0;
-        if (copied == size && sizeAfter == size && generationAfter == generation) break;
-        blob.clear();
+        blob.resize(static_cast<size_t>(std::clamp(copied, 0, size)));
     }
-    if (blob.empty()) return false;
+    if (blob.empty()) {
+        // The document this editor starts from is the one the engine may take.
+        if (hooks_.presetBlobRead) hooks_.presetBlobRead(hooks_.engine, generation, 1);
+        return false;
+    }
 
     store_->setHostedPreservedStateBlob(std::nullopt);
     isRestoringFromEngine_ = true;
-    const PresetLoadOutcome outcome = store_->loadDocument(std::span<const uint8_t>(blob), false, false);
+    lastLoadOutcome_ = store_->loadDocument(std::span<const uint8_t>(blob), false, false);
     isRestoringFromEngine_ = false;
-    if (!outcome.isSuccess()) {
-        store_->setHostedPreservedStateBlob(std::move(blob));
-        store_->setHostedPreservedStateOutcome(outcome);
-        store_->presentPreservedStateNotice();
-    }
+    const bool loaded = lastLoadOutcome_.isSuccess();
+    if (hooks_.presetBlobRead) hooks_.presetBlobRead(hooks_.engine, generation, loaded ? 1 : 0);
+    // Kept for the notice and "Replace"; what a save holds is the engine's to keep.
+    if (!loaded) store_->setHostedPreservedStateBlob(std::move(blob));
     return true;
 }
 

@@ -27,16 +27,9 @@ void KepVst3EditorHolder::poll() {
     const KepVst3EngineHooks& h = hooks_;
     void* engine = h.engine;
 
-    // Before a restore is loaded: a state taken ends the keeping of one refused before, and the
-    // loaded document must not bring back the notice of that one.
-    followRefusedState();
-    if (h.restoredBlobGeneration) {
-        const uint64_t generation = h.restoredBlobGeneration(engine);
-        if (generation != lastRestoredGeneration_) {
-            lastRestoredGeneration_ = generation;
-            restoreFromEngine();
-        }
-    }
+    // A restore first: the engine's answer on keeping follows what this editor could load of it.
+    if (h.restoredBlobGeneration && h.restoredBlobGeneration(engine) != lastRestoredGeneration_) restoreFromEngine();
+    followKeptState();
 
     // A theme chosen in another open instance reaches this one through the shared theme file (one
     // date check per tick; the file is read only when it changed).

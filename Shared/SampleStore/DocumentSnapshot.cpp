@@ -10,10 +10,6 @@ DocumentSnapshot::DocumentSnapshot(std::vector<Piece> pieces) : pieces_(std::mov
     for (const Piece& piece : pieces_) size_ += piece->size();
 }
 
-DocumentSnapshot DocumentSnapshot::ofBytes(std::span<const uint8_t> bytes) {
-    return DocumentSnapshot({std::make_shared<const std::string>(bytes.begin(), bytes.end())});
-}
-
 size_t DocumentSnapshot::copyTo(std::span<uint8_t> destination) const {
     size_t copied = 0;
     for (const Piece& piece : pieces_) {

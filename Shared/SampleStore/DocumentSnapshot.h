@@ -18,7 +18,6 @@ public:
 
     DocumentSnapshot() = default;
     explicit DocumentSnapshot(std::vector<Piece> pieces);
-    static DocumentSnapshot ofBytes(std::span<const uint8_t> bytes);
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

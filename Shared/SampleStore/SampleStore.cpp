@@ -36,8 +36,6 @@ SampleStore::SampleStore(platform::RunLoop& runLoop, platform::UserDefaults* def
     subscriptions_.push_back(history_.stacksChanged.subscribe([this] { undoAvailabilityChanged_.emit(); }));
     subscriptions_.push_back(preset.observe([this](const SamplePreset&) { documentDidChange(); }));
     subscriptions_.push_back(drumsSequencerEnabled.observe([this](bool) { documentDidChange(); }));
-    // Entering or leaving the preserved state decides what the host receives: follow it at once.
-    subscriptions_.push_back(hostedPreservedStateBlob.observe([this](const auto&) { refreshHostStateSnapshot(); }));
     refreshHostStateSnapshot();
 }
 

@@ -189,6 +189,7 @@ public:
     Observed<bool> drumsLiveStepRecordEnabled{false};
 
     // ---------------------------------------------------------------- preserved host state
+    // For the notice and "Replace" only: what a save holds is the engine's to keep.
     Observed<std::optional<Bytes>> hostedPreservedStateBlob;
     Observed<PresetLoadOutcome> hostedPreservedStateOutcome{PresetLoadOutcome::corruptData()};
     // A whole host state the plug-in refused, kept by the processor (not here) until replaced.
@@ -316,9 +317,10 @@ public:
     void clearSlotControlModulation();
     void endMIDILearn();
 
-    // What the host stores with its project: the preserved host document while one is held, else
-    // the encoded current document; null when there is nothing to store. Safe from any thread: it
-    // only copies a pointer under the snapshot's own lock and never waits for the main thread.
+    // What the host stores with its project: the encoded current document (a project the editor
+    // could not load is the engine's to keep); null when there is nothing to store. Safe from any
+    // thread: it only copies a pointer under the snapshot's own lock and never waits for the main
+    // thread.
     std::shared_ptr<const DocumentSnapshot> hostStateSnapshot() const;
     // Main thread: the document changed outside the preset (the sequencer half, the theme, a newly
     // installed encoder); the snapshot is renewed once the current work returns.

@@ -301,14 +301,9 @@ void SampleStore::scheduleSnapshotRefresh() {
 void SampleStore::refreshHostStateSnapshot() {
     snapshotStale_ = false;
     std::shared_ptr<const DocumentSnapshot> next;
-    if (const auto& preserved = hostedPreservedStateBlob()) {
-        next = std::make_shared<const DocumentSnapshot>(DocumentSnapshot::ofBytes(*preserved));
-    } else {
-        SamplePreset copy = preset();
-        copy.themeId = activeThemeLibraryID(copy.themeId);
-        if (auto encoded = encodeDocumentSnapshot(copy))
-            next = std::make_shared<const DocumentSnapshot>(std::move(*encoded));
-    }
+    SamplePreset copy = preset();
+    copy.themeId = activeThemeLibraryID(copy.themeId);
+    if (auto encoded = encodeDocumentSnapshot(copy)) next = std::make_shared<const DocumentSnapshot>(std::move(*encoded));
     {
         std::lock_guard lock(snapshotMutex_);
         snapshot_.swap(next);

@@ -49,6 +49,18 @@ Preset PresetParser::parse(std::span<const uint8_t> bytes)
     return parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+PresetLoadOutcome PresetParser::check(std::span<const uint8_t> bytes)
+{
+    try {
+        (void)parse(bytes);
+        return PresetLoadOutcome::success();
+    } catch (const PresetParserError& error) {
+        return PresetLoadOutcome::unsupportedVersion(error.version());
+    } catch (const std::exception&) {
+        return PresetLoadOutcome::corruptData();
+    }
+}
+
 Preset PresetParser::parse(std::string_view text)
 {
     // One JSON parse serves both the version probe and the document read.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/PresetLoadOutcome.h"
 #include "Shared/Sequencer/Preset.h"
 
 #include <cstdint>
@@ -21,6 +22,10 @@ public:
     // Throws PresetParserError (unsupported version, with the text as found) or PresetDecodingError.
     static Preset parse(std::string_view text);
     static Preset parse(std::span<const uint8_t> bytes);
+
+    // Whether the document loads: success, unsupportedVersion with the version as found, or
+    // corruptData. Both editors judge a restored project's sequencer half by it.
+    static PresetLoadOutcome check(std::span<const uint8_t> bytes);
 
     // Reads only the member "version" of the top-level object (absent or null: no version).
     static VersionProbe probeVersion(std::string_view text);

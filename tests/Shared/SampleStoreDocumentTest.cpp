@@ -376,7 +376,6 @@ TEST(DocumentSnapshotTest, CopiesAcrossItsPieces) {
     EXPECT_EQ(text(large).substr(11), std::string(9, '#'));
     EXPECT_EQ(snapshot.copyTo({}), 0u);
     EXPECT_TRUE(DocumentSnapshot().empty());
-    EXPECT_EQ(DocumentSnapshot::ofBytes(std::vector<uint8_t>{1, 2}).bytes(), (std::vector<uint8_t>{1, 2}));
 }
 
 TEST_F(SampleStoreDocumentTest, SnapshotsShareTheSamplesText) {

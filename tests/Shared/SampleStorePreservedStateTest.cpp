@@ -81,9 +81,9 @@ TEST_F(SampleStorePreservedStateTest, NoticeTextFollowsWhyTheDocumentWasKept) {
         EXPECT_EQ(restore(preservedBytesOf(c.document)), c.outcome);
         expectNotice(c.message);
         EXPECT_EQ(store.hostedPreservedStateOutcome(), c.outcome);
-        // The host receives the restored bytes exactly as they came, at once.
-        ASSERT_TRUE(store.hostStateSnapshot());
-        EXPECT_EQ(store.hostStateSnapshot()->bytes(), preservedBytesOf(c.document));
+        // Held exactly as they came for "Replace"; the engine keeps what the host saves.
+        ASSERT_TRUE(store.hostedPreservedStateBlob());
+        EXPECT_EQ(*store.hostedPreservedStateBlob(), preservedBytesOf(c.document));
     }
 }
 
@@ -99,7 +99,6 @@ TEST_F(SampleStorePreservedStateTest, KeepLeavesTheBytesAndTheNoticeReturnsWithT
     EXPECT_EQ(store.preset().presetName, "From Library");
     expectNotice(kNewerText);
     loop.runPending();
-    EXPECT_EQ(store.hostStateSnapshot()->bytes(), hostDocument);
     EXPECT_EQ(*store.hostedPreservedStateBlob(), hostDocument);
 }
 

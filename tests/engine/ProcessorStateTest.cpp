@@ -8,6 +8,7 @@
 #include "engine/ProcessorState.h"
 #include "engine/Sequencer.h"
 #include "engine/SequencerConfig.h"
+#include "tests/support/StateParts.h"
 
 using namespace kep;
 
@@ -337,39 +338,84 @@ TEST(ProcessorStateTest, BlobProviderIsAskedAtSaveTime) {
     EXPECT_EQ(rig.state->presetBlobSize(), 0);
 }
 
-// A blob the editor could not load stays the host's: saves write it as it came, pushes and the
-// provider cannot replace it, and only a replacement by the user or another restore ends that.
-// A request for a restore older than the one taken is stale and keeps nothing.
-TEST(ProcessorStateTest, ABlobTheEditorCouldNotLoadIsKeptUntilReplacedOrRestoredOver) {
+// A blob the editor could not load keeps the whole state as the host gave it: saves write its
+// header, blob and sequencer block unchanged whatever the sequencer plays since, pushes and the
+// provider cannot replace it, and only the user's replacement or another restore ends that. A report
+// on an older restore keeps nothing.
+TEST(ProcessorStateTest, AStateWhoseBlobTheEditorCouldNotLoadIsKeptWholeUntilReplacedOrRestoredOver) {
     Rig rig;
     std::vector<uint8_t> state = richState(rig);
+    putLe(state, 4, 7);  // another header version, kept as it came
     ASSERT_TRUE(rig.state->read(state.data(), static_cast<int64_t>(state.size())));
     const uint64_t generation = rig.state->restoredBlobGeneration();
     Provider provider{"editor", 6};
     rig.state->setBlobProvider(&provider, providerSize, providerCopy);
-
-    EXPECT_EQ(rig.state->keepPresetBlob(generation - 1), 0u) << "stale";
-    const uint64_t number = rig.state->keepPresetBlob(generation);
-    EXPECT_NE(number, 0u);
-    EXPECT_EQ(rig.state->refusedStateNumber(), number);
-    EXPECT_EQ(rig.state->keepPresetBlob(generation), number) << "kept once";
-    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("pushed"), 6);
     std::vector<uint8_t> out;
-    rig.state->write(out);
-    EXPECT_EQ(rig.state->presetBlob(), bytesOf(kCombined));
-    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(sequencerBlockAt(out))),
-              std::vector<uint8_t>(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(sequencerBlockAt(state))));
 
-    rig.state->discardRefusedState();  // the user chose "Replace"
-    EXPECT_EQ(rig.state->refusedStateNumber(), 0u);
+    rig.state->editorReadPresetBlob(generation - 1, false);
+    EXPECT_EQ(rig.state->keptState().number, 0u) << "stale";
+    rig.state->editorReadPresetBlob(generation, false);
+    const ProcessorState::KeptState kept = rig.state->keptState();
+    EXPECT_NE(kept.number, 0u);
+    EXPECT_FALSE(kept.refused);
+    rig.state->editorReadPresetBlob(generation, false);
+    EXPECT_EQ(rig.state->keptState().number, kept.number) << "kept once";
+    // The editor's edits reach the sequencer; the save is still the project as it came.
+    SequencerConfig edited = starterSequencerConfig();
+    edited.swingPercent = 70;
+    const SequencerConfigBuffer buffer = encodeConfigBuffer(edited);
+    rig.sequencer->pushConfigBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
+    rig.state->setEditorSize(640, 480);
+    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("pushed"), 6);
+    rig.state->write(out);
+    EXPECT_EQ(out, state);
+
+    EXPECT_FALSE(rig.state->replaceKeptState(kept.number + 1)) << "another keeping";
+    EXPECT_TRUE(rig.state->replaceKeptState(kept.number));  // the user chose "Replace"
+    EXPECT_EQ(rig.state->keptState().number, 0u);
     rig.state->write(out);
     EXPECT_EQ(rig.state->presetBlob(), bytesOf("editor"));
+    EXPECT_EQ(test::le32(out, 4), 2u);
+    EXPECT_NE(out, state) << "the sequencer block is the one playing";
 
     rig.state->setBlobProvider(nullptr, nullptr, nullptr);
     ASSERT_TRUE(rig.state->read(state.data(), static_cast<int64_t>(state.size())));
-    ASSERT_NE(rig.state->keepPresetBlob(rig.state->restoredBlobGeneration()), 0u);
+    rig.state->editorReadPresetBlob(rig.state->restoredBlobGeneration(), false);
+    ASSERT_NE(rig.state->keptState().number, 0u);
     ASSERT_TRUE(rig.state->read(state.data(), static_cast<int64_t>(state.size())));  // restored over
-    EXPECT_EQ(rig.state->refusedStateNumber(), 0u);
+    EXPECT_EQ(rig.state->keptState().number, 0u);
+    rig.state->editorReadPresetBlob(rig.state->restoredBlobGeneration(), true);
     rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("pushed"), 6);
     EXPECT_EQ(rig.state->presetBlob(), bytesOf("pushed"));
+}
+
+// After a restore, an editor that has not read the restored blob holds a document from before it:
+// saves do not ask it and its pushes are ignored, until it reports the restore read. A state the
+// processor refused is kept under its own number and text, even when the editor also could not load
+// the blob it holds.
+TEST(ProcessorStateTest, AnEditorThatHasNotReadTheLatestRestoreCannotReplaceIt) {
+    Rig rig;
+    const std::vector<uint8_t> state = richState(rig);
+    Provider provider{"before", 6};
+    rig.state->setBlobProvider(&provider, providerSize, providerCopy);
+    ASSERT_TRUE(rig.state->read(state.data(), static_cast<int64_t>(state.size())));
+    std::vector<uint8_t> out;
+    rig.state->write(out);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf(kCombined)) << "saved at once after the restore";
+    rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>("closing"), 7);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf(kCombined)) << "pushed on close before the next tick";
+
+    rig.state->editorReadPresetBlob(rig.state->restoredBlobGeneration(), true);
+    rig.state->write(out);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf("before"));
+
+    rig.state->keepRefusedState(bytesOf("not ours"));
+    rig.state->editorReadPresetBlob(rig.state->restoredBlobGeneration(), false);
+    const ProcessorState::KeptState kept = rig.state->keptState();
+    EXPECT_TRUE(kept.refused);
+    rig.state->write(out);
+    EXPECT_EQ(out, bytesOf("not ours"));
+    ASSERT_TRUE(rig.state->replaceKeptState(kept.number));
+    rig.state->write(out);
+    EXPECT_EQ(rig.state->presetBlob(), bytesOf("before")) << "both keepings end with the one choice";
 }

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/StateParts.h"
+
 namespace kep::test {
 
 struct DamagedState {
@@ -20,21 +22,16 @@ struct DamagedState {
     std::vector<uint8_t> bytes;
 };
 
-inline uint32_t stateLe32(const std::vector<uint8_t>& bytes, size_t at) {
-    return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
-
 // Throws std::runtime_error when `good` is not such a state.
 inline std::vector<DamagedState> damagedStates(const std::vector<uint8_t>& good) {
     auto require = [](bool ok, const char* what) {
         if (!ok) throw std::runtime_error(std::string("not a good state to damage: ") + what);
     };
     require(good.size() > 24, "too short");
-    const size_t n = stateLe32(good, 8);
+    const size_t n = le32(good, 8);
     const size_t blockAt = 12 + n;
     require(blockAt + 4 <= good.size(), "no sequencer block");
-    const size_t m = stateLe32(good, blockAt);
+    const size_t m = le32(good, blockAt);
     require(blockAt + 4 + m + 8 == good.size(), "not blob, sequencer block and editor size");
     require(m > 36 + 4 * 11112, "no whole configuration");
     const std::string blob(good.begin() + 12, good.begin() + 12 + static_cast<long>(n));

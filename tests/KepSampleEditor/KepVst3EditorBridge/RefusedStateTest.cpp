@@ -1,6 +1,7 @@
-// A project state the plug-in cannot read, through the processor as a host calls it with the
-// sampler window's holder open: the state is refused, the processor keeps its bytes and saves them
-// back exactly, through edits, until the user replaces them in the notice or a good state comes.
+// A project the plug-in cannot read, or the sampler window cannot load, through the processor as a
+// host calls it with the window's holder open: the processor keeps the project and saves it back
+// exactly, through edits, until the user replaces it in the notice or a good state comes; a project
+// restored while the window is open is what a save holds, whatever the window showed before.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "BridgeTestSupport.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
@@ -18,7 +21,9 @@
 #include "Shared/SampleStore/PresetDocument.h"
 #include "Shared/SampleStore/PreservedStateNotice.h"
 #include "Shared/SampleStore/SampleStore.h"
+#include "Shared/SequencerStore/SequencerStore.h"
 #include "tests/support/DamagedStates.h"
+#include "tests/support/StateParts.h"
 #include "tests/support/TestPaths.h"
 #include "tools/demo-state/DemoState.h"
 #include "vst3/KepSampleProcessor.h"
@@ -32,10 +37,7 @@ using vst3::IPtr;
 using vst3::KepSampleProcessor;
 using vst3::MemoryStream;
 
-std::string blobOf(const std::vector<uint8_t>& state) {
-    const size_t n = test::stateLe32(state, 8);
-    return std::string(state.begin() + 12, state.begin() + 12 + static_cast<long>(n));
-}
+using test::blobOf;
 
 class RefusedStateTest : public ::testing::Test {
 protected:
@@ -69,12 +71,12 @@ protected:
     void tick() { loop_.advance(vst3::KepVst3EditorHolder::kPollInterval); }
 
     // The notice as the user sees it; fails the test when another dialog, or none, is up.
-    DialogRequest notice(SampleStore& store) {
+    DialogRequest notice(SampleStore& store, bool newerVersion = false) {
         EXPECT_TRUE(store.dialog());
         if (!store.dialog()) return DialogRequest{};
         const DialogRequest request = *store.dialog();
         EXPECT_EQ(request.title, kPreservedStateNoticeTitle);
-        EXPECT_EQ(request.message.value_or(""), preservedStateNoticeMessage(false));
+        EXPECT_EQ(request.message.value_or(""), preservedStateNoticeMessage(newerVersion));
         EXPECT_EQ(request.confirmLabel, kPreservedStateReplaceLabel);
         EXPECT_EQ(request.cancelLabel, kPreservedStateKeepLabel);
         return request;
@@ -86,6 +88,14 @@ protected:
     IPtr<KepSampleProcessor> processor_ = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
     KepVst3EngineHooks hooks_{};
     std::shared_ptr<vst3::KepVst3EditorHolder> holder_;
+    std::vector<int32_t> playedPattern() { return processor_->engine().sequencer().keptConfigBuffer(); }
+    // The kit with a preset blob of a newer format: the processor takes it, this editor cannot load it.
+    std::vector<uint8_t> newerKit() const {
+        nlohmann::json document = nlohmann::json::parse(blobOf(kit_));
+        document["format_version"] = 2;
+        return test::withBlob(kit_, document.dump());
+    }
+
     std::vector<uint8_t> kit_;
     std::vector<SampleSlot> kitSlots_;
 };
@@ -125,7 +135,7 @@ TEST_F(RefusedStateTest, EveryDamageIsKeptThroughEditsUntilReplacedOrAGoodStateC
         request.onConfirm("");
         loop_.runPending();
         EXPECT_FALSE(store.hostedRefusedStateKept());
-        EXPECT_EQ(processor_->engine().processorState().refusedStateNumber(), 0u);
+        EXPECT_EQ(processor_->engine().processorState().keptState().number, 0u);
         const std::vector<uint8_t> replaced = getState();
         ASSERT_FALSE(replaced == c.bytes);
         const auto current = store.encodeDocument();
@@ -164,6 +174,75 @@ TEST_F(RefusedStateTest, AnEditorOpenedOnAKeptStateShowsTheNoticeAndClosingKeeps
     // The next editor tells the user again.
     SampleStore& again = open();
     notice(again);
+    EXPECT_TRUE(getState() == damaged);
+}
+
+// A project this editor cannot load goes on playing as it came while the window is open: nothing of
+// the editor's starting document reaches the engine, and the project is saved whole through "Keep",
+// a pattern edit and "Initialize", until "Replace" hands over the editor's document with its pattern.
+TEST_F(RefusedStateTest, AProjectTheEditorCannotLoadPlaysAndSavesAsItCameUntilReplaced) {
+    const std::vector<uint8_t> newer = newerKit();
+    ASSERT_EQ(setState(newer), vst3::kResultOk);
+    const std::vector<int32_t> played = playedPattern();
+    ASSERT_FALSE(played.empty());
+
+    SampleStore& store = open();
+    notice(store, true);
+    EXPECT_EQ(playedPattern(), played) << "opening sent the editor's starting pattern";
+    EXPECT_TRUE(getState() == newer);
+    store.dialog.set(std::nullopt);  // "Keep"
+    holder_->sequencerStore().setLastStep(LaneKind::gate, 3);
+    loop_.runPending();
+    tick();
+    EXPECT_TRUE(getState() == newer) << "a pattern edit changed the saved project";
+    holder_->drumsStore()->initialize();
+    loop_.runPending();
+    const DialogRequest request = notice(store, true);
+    EXPECT_TRUE(getState() == newer) << "Initialize changed the saved project";
+
+    store.dialog.set(std::nullopt);
+    request.onConfirm("");  // "Replace"
+    loop_.runPending();
+    const std::vector<uint8_t> replaced = getState();
+    const auto current = store.encodeDocument();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(blobOf(replaced), std::string(current->begin(), current->end()));
+    EXPECT_NE(playedPattern(), played) << "the editor's pattern did not go with its document";
+    close();
+    EXPECT_EQ(blobOf(getState()), blobOf(replaced)) << "closing changed what Replace saved";
+}
+
+// A host restores another project while the window is open and saves it, or closes the window,
+// before the next tick: the save holds the restored project; the editor then takes it.
+TEST_F(RefusedStateTest, AProjectRestoredWhileOpenIsWhatASaveBeforeTheNextTickHolds) {
+    ASSERT_EQ(setState(kit_), vst3::kResultOk);
+    SampleStore& store = open();
+    SamplePreset other = makeDefaultSamplePreset();
+    other.presetName = "Other";
+    const std::string otherBlob = encodeSamplePreset(other);
+    const std::vector<uint8_t> otherState = test::withBlob(kit_, otherBlob);
+
+    ASSERT_EQ(setState(otherState), vst3::kResultOk);
+    EXPECT_EQ(blobOf(getState()), otherBlob) << "saved at once";
+    tick();
+    EXPECT_EQ(store.preset().presetName, "Other");
+
+    ASSERT_EQ(setState(kit_), vst3::kResultOk);
+    close();  // before the tick that would have loaded it
+    EXPECT_EQ(blobOf(getState()), blobOf(kit_)) << "closing handed over the document from before the restore";
+    SampleStore& again = open();
+    EXPECT_EQ(again.preset().slots, kitSlots_);
+}
+
+// A refused state after a project of a newer format: what a save holds is the refused one, and the
+// notice tells of a state that could not be read.
+TEST_F(RefusedStateTest, TheNoticeTellsOfTheStateASaveHolds) {
+    ASSERT_EQ(setState(newerKit()), vst3::kResultOk);
+    std::vector<uint8_t> damaged = kit_;
+    std::fill(damaged.begin() + 12, damaged.begin() + 40, 'x');
+    ASSERT_EQ(setState(damaged), vst3::kResultFalse);
+    SampleStore& store = open();
+    notice(store, false);
     EXPECT_TRUE(getState() == damaged);
 }
 

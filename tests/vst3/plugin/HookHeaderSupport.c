@@ -15,8 +15,8 @@ size_t kepHookFieldWordInC(int which) {
     case 31: return offsetof(KepVst3EngineHooks, setBlobProvider) / sizeof(void*);
     case 46: return offsetof(KepVst3EngineHooks, schedulePatternLaunch) / sizeof(void*);
     case 56: return offsetof(KepVst3EngineHooks, requestEditorResize) / sizeof(void*);
-    case 58: return offsetof(KepVst3EngineHooks, discardRefusedState) / sizeof(void*);
-    case 59: return offsetof(KepVst3EngineHooks, keepPresetBlob) / sizeof(void*);
+    case 58: return offsetof(KepVst3EngineHooks, keptStateNumber) / sizeof(void*);
+    case 59: return offsetof(KepVst3EngineHooks, replaceKeptState) / sizeof(void*);
     default: return 0;
     }
 }

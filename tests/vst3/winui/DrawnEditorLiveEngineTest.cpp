@@ -1,7 +1,8 @@
 // The drawn editor on an engine that renders as a host drives it, reached only through the shell's
 // hook table and the editor's own timer: the rebuild after a theme change, the finished recordings
-// the timer collects, a project the host restores while the editor is open, one the processor
-// refused and keeps, one of a newer format and one whose sequencer block was lost.
+// the timer collects, a project the host restores while the editor is open (and saves at once), one
+// the processor refused and keeps, one of a newer format or sequencer version and one whose sequencer
+// block was lost.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "platform/ManualRunLoop.h"
 #include "Shared/SampleStore/PreservedStateNotice.h"
 #include "tests/engine/EngineHarness.h"
+#include "tests/support/StateParts.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepVst3EngineHookTable.h"
 #include "vst3/winui/Dialogs/ModalDialog.h"
@@ -245,7 +247,7 @@ TEST(DrawnEditorLiveEngine, AStateTheProcessorKeepsShowsTheNoticeUntilReplaced) 
     ASSERT_TRUE(e.editor().open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID"));
     expectNotice("opened on it");
     click(&ModalDialog::Layout::ok);
-    EXPECT_EQ(state.refusedStateNumber(), 0u);
+    EXPECT_EQ(state.keptState().number, 0u);
     const std::string document = e.editor().model.SerializePresetJson(true);
     const std::vector<uint8_t> replaced = saved();
     ASSERT_GE(replaced.size(), 12 + document.size());
@@ -276,8 +278,24 @@ std::string projectBlob(const char* name) {
     return project.SerializePresetJson(false);
 }
 
+// A whole host state around a blob: a sequencer block playing a pattern of its own, an editor size.
+std::vector<uint8_t> wholeStateAround(const std::string& blob) {
+    Sequencer sequencer;
+    ProcessorState state(sequencer);
+    SequencerConfig config = starterSequencerConfig();
+    config.swingPercent = 61;
+    const SequencerConfigBuffer buffer = encodeConfigBuffer(config);
+    sequencer.pushConfigBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
+    state.pushPresetBlob(reinterpret_cast<const uint8_t*>(blob.data()), static_cast<int32_t>(blob.size()));
+    state.setEditorSize(1126, 829);
+    std::vector<uint8_t> bytes;
+    state.write(bytes);
+    return bytes;
+}
+
 // A project of a newer format restored while the editor is open: the editor tells of the newer
-// version and the host's bytes are what every save and the close keep, through edits, until a
+// version; the engine goes on playing the project's pattern, and the project is what every save
+// and the close keep whole, through edits of the pattern, a preset load and "Initialize", until a
 // project this version reads is restored over it.
 TEST(DrawnEditorLiveEngine, AProjectOfANewerFormatIsKeptAsItCameUntilAReadableOneIsRestored) {
     LiveEngineEditor e;
@@ -285,13 +303,11 @@ TEST(DrawnEditorLiveEngine, AProjectOfANewerFormatIsKeptAsItCameUntilAReadableOn
     nlohmann::json newer = *platform::json::parse(projectBlob("From the future"));
     newer["format_version"] = 2;
     newer["future_member"] = {{"x", 1}};
-    const std::string blob = newer.dump(2);
-    const std::vector<uint8_t> restored = stateAround(blob);
-    const auto savedBlob = [&] {
+    const std::vector<uint8_t> restored = wholeStateAround(newer.dump(2));
+    const auto saved = [&] {
         std::vector<uint8_t> bytes;
         state.write(bytes);
-        const uint32_t n = bytes[8] | bytes[9] << 8 | bytes[10] << 16 | uint32_t{bytes[11]} << 24;
-        return std::string(bytes.begin() + 12, bytes.begin() + 12 + n);
+        return bytes;
     };
     auto expectNotice = [&](const char* when) {
         SCOPED_TRACE(when);
@@ -300,24 +316,36 @@ TEST(DrawnEditorLiveEngine, AProjectOfANewerFormatIsKeptAsItCameUntilAReadableOn
         EXPECT_EQ(e.editor().modalDialog->title, kPreservedStateNoticeTitle);
         EXPECT_EQ(e.editor().modalDialog->message, preservedStateNoticeMessage(true));
     };
+    auto confirm = [&] {
+        e.window->headless().renderAll();
+        e.window->headless().click(e.editor().modalDialog->ComputeLayout().ok.getCenter());
+    };
 
     ASSERT_TRUE(state.read(restored.data(), static_cast<int64_t>(restored.size())));
+    const std::vector<int32_t> played = e.h.engine.sequencer().keptConfigBuffer();
     e.tick();
     expectNotice("restored while open");
     EXPECT_NE(e.editor().model.document.preset_name, "From the future") << "nothing of it was loaded";
+    EXPECT_EQ(e.h.engine.sequencer().keptConfigBuffer(), played) << "the editor's pattern reached the engine";
     e.editor().modalDialog->Dismiss();  // "Keep"
     e.editor().model.document.slots[1].filter_lpf = 21;
     e.editor().model.SamplerParamsChanged();
-    EXPECT_EQ(savedBlob(), blob);
+    e.editor().model.EditableLane(kLaneGate)->steps[1] = 1;
+    e.editor().model.SequencerDocumentChanged();
+    EXPECT_TRUE(saved() == restored) << "an edit changed the saved project";
     // A preset loaded from the library replaces the document: the user is told again.
     const fs::path preset = e.home.home() / "Loaded.json";
     std::ofstream(preset) << projectBlob("Loaded");
     ASSERT_TRUE(e.editor().LoadPresetFile(preset));
     EXPECT_EQ(e.editor().model.document.preset_name, "Loaded");
     expectNotice("after a preset was loaded");
-    EXPECT_EQ(savedBlob(), blob);
+    e.editor().modalDialog->Dismiss();
+    e.editor().InitializeDocument();
+    confirm();
+    expectNotice("after Initialize");
+    EXPECT_TRUE(saved() == restored) << "Initialize changed the saved project";
     e.editor().close();
-    EXPECT_EQ(savedBlob(), blob) << "closing pushes nothing over it";
+    EXPECT_TRUE(saved() == restored) << "closing pushed something over it";
     ASSERT_TRUE(e.editor().open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID"));
     expectNotice("opened on it");
 
@@ -328,7 +356,66 @@ TEST(DrawnEditorLiveEngine, AProjectOfANewerFormatIsKeptAsItCameUntilAReadableOn
     EXPECT_EQ(e.editor().model.document.preset_name, "Readable");
     e.editor().model.document.preset_name = "Edited";
     e.editor().model.CommitUndoSnapshot();
-    EXPECT_NE(savedBlob().find("Edited"), std::string::npos) << "saves take the editor's document again";
+    EXPECT_NE(kep::test::blobOf(saved()).find("Edited"), std::string::npos) << "saves take the editor's document again";
+}
+
+// "Replace" on a project of a newer sequencer version hands over the editor's document and the
+// pattern it plays, together.
+TEST(DrawnEditorLiveEngine, ReplaceHandsOverTheDocumentWithItsPattern) {
+    LiveEngineEditor e;
+    ProcessorState& state = e.h.engine.processorState();
+    nlohmann::json newer = *platform::json::parse(projectBlob("Newer steps"));
+    newer["kep_steps"]["version"] = "v99";
+    const std::vector<uint8_t> restored = wholeStateAround(newer.dump());
+    ASSERT_TRUE(state.read(restored.data(), static_cast<int64_t>(restored.size())));
+    const std::vector<int32_t> played = e.h.engine.sequencer().keptConfigBuffer();
+    e.tick();
+    ASSERT_TRUE(e.editor().modalDialog->shown);
+    EXPECT_EQ(e.editor().modalDialog->message, preservedStateNoticeMessage(true));
+    EXPECT_EQ(e.h.engine.sequencer().keptConfigBuffer(), played);
+
+    e.window->headless().renderAll();
+    e.window->headless().click(e.editor().modalDialog->ComputeLayout().ok.getCenter());
+    std::vector<uint8_t> bytes;
+    state.write(bytes);
+    EXPECT_EQ(kep::test::blobOf(bytes), e.editor().model.SerializePresetJson(true));
+    EXPECT_EQ(e.h.engine.sequencer().keptConfigBuffer(), encodeConfigBuffer(e.editor().model.sequencerConfig));
+    EXPECT_NE(e.h.engine.sequencer().keptConfigBuffer(), played);
+}
+
+// A host restores a project while the editor is open and saves it, or closes the editor, before the
+// next tick: the save holds the restored project, never the document the editor showed before.
+TEST(DrawnEditorLiveEngine, AProjectRestoredWhileOpenIsWhatASaveBeforeTheNextTickHolds) {
+    LiveEngineEditor e;
+    ProcessorState& state = e.h.engine.processorState();
+    e.editor().model.document.preset_name = "Shown before";
+    e.editor().model.CommitUndoSnapshot();
+    const std::vector<uint8_t> restored = wholeStateAround(projectBlob("Restored"));
+    ASSERT_TRUE(state.read(restored.data(), static_cast<int64_t>(restored.size())));
+    std::vector<uint8_t> bytes;
+    state.write(bytes);
+    EXPECT_TRUE(bytes == restored) << "saved at once";
+    e.editor().close();
+    state.write(bytes);
+    EXPECT_TRUE(kep::test::blobOf(bytes) == kep::test::blobOf(restored)) << "closed before the next tick";
+    ASSERT_TRUE(e.editor().open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID"));
+    EXPECT_EQ(e.editor().model.document.preset_name, "Restored");
+}
+
+// A state the processor refused after a project of a newer format: a save holds the refused one, so
+// the editor opened on it tells of a state that could not be read.
+TEST(DrawnEditorLiveEngine, TheNoticeTellsOfTheStateASaveHolds) {
+    LiveEngineEditor e;
+    ProcessorState& state = e.h.engine.processorState();
+    e.editor().close();
+    nlohmann::json newer = *platform::json::parse(projectBlob("From the future"));
+    newer["format_version"] = 2;
+    const std::vector<uint8_t> restored = wholeStateAround(newer.dump());
+    ASSERT_TRUE(state.read(restored.data(), static_cast<int64_t>(restored.size())));
+    state.keepRefusedState({'n', 'o', 't', ' ', 'o', 'u', 'r', 's'});
+    ASSERT_TRUE(e.editor().open(reinterpret_cast<void*>(uintptr_t{1}), "X11EmbedWindowID"));
+    ASSERT_TRUE(e.editor().modalDialog->shown);
+    EXPECT_EQ(e.editor().modalDialog->message, preservedStateNoticeMessage(false));
 }
 
 // A restored project whose sequencer block was lost: the engine gets the configuration of the

@@ -12,6 +12,7 @@
 #include "engine/ProcessorState.h"
 #include "platform/Json.h"
 #include "Shared/SampleStore/PresetDocument.h"
+#include "Shared/Sequencer/PresetParser.h"
 #include "vst3/winui/Document/EditorEngineConfig.h"
 #include "vst3/winui/Document/EditorPresetJson.h"
 #include "vst3/winui/Document/EditorStorage.h"
@@ -131,9 +132,17 @@ PresetLoadOutcome EditorModel::LoadRestoredDocument(std::string_view blob) {
         if (result != kEditorDocumentRead) return PresetLoadOutcome::corruptData();
         read = std::move(half);
     }
+    // The sequencer half by the sequencer store's own reader, as the sampler window judges it: a
+    // newer version is kept as it came rather than rewritten.
+    std::optional<std::string> steps = extractParsedStepsDocument(*root);
+    if (steps) {
+        const PresetLoadOutcome outcome =
+            PresetParser::check(std::span(reinterpret_cast<const uint8_t*>(steps->data()), steps->size()));
+        if (!outcome.isSuccess()) return outcome;
+    }
 
     if (read) document = std::move(*read);
-    if (auto steps = extractParsedStepsDocument(*root)) rawSequencerJson = std::move(*steps);
+    if (steps) rawSequencerJson = std::move(*steps);
     LoadSequencerDocument();
     return PresetLoadOutcome::success();
 }

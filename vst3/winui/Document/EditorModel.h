@@ -67,10 +67,10 @@ public:
     // one); a text that does not read leaves the sequencer absent.
     void LoadSequencerDocument();
     // Reads the preset blob of a restored project by the rules both editors apply to it: a document
-    // of a newer format or sampler version, or one whose sampler half does not read, is refused
-    // with nothing changed, to be kept as it came. Otherwise the sampler half (when present)
-    // replaces the document, with its theme id in document.theme_id, the sequencer half becomes the
-    // held raw JSON, then LoadSequencerDocument.
+    // of a newer format, sampler or sequencer version, or one whose sampler or sequencer half does
+    // not read, is refused with nothing changed, to be kept as it came. Otherwise the sampler half
+    // (when present) replaces the document, with its theme id in document.theme_id, the sequencer
+    // half becomes the held raw JSON, then LoadSequencerDocument.
     PresetLoadOutcome LoadRestoredDocument(std::string_view blob);
 
     void SamplerParamsChanged();

@@ -244,8 +244,8 @@ bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
     opening_ = true;
     ApplySequencerVisibility();
     opening_ = false;
-    refusedStateNumber = 0;
-    FollowRefusedState();
+    keptStateNumber = 0;
+    FollowKeptState();
 
     uiTimer_ = window_->runLoop().scheduleRepeating(kUiTimerSeconds, [this] { OnUiTimer(); });
     // The one size request of an opening: the loaded document's height at the fitted zoom.
@@ -344,17 +344,20 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
     }
     const bool loaded = !blob.empty();
     bool restoredSequencer = false;
+    lastLoadOutcome = PresetLoadOutcome::success();
     if (loaded) {
-        const PresetLoadOutcome outcome = model.LoadRestoredDocument(blob);
-        if (outcome.isSuccess()) {
+        lastLoadOutcome = model.LoadRestoredDocument(blob);
+        if (lastLoadOutcome.isSuccess()) {
             themes.ApplyDocumentTheme(model.document.theme_id);
             restoredSequencer = model.rawSequencerJson.has_value() && model.sequencerPresent;
-        } else {
-            KeepUnloadedBlob(outcome);
         }
     } else {
         model.LoadSequencerDocument();
     }
+    // The engine keeps what this editor could not load; from now on it takes this editor's
+    // document, unless the host restored another project meanwhile.
+    if (hooks.presetBlobRead != nullptr)
+        hooks.presetBlobRead(hooks.engine, model.restoredBlobGeneration, lastLoadOutcome.isSuccess() ? 1 : 0);
 
     if (Engine* engine = liveEngine()) {
         if (loaded) {

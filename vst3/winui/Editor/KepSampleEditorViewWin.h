@@ -180,21 +180,21 @@ public:
     // Creates the modal dialog over the content area and the prompt field above it.
     void BuildModalDialog();
 
-    // ---- A host state the processor refused, or a restored preset this editor cannot load ---------
-    // Each newly kept state shows the notice; "Replace" makes the current document what the host
-    // saves, "Keep" leaves the kept bytes to be saved.
-    void FollowRefusedState();
-    void ShowRefusedStateNotice();
-    void ReplaceRefusedState();
+    // ---- A project the engine keeps --------------------------------------------------------------
+    // A state the processor refused, or a restored preset this editor cannot load. Each newly kept
+    // state shows the notice; "Replace" makes the current document and its pattern what the host
+    // saves, "Keep" leaves the kept project to be saved.
+    void FollowKeptState();
+    void ShowKeptStateNotice();
+    void ReplaceKeptState();
     // After the document was replaced whole (a preset loaded, the document reset): the user is told
-    // again that the project still saves the bytes it keeps.
+    // again that the project still saves what the engine keeps.
     void RemindOfKeptState();
-    // Asks the engine to keep the blob the editor just failed to load, as the host gave it.
-    void KeepUnloadedBlob(const PresetLoadOutcome& outcome);
-    uint64_t refusedStateNumber = 0;
-    // The keeping this editor asked for, and whether its notice tells of a newer version.
-    uint64_t keptBlobNumber = 0;
-    bool keptBlobNewerVersion = false;
+    // The engine's number for the kept project (0: none) and whether the processor refused it.
+    uint64_t keptStateNumber = 0;
+    bool keptStateRefused = false;
+    // What the last read of the engine's blob gave; the notice tells of a newer version by it.
+    PresetLoadOutcome lastLoadOutcome = PresetLoadOutcome::success();
 
     winui::ModalDialog* modalDialog = nullptr;
     winui::TextEdit* promptField = nullptr;

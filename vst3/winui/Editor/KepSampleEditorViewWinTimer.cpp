@@ -93,7 +93,7 @@ void KepSampleEditorViewWin::OnUiTimer() {
         ApplySequencerVisibility();
     }
     // After a restore, so that a preset it could not load is told of in the same tick.
-    FollowRefusedState();
+    FollowKeptState();
     if (themes.themeRebuildPending) {
         themes.themeRebuildPending = false;
         RebuildUi();
