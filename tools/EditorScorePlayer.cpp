@@ -13,7 +13,8 @@ namespace kep {
 
 EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window,
                                      PointerInjector& pointer, std::function<void(const ScoreKey&)> pressKey,
-                                     std::function<void(const ScoreController&)> sendController)
+                                     std::function<void(const ScoreController&)> sendController,
+                                     std::function<void(const ScoreUi&)> restoreState)
     : loop_(loop), window_(window), pointer_(pointer) {
     for (const ScoreKey& key : score.keys) add(key.time, key.line, StepKind::input, [pressKey, key] { pressKey(key); });
     for (const ScoreController& cc : score.controllers) {
@@ -67,6 +68,9 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
                 window_.handleEvents();
                 writeWindowScreenshot(window_.connection(), window_.window(), ui.file);
             });
+            break;
+        case ScoreUi::Kind::restore:
+            add(ui.time, ui.line, StepKind::other, [restoreState, ui] { restoreState(ui); });
             break;
         case ScoreUi::Kind::geometry:
             add(ui.time, ui.line, StepKind::look, [this] {

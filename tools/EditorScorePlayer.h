@@ -1,7 +1,7 @@
 #pragma once
 // Plays a score's lines for an open editor (keys, MIDI controllers, clicks, drags, wheel turns,
-// screenshots, resizes, geometry readings) against its window on the host's run loop, on a clock
-// that starts when the window has first drawn. A screenshot or geometry reading, and the end after
+// screenshots, resizes, geometry readings, restored states) against its window on the host's run
+// loop, on a clock that starts when the window has first drawn. A screenshot or geometry reading, and the end after
 // the last line and a short settle time, wait until the editor has drawn since the last input and
 // then stopped drawing (at most a few seconds), so a busy machine's slow editor is caught up with.
 // Then it reports that it is done, or the first line that failed.
@@ -31,11 +31,12 @@ public:
     // An input may draw nothing at all: the wait ends after this long.
     static constexpr double kMaxCatchUpSeconds = 3;
 
-    // pressKey hands a key to the view, sendController a controller to the processor. The score,
-    // window and pointer outlive the player.
+    // pressKey hands a key to the view, sendController a controller to the processor, restoreState a
+    // state to the instance. The score, window and pointer outlive the player.
     EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window, PointerInjector& pointer,
                       std::function<void(const ScoreKey&)> pressKey,
-                      std::function<void(const ScoreController&)> sendController);
+                      std::function<void(const ScoreController&)> sendController,
+                      std::function<void(const ScoreUi&)> restoreState);
 
     // done gets an empty text when every line was played, else why a line failed.
     void setOnDone(std::function<void(const std::string&)> done) { onDone_ = std::move(done); }

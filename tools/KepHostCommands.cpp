@@ -68,7 +68,9 @@ constexpr const char* kUsage =
     "                                      has drawn since the last input and settled\n"
     "  resize TIME WIDTH HEIGHT            the window resized by its user, as a window manager does it\n"
     "  geometry TIME                       the sizes the X server holds for the window and the plug-in's\n"
-    "                                      window inside it, logged once the editor has settled\n";
+    "                                      window inside it, logged once the editor has settled\n"
+    "  restore TIME FILE [SAVEFILE]        the state in FILE given to the open instance as a host loads a\n"
+    "                                      preset; with SAVEFILE the state is then saved there at once\n";
 
 // How long the editor may take to draw for the first time before a score gives up on it.
 constexpr double kFirstDrawTimeoutSeconds = 30;
@@ -266,7 +268,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
     if (score.hasUi()) {
-        throw HostError("click, doubleclick, drag, wheel, screenshot, resize and geometry lines need an editor window: use kep-host edit");
+        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines need an editor window: use kep-host edit");
     }
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
@@ -472,7 +474,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
         if (!score->notes.empty() || !score->params.empty()) {
-            throw HostError("edit plays key, cc, click, doubleclick, drag, wheel, screenshot, resize and geometry lines; notes and param lines need render");
+            throw HostError("edit plays key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines; notes and param lines need render");
         }
     }
     if (auto editor = options.get("editor")) {
@@ -551,7 +553,14 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             instance->processData().inputChanges().addPoint(id, 0, cc.value);
             if (instance->controller()) instance->controller()->setParamNormalized(id, cc.value);
         };
-        player.emplace(loop, *score, *window, *pointer, pressKey, sendController);
+        // In one turn of the loop: no timer of the editor runs between the restore and the save.
+        auto restoreState = [&](const ScoreUi& restore) {
+            const std::vector<uint8_t> bytes = readStateFile(restore.file);
+            if (const tresult result = instance->offerState(bytes); result != kResultOk)
+                err << "kep-host: " << refusalText(bytes.size(), result) << " from " << restore.file << std::endl;
+            if (!restore.saveFile.empty()) writeStateFile(restore.saveFile, instance->getState());
+        };
+        player.emplace(loop, *score, *window, *pointer, pressKey, sendController, restoreState);
         player->setLog([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
         player->setOnDone([&](const std::string& error) {
             scoreError = error;

@@ -227,6 +227,15 @@ Score Score::parse(std::string_view text) {
             ui.time = number(1, 0, kMaxSeconds, "time");
             ui.line = lineNumber;
             score.ui.push_back(ui);
+        } else if (kind == "restore") {
+            expectCount(3, 4);
+            ScoreUi ui;
+            ui.kind = ScoreUi::Kind::restore;
+            ui.time = number(1, 0, kMaxSeconds, "time");
+            ui.file = std::string(w[2]);
+            if (w.size() > 3) ui.saveFile = std::string(w[3]);
+            ui.line = lineNumber;
+            score.ui.push_back(ui);
         } else if (kind == "screenshot") {
             expectCount(3, 3);
             ScoreUi ui;

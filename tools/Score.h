@@ -31,6 +31,9 @@
 //                                       window inside it, written to the log ("the window is WxH, the
 //                                       plug-in's window WxH"), once the editor has caught up as for
 //                                       a screenshot
+//   restore TIME FILE [SAVEFILE]        the state in FILE given to the open instance, as a host loads a
+//                                       preset from its own browser; with SAVEFILE the host then takes
+//                                       the state into that file at once, before the editor's next tick
 
 #include <filesystem>
 #include <string>
@@ -65,9 +68,10 @@ struct ScoreKey {
     int line = 0;  // keeps the file's order among entries of one time
 };
 
-// A click, double click, drag, wheel turn, screenshot, resize or geometry reading of the editor window.
+// A click, double click, drag, wheel turn, screenshot, resize or geometry reading of the editor
+// window, or a state restored (and saved) while it is open.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry };
+    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;  // a resize's width
@@ -77,7 +81,8 @@ struct ScoreUi {
     double seconds = 0.2;  // a drag's motion
     int steps = 0;         // a wheel's notches, positive up
     bool shift = false;    // Shift held during a wheel turn
-    std::string file;      // a screenshot's PNG
+    std::string file;      // a screenshot's PNG, a restored state
+    std::string saveFile;  // where a restore's immediate save goes; empty for none
     int line = 0;
 };
 

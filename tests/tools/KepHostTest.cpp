@@ -333,9 +333,12 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"wheel 0 10 10 0", "score line 1: steps must be a whole number other than 0"},
              Case{"wheel 0 10 10 2 ctrl", "score line 1: expected \"shift\" after the steps, not \"ctrl\""},
              // A window's lines need a window: render has none.
-             Case{"click 0.5 10 10", "click, doubleclick, drag, wheel, screenshot, resize and geometry lines need an editor window"},
+             Case{"click 0.5 10 10",
+                  "click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines need an editor window"},
              Case{"resize 0.5 800 600", "lines need an editor window"},
              Case{"geometry 0.5", "lines need an editor window"},
+             Case{"restore 0.5 a.state", "lines need an editor window"},
+             Case{"restore 0.5", "score line 1: wrong number of values for \"restore\""},
              Case{"doubleclick 0.5 10", "score line 1: wrong number of values for \"doubleclick\""},
          }) {
         const std::string score = folder.write("bad.score", c.text);
