@@ -1,12 +1,14 @@
 // A project keeps what the instrument cannot read and plays what its editor shows, through kep-host
-// under a virtual X server, in both editors and with no editor at all: a preset blob of a newer
-// format or version, or one that is no JSON, is saved back byte for byte unless the user chooses
-// "Replace"; a project whose sequencer block was lost plays its pattern again once an editor has
-// shown it.
+// under a virtual X server, in both editors and with no editor at all: a project of a newer format
+// or version, or one whose preset is no JSON, is saved back whole, byte for byte, through "Keep",
+// edits and "Initialize", until the user chooses "Replace"; a project the host restores while an
+// editor is open and saves at once is the one saved; a project whose sequencer block was lost plays
+// its pattern again once an editor has shown it.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,16 +33,8 @@ using kep::test::artefact;
 using kep::test::blobOf;
 using kep::test::le32;
 using kep::test::readAll;
-
-// The state with another preset blob in place of its own; the rest as it was.
-std::vector<uint8_t> withBlob(const std::vector<uint8_t>& state, const std::string& blob) {
-    const size_t end = 12 + le32(state, 8);
-    std::vector<uint8_t> out(state.begin(), state.begin() + 8);
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(blob.size() >> (8 * i)));
-    out.insert(out.end(), blob.begin(), blob.end());
-    out.insert(out.end(), state.begin() + static_cast<std::ptrdiff_t>(end), state.end());
-    return out;
-}
+using kep::test::sequencerBlockOf;
+using kep::test::withBlob;
 
 // The state with its sequencer block cut to length 0; the editor size after it kept.
 std::vector<uint8_t> withoutSequencerBlock(const std::vector<uint8_t>& state) {
@@ -51,13 +45,48 @@ std::vector<uint8_t> withoutSequencerBlock(const std::vector<uint8_t>& state) {
     return out;
 }
 
+// Where each editor shows what the tests click, in its window as it opens on the demo project.
+struct Editor {
+    const char* name;
+    int replaceX, replaceY, keepX, keepY;  // the notice's buttons, the window opened with the sequencer
+    int shortReplaceY;                     // "Replace" when the window opened without it
+    const char* gateStep;                  // the second step of the gate lane
+    const char* initialize;                // the menu, its "Initialize" and any confirmation
+};
+const Editor kEditors[] = {
+    {"native", 681, 472, 589, 472, 247, "258 445", "click 0.6 1071 27\nclick 0.9 914 67\n"},
+    {"drawn", 696, 491, 601, 491, 251, "228 455", "click 0.6 1097 27\nclick 0.9 970 63\nclick 1.2 685 452\n"},
+};
+
 class KeptProjectHost : public ::testing::Test {
 protected:
     void SetUp() override {
         if (server_.display().empty()) GTEST_SKIP() << "Xvfb did not start";
-        demo_ = kep::demo::makeDemoState(kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
+        demo_ = demoState("Kit 1.json");
         env_ = {server_.environmentEntry(), "XDG_DATA_HOME=" + folder_.file("data"),
                 "XDG_CONFIG_HOME=" + folder_.file("config")};
+        // A user who has seen the sampler window's tips: nothing stands between the notice and the lanes.
+        std::filesystem::create_directories(folder_.file("config/kep-sample"));
+        folder_.write("config/kep-sample/defaults.json", R"({"kep.tipsDismissed": true})");
+    }
+    static std::vector<uint8_t> demoState(const std::string& preset) {
+        return kep::demo::makeDemoState(kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/" + preset);
+    }
+    // The demo project with another preset blob, each holding the demo's whole pattern.
+    std::vector<uint8_t> kept(const char* kind) const {
+        const nlohmann::json demo = nlohmann::json::parse(blobOf(demo_));
+        nlohmann::json document = demo;
+        const std::string which = kind;
+        if (which == "not-json") return withBlob(demo_, std::string(200, 'x'));
+        if (which == "newer-format") document["format_version"] = 2;
+        if (which == "newer-sampler") document["kep_sample"]["version"] = "v99";
+        if (which == "newer-sequencer") document["kep_steps"]["version"] = "v99";
+        if (which == "unknown-member") {
+            document["format_version"] = 2;
+            document["future_member"] = {{"x", 1}};
+            return withBlob(demo_, document.dump(2));
+        }
+        return withBlob(demo_, document.dump());
     }
     std::string writeState(const std::string& name, const std::vector<uint8_t>& state) const {
         const std::string file = folder_.file(name);
@@ -66,8 +95,8 @@ protected:
         return file;
     }
     // Opens the state in an editor ("native" or "drawn"), plays the score lines and saves.
-    std::string edit(const std::string& editor, const std::string& stateIn, const std::string& name,
-                     const std::string& lines) const {
+    std::vector<uint8_t> edit(const std::string& editor, const std::string& stateIn, const std::string& name,
+                              const std::string& lines) const {
         const std::string stateOut = folder_.file(name + ".out");
         const std::string score = folder_.write(name + ".score", lines);
         ChildProcess host({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--editor", editor, "--state-in",
@@ -75,7 +104,7 @@ protected:
                           env_);
         EXPECT_TRUE(host.started());
         EXPECT_EQ(host.finish(), 0) << host.transcript();
-        return stateOut;
+        return readAll(stateOut);
     }
     kep::WavAudio render(const std::string& stateIn, const std::string& name) const {
         const std::string score = folder_.write(name + ".play", "tempo 120\nplay\nlength 4.1\n");
@@ -93,66 +122,129 @@ protected:
     std::vector<std::string> env_;
 };
 
-// Each document is saved back as it came by the host alone, and by either editor opened and closed
-// with nothing clicked; "Replace" on the notice saves the editor's own document instead.
-TEST_F(KeptProjectHost, ADocumentNoEditorCanLoadIsSavedAsItCameUnlessReplaced) {
-    const nlohmann::json demo = nlohmann::json::parse(blobOf(demo_));
-    auto changed = [&](auto change, int indent) {
-        nlohmann::json document = demo;
-        change(document);
-        return document.dump(indent);
-    };
-    struct Document {
-        const char* name;
-        std::string blob;
-        bool tall;  // the window opens with the sequencer
-    };
-    const std::vector<Document> documents = {
-        {"newer-format", changed([](nlohmann::json& d) { d["format_version"] = 2; }, -1), true},
-        {"newer-sampler", changed([](nlohmann::json& d) { d["kep_sample"]["version"] = "v99"; }, -1), true},
-        {"unknown-member",
-         changed(
-             [](nlohmann::json& d) {
-                 d["format_version"] = 2;
-                 d["future_member"] = {{"x", 1}};
-             },
-             2),
-         true},
-        {"not-json", std::string(200, 'x'), false},
-    };
-    struct Editor {
-        const char* name;
-        int replaceX, tallY, shortY;  // "Replace" on the notice, in the window
-    };
-    const Editor editors[] = {{"native", 681, 472, 247}, {"drawn", 696, 491, 251}};
+const char* const kKeptKinds[] = {"newer-format", "newer-sampler", "newer-sequencer", "unknown-member", "not-json"};
 
-    for (const Document& d : documents) {
-        SCOPED_TRACE(d.name);
-        const std::vector<uint8_t> state = withBlob(demo_, d.blob);
-        const std::string stateIn = writeState(std::string(d.name) + ".state", state);
+// Each project is saved back whole as it came by the host alone, and by either editor opened and
+// closed with nothing clicked; it plays as it came.
+TEST_F(KeptProjectHost, AProjectNoEditorCanLoadIsSavedWholeAsItCame) {
+    for (const char* kind : kKeptKinds) {
+        SCOPED_TRACE(kind);
+        const std::vector<uint8_t> state = kept(kind);
+        const std::string stateIn = writeState(std::string(kind) + ".state", state);
 
-        const std::string hostOnly = folder_.file(std::string(d.name) + "-host.out");
+        const std::string hostOnly = folder_.file(std::string(kind) + "-host.out");
         ChildProcess host({kep::test::hostTool(), "state", kep::test::sampleBundle(), "--state-in", stateIn,
                            "--state-out", hostOnly},
                           env_);
         host.finish();
-        EXPECT_EQ(blobOf(readAll(hostOnly)), d.blob) << "saved by the host without an editor";
+        EXPECT_TRUE(readAll(hostOnly) == state) << "saved by the host without an editor";
 
-        for (const Editor& e : editors) {
+        for (const Editor& e : kEditors) {
             SCOPED_TRACE(e.name);
-            const std::string name = std::string(d.name) + "-" + e.name;
-            const std::string kept =
-                edit(e.name, stateIn, name + "-keep", "screenshot 0.3 " + artefact("kept-" + name + ".png") + "\n");
-            EXPECT_EQ(blobOf(readAll(kept)), d.blob) << "opened and closed with nothing clicked";
+            const std::string name = std::string(kind) + "-" + e.name;
+            const std::vector<uint8_t> saved =
+                edit(e.name, stateIn, name, "screenshot 0.3 " + artefact("kept-" + name + ".png") + "\n");
+            EXPECT_TRUE(blobOf(saved) == blobOf(state)) << "the preset blob changed";
+            EXPECT_TRUE(sequencerBlockOf(saved) == sequencerBlockOf(state)) << "the sequencer block changed";
+            EXPECT_TRUE(saved == state) << "the saved state differs elsewhere";
+        }
+    }
+    // What plays: the saved project as the host gave it, with its pattern.
+    const std::string stateIn = writeState("newer-format.state", kept("newer-format"));
+    const kep::WavAudio expected = render(stateIn, "newer-format-in");
+    ASSERT_FALSE(expected.channels.empty());
+    for (const Editor& e : kEditors) {
+        SCOPED_TRACE(e.name);
+        const std::string saved = writeState(std::string("newer-format-") + e.name + ".saved",
+                                             edit(e.name, stateIn, std::string("played-") + e.name, "length 0.3\n"));
+        EXPECT_EQ(render(saved, std::string("newer-format-saved-") + e.name).channels, expected.channels);
+    }
+}
 
-            const int y = d.tall ? e.tallY : e.shortY;
-            const std::string replaced = edit(e.name, stateIn, name + "-replace",
-                                              "click 0.5 " + std::to_string(e.replaceX) + " " + std::to_string(y) + "\n");
-            const std::string blob = blobOf(readAll(replaced));
-            ASSERT_NE(blob, d.blob) << "Replace did not reach the saved state";
+// "Keep", then an edit of the pattern or "Initialize": the editor changes, the saved project does
+// not, and it still plays as it came.
+TEST_F(KeptProjectHost, EditsAndInitializeAfterKeepLeaveTheSavedProjectWhole) {
+    const std::vector<uint8_t> state = kept("newer-sequencer");
+    const std::string stateIn = writeState("newer-sequencer.state", state);
+    for (const Editor& e : kEditors) {
+        SCOPED_TRACE(e.name);
+        const std::string keep = "click 0.3 " + std::to_string(e.keepX) + " " + std::to_string(e.keepY) + "\n";
+        const std::string name = e.name;
+        const std::vector<uint8_t> stepped =
+            edit(e.name, stateIn, name + "-step",
+                 keep + "click 0.6 " + e.gateStep + "\nscreenshot 0.9 " + artefact("kept-step-" + name + ".png") + "\n");
+        EXPECT_TRUE(stepped == state) << "a step edit after Keep changed the saved project";
+        const std::vector<uint8_t> initialized =
+            edit(e.name, stateIn, name + "-init",
+                 keep + e.initialize + "screenshot 1.5 " + artefact("kept-init-" + name + ".png") + "\n");
+        EXPECT_TRUE(initialized == state) << "Initialize after Keep changed the saved project";
+    }
+}
+
+// "Replace" saves the editor's own document with the pattern it plays: opened again, the editor
+// finds the two agreeing and saves them unchanged.
+TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
+    for (const char* kind : kKeptKinds) {
+        SCOPED_TRACE(kind);
+        const std::vector<uint8_t> state = kept(kind);
+        const std::string stateIn = writeState(std::string(kind) + ".state", state);
+        const bool tall = std::string(kind) != "not-json";  // the window opens with the sequencer
+        for (const Editor& e : kEditors) {
+            SCOPED_TRACE(e.name);
+            const std::string name = std::string(kind) + "-" + e.name;
+            const int y = tall ? e.replaceY : e.shortReplaceY;
+            const std::vector<uint8_t> replaced = edit(
+                e.name, stateIn, name + "-replace", "click 0.5 " + std::to_string(e.replaceX) + " " + std::to_string(y) + "\n");
+            const std::string blob = blobOf(replaced);
+            ASSERT_NE(blob, blobOf(state)) << "Replace did not reach the saved state";
             ASSERT_EQ(kep::classifyPresetDocument(blob), kep::PresetDocumentKind::combined) << blob.substr(0, 200);
             EXPECT_EQ(kep::readFormatVersion(blob), 1);
             EXPECT_NO_THROW(kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blob)));
+            if (!tall) continue;
+            EXPECT_FALSE(sequencerBlockOf(replaced) == sequencerBlockOf(state)) << "the project's pattern was kept";
+            if (std::string(kind) != "newer-format") continue;  // the same road for every kind
+            const std::vector<uint8_t> reopened =
+                edit(e.name, writeState(name + "-replaced.state", replaced), name + "-reopened", "length 0.3\n");
+            EXPECT_TRUE(blobOf(reopened) == blob) << "the saved document changed when opened again";
+            EXPECT_TRUE(sequencerBlockOf(reopened) == sequencerBlockOf(replaced))
+                << "the saved pattern is not the one of the saved document";
+        }
+    }
+}
+
+// A host loads another project from its own browser while the editor is open and saves at once,
+// before the editor's next tick: the save holds the restored project, and after the editor has
+// taken it, the editor shows it (or keeps it, when it cannot read it).
+TEST_F(KeptProjectHost, AProjectRestoredWhileAnEditorIsOpenIsWhatAnImmediateSaveHolds) {
+    const std::string demoIn = writeState("demo.state", demo_);
+    struct Restored {
+        const char* name;
+        std::vector<uint8_t> state;
+    };
+    const Restored restoredProjects[] = {{"other-kit", demoState("Kit 2 Dusty.json")},
+                                         {"newer-format", kept("newer-format")}};
+    for (const Restored& r : restoredProjects) {
+        SCOPED_TRACE(r.name);
+        const std::string restoredIn = writeState(std::string(r.name) + ".state", r.state);
+        const std::string otherName =
+            kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blobOf(demoState("Kit 2 Dusty.json"))))
+                .presetName;
+        for (const Editor& e : kEditors) {
+            SCOPED_TRACE(e.name);
+            const std::string name = std::string(r.name) + "-" + e.name;
+            const std::string atOnce = folder_.file(name + "-at-once.out");
+            const std::vector<uint8_t> closed =
+                edit(e.name, demoIn, name, "restore 0.3 " + restoredIn + " " + atOnce + "\nlength 0.6\n");
+            const std::vector<uint8_t> saved = readAll(atOnce);
+            EXPECT_TRUE(blobOf(saved) == blobOf(r.state)) << "the save holds another preset blob";
+            EXPECT_TRUE(sequencerBlockOf(saved) == sequencerBlockOf(r.state)) << "the save holds another pattern";
+            if (std::string(r.name) == "newer-format") {
+                EXPECT_TRUE(closed == r.state) << "kept whole once the editor read it";
+            } else {
+                const auto sampler = kep::extractPresetMember("kep_sample", blobOf(closed));
+                ASSERT_TRUE(sampler);
+                EXPECT_EQ(kep::parseSamplePreset(*sampler).presetName, otherName) << "the editor lost the restore";
+            }
         }
     }
 }
@@ -167,7 +259,8 @@ TEST_F(KeptProjectHost, APatternWhoseSequencerBlockWasLostPlaysAgainOnceAnEditor
     ASSERT_NE(render(cut, "cut").channels, expected.channels) << "the cut project should play without its pattern";
     for (const char* editor : {"native", "drawn"}) {
         SCOPED_TRACE(editor);
-        const std::string saved = edit(editor, cut, std::string("cut-") + editor, "length 0.3\n");
+        const std::string saved = writeState(std::string("cut-") + editor + ".saved",
+                                             edit(editor, cut, std::string("cut-") + editor, "length 0.3\n"));
         EXPECT_EQ(render(saved, std::string("saved-") + editor).channels, expected.channels);
     }
 }
