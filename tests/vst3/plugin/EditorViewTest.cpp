@@ -128,14 +128,8 @@ protected:
         EXPECT_EQ(hostLoop_->clear(), 0u) << "registrations left with the host's loop";
     }
 
-    // Runs the host's loop until the condition holds (or a few seconds pass).
-    bool runUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 200; ++i) {
-            if (condition()) return true;
-            loop_.runFor(0.02);
-        }
-        return condition();
-    }
+    // Runs the host's loop until the condition holds (or the deadline passes).
+    bool runUntil(const std::function<bool()>& condition) { return kep::test::waitFor(loop_, condition); }
     bool registrationsGone() { return hostLoop_->timerCount() == 0 && hostLoop_->eventHandlerCount() == 0; }
 
     kep::test::PrivateXServer server_;
@@ -245,7 +239,8 @@ TEST_F(EditorViewTest, ASizeAskedForWhileOpeningReachesTheHostAfterTheAttach) {
     resizes_.clear();
     ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
     ASSERT_EQ(view->removed(), kResultOk);
-    loop_.runFor(0.1);
+    EXPECT_TRUE(registrationsGone());
+    ASSERT_TRUE(kep::test::turnLoop(loop_));
     EXPECT_TRUE(resizes_.empty());
     probe_->askOnOpen(0, 0);
     view.reset();
@@ -454,7 +449,12 @@ TEST_F(BundleEditorViewTest, BothEditorsOpenAgainAfterTheModuleIsLoadedAgain) {
             ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
             ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
             ASSERT_EQ(host_->children().size(), 1u);
-            loop_.runFor(0.2);
+            const uint32_t child = host_->children()[0];
+            // Drawn over the host's black, in either editor's background (dimmed under a new user's tips).
+            EXPECT_TRUE(runUntil([&] {
+                const uint32_t pixel = host_->pixel(child, 4, 120);
+                return pixel != 0 && pixel != 0xFFFFFFFF;
+            })) << "the editor is drawn";
             ASSERT_EQ(view->removed(), kResultOk);
             EXPECT_TRUE(registrationsGone());
             EXPECT_TRUE(runUntil([&] { return host_->children().empty(); }));
@@ -483,7 +483,8 @@ TEST_F(BundleEditorViewTest, TheDrawnEditorLivesInTheHostWindowAndLeavesNothingB
         // A new instance shows no sequencer: the host is asked once, for the sampler panel's
         // height (335 at the zoom the width 1126 gives), and the window takes it.
         EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1126, 368); }));
-        loop_.runFor(0.3);
+        const size_t ticks = hostLoop_->mostTimerCalls();
+        EXPECT_TRUE(runUntil([&] { return hostLoop_->mostTimerCalls() >= ticks + 3; }));
         const std::vector<std::pair<int, int>> expected = {{1126, 368}};
         EXPECT_EQ(resizes_, expected) << "one request, after some ticks of the editor's timer";
         EXPECT_TRUE(runUntil([&] { return host_->pixel(child, 4, 120) == 0x101113; })) << "the editor is drawn";
