@@ -57,9 +57,13 @@ public:
     // Types each character as a key press.
     void type(std::string_view text);
 
-    // What the window tells as the usable part of its screen; none until set.
-    void setVisibleScreenSize(std::optional<Size> size) { visibleScreenSize_ = size; }
-    std::optional<Size> visibleScreenSize() override { return visibleScreenSize_; }
+    // The usable part of the screen in device pixels, as a screen has it; none until set. The
+    // window tells it in its points, as a real window does.
+    void setVisibleScreenPixels(std::optional<Size> pixels) { visibleScreenPixels_ = pixels; }
+    std::optional<Size> visibleScreenSize() override {
+        if (!visibleScreenPixels_) return std::nullopt;
+        return Size{visibleScreenPixels_->width / scale_, visibleScreenPixels_->height / scale_};
+    }
 
     void scheduleRender() override { renderRequested_ = true; }
     platform::RunLoop& runLoop() override { return loop_; }
@@ -75,7 +79,7 @@ private:
     std::unique_ptr<RootView> root_;
     cairo_surface_t* surface_ = nullptr;
     bool renderRequested_ = false;
-    std::optional<Size> visibleScreenSize_;
+    std::optional<Size> visibleScreenPixels_;
 };
 
 } // namespace kep::ui

@@ -244,14 +244,16 @@ private:
                                                       G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, cancellable_,
                                                       &error);
         if (reply == nullptr) {
+            if (isCancelledError(error)) {
+                // The chooser is closing while the portal may be opening the dialog already: the
+                // request stays listed, so closing closes that dialog too.
+                g_error_free(error);
+                return;
+            }
             auto it = pending_.find(path);
             if (it != pending_.end()) {
                 g_dbus_connection_signal_unsubscribe(connection_, it->second.subscription);
                 pending_.erase(it);
-            }
-            if (isCancelledError(error)) {
-                g_error_free(error);
-                return;
             }
             fail(job.id, "The desktop portal did not open a chooser: " + errorText(error));
             return;

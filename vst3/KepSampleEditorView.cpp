@@ -163,26 +163,33 @@ tresult KepSampleEditorView::checkSizeConstraint(ViewRect* rect) {
     const auto edge = [](int32 from, int64_t side) {
         return static_cast<int32>(std::min<int64_t>(from + side, std::numeric_limits<int32>::max()));
     };
-    const int64_t proposedWidth = std::max<int64_t>(int64_t{rect->right} - rect->left, kMinWidth);
-    const int64_t proposedHeight = int64_t{rect->bottom} - rect->top;
-    const auto contentHeight = [this](int64_t width) {
-        return editor_ != nullptr ? KepVst3EditorContentHeightForWidth(editor_, static_cast<double>(width)) : 0.0;
+    int64_t width = std::max<int64_t>(int64_t{rect->right} - rect->left, kMinWidth);
+    const auto contentHeight = [this](int64_t w) {
+        return editor_ != nullptr ? KepVst3EditorContentHeightForWidth(editor_, static_cast<double>(w)) : 0.0;
     };
-    if (!(contentHeight(proposedWidth) > 0)) {
+    if (!(contentHeight(width) > 0)) {
         // No content to ask (no editor, or not started yet): only the minimum holds.
-        rect->right = edge(rect->left, proposedWidth);
-        rect->bottom = edge(rect->top, std::max<int64_t>(proposedHeight, kMinHeight));
+        rect->right = edge(rect->left, width);
+        rect->bottom = edge(rect->top, std::max<int64_t>(int64_t{rect->bottom} - rect->top, kMinHeight));
         return kResultOk;
     }
-    // The content's own size at the widest width whose height fits the proposal, so no size cuts
-    // controls off or leaves space below them; the minimum width wins over a lower proposal.
-    const auto heightAt = [&](int64_t width) {
-        return static_cast<double>(std::max(roundedSide(contentHeight(width)), kMinHeight));
+    const auto heightAt = [&](int64_t w) {
+        return static_cast<double>(std::max(roundedSide(contentHeight(w)), kMinHeight));
     };
-    const int64_t width = ui::widestFittingWidth(kMinWidth, proposedWidth, static_cast<double>(proposedHeight), heightAt);
+    // A window taller than the screen would hide the content's bottom rows out of reach.
+    const std::optional<double> screen = usableScreenHeight();
+    if (screen && heightAt(width) > *screen) width = ui::widestFittingWidth(kMinWidth, width, *screen, heightAt);
     rect->right = edge(rect->left, width);
     rect->bottom = edge(rect->top, static_cast<int64_t>(heightAt(width)));
     return kResultOk;
+}
+
+std::optional<double> KepSampleEditorView::usableScreenHeight() const {
+    if (!window_) return std::nullopt;
+    const std::optional<ui::Size> screen = window_->visibleScreenSize();
+    if (!screen || !(screen->height > 0)) return std::nullopt;
+    // Whole pixels, as the screen has them; the window tells points.
+    return std::round(screen->height * window_->scale());
 }
 
 tresult KepSampleEditorView::onKeyDown(char16_t key, int16 keyCode, int16 modifiers) {

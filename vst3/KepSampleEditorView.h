@@ -45,9 +45,10 @@ public:
     void removedFromParent() override;
     tresult onSize(ViewRect* newSize) override;
     tresult canResize() override { return kResultTrue; }
-    // Widths below the minimum grow to it. While the editor is open the answer is its content's
-    // size at the widest width whose height fits the proposed height (at the minimum width when
-    // none does); before, only the minimum height holds.
+    // Widths below the minimum grow to it. While the editor is open the width decides and the
+    // height is the one its content needs there, so no size cuts controls off or leaves space
+    // below them; where that is higher than the usable part of the screen, the width narrows to
+    // the widest whose content fits it. Before, only the minimum height holds.
     tresult checkSizeConstraint(ViewRect* rect) override;
     // Keys the host keeps for itself and hands over: they enter the editor's window as its own
     // keys would (key monitors first, then the focused view). kResultTrue when one was used.
@@ -72,6 +73,9 @@ private:
     // A host size the content does not fit: the host is asked, on the loop's next turn, for the
     // size the content needs.
     void fitHostSize();
+    // The height in pixels of the part of the screen windows may use; none without a window or
+    // when the X server cannot tell.
+    std::optional<double> usableScreenHeight() const;
 
     KepSampleController* controller_;
     Engine* engine_;

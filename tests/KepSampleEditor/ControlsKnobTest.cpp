@@ -165,7 +165,9 @@ TEST_F(ControlsKnob, WheelNotchesTurnedBackReturnTheValue) {
       log = {};
       KepIntValueControl* control = make(c.kind, 50, {0, 127});
       for (int i = 0; i < notches; ++i) EXPECT_TRUE(window_.wheel(grip(control), 0, 1, false, mods));
-      if (notches == 3) EXPECT_EQ(control->value(), c.afterThree) << int(c.kind) << " shift " << c.shift;
+      if (notches == 3) {
+        EXPECT_EQ(control->value(), c.afterThree) << int(c.kind) << " shift " << c.shift;
+      }
       for (int i = 0; i < notches; ++i) EXPECT_TRUE(window_.wheel(grip(control), 0, -1, false, mods));
       EXPECT_EQ(control->value(), 50) << int(c.kind) << " shift " << c.shift << ", " << notches << " notches";
       canvas_->removeAllChildren();

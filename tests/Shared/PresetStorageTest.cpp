@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "Shared/Library/PresetStorage.h"
 #include "tests/Shared/LibraryTestSupport.h"
+#include "tests/support/WaitFor.h"
 
 namespace kep {
 namespace {
@@ -151,10 +151,15 @@ TEST_F(PresetStorageTest, UserFoldersAreOneLevelAndCaseInsensitive) {
 }
 
 TEST_F(PresetStorageTest, OfFoldersDifferingInCaseTheFirstCreatedWins) {
-    // "drums" is created first although "Drums" comes first by name. The pause lets the file
-    // system's clock move on; the older modification date covers file systems without creation dates.
+    // "drums" is created first although "Drums" comes first by name, once the file system's clock
+    // has moved on; the older modification date covers file systems without creation dates.
     writeText(env.presets() / "drums" / "a.json", "{}");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const fs::path probe = env.base() / "clock";
+    const auto made = fs::last_write_time(env.presets() / "drums" / "a.json");
+    ASSERT_TRUE(test::waitFor([&] {
+        writeText(probe, "");
+        return fs::last_write_time(probe) > made;
+    }));
     writeText(env.presets() / "Drums" / "b.json", "{}");
     writeText(env.presets() / "Drums" / "c.json", "{}");
     testing::setModified(env.presets() / "drums", std::chrono::system_clock::now() - std::chrono::hours(48));

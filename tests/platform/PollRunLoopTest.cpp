@@ -1,6 +1,8 @@
 #include "platform/PollRunLoop.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/WaitFor.h"
 #include <unistd.h>
 
 #include <string>
@@ -47,12 +49,12 @@ TEST(PollRunLoop, TimersFireInDueOrderAndRepeatUntilCancelled) {
     EXPECT_EQ(oneShots, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(loop.timerCount(), 0u);
 
-    // Cancelled timers never fire; runFor returns by itself.
+    // Cancelled timers never fire, not even once a later one has.
     int cancelled = 0;
     {
         auto gone = loop.scheduleOnce(0, [&] { ++cancelled; });
     }
-    loop.runFor(0.01);
+    ASSERT_TRUE(test::turnLoop(loop));
     EXPECT_EQ(cancelled, 0);
 }
 
@@ -75,8 +77,7 @@ TEST(PollRunLoop, WatchesCallWhenReadableAndDropClosedDescriptors) {
     // A descriptor closed behind the watch's back is dropped instead of spinning the loop.
     ::close(fds[0]);
     ::close(fds[1]);
-    loop.runFor(0.01);
-    EXPECT_EQ(loop.watchCount(), 0u);
+    EXPECT_TRUE(test::waitFor(loop, [&] { return loop.watchCount() == 0; }));
     EXPECT_FALSE(watch.active());
 }
 

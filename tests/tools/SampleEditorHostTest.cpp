@@ -423,18 +423,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KnobDrag>& info) { return std::string(info.param.editor); });
 
 // The user drags the host window of either editor to 1500 x 1000: the host checks the size with
-// the view, which answers with the largest size of its content inside it. Both are 1358 x 1000:
-// the sampler window's 444 + 556 (the sampler canvas and the sequencer at 1358 / 1024 and
-// 1358 / 1280), the drawn editor's 754 x 1358 / 1024. The bottom row, PATTERNS, is inside: its lit
-// first button lies in the window's last 60 pixels with nothing lit below it. The project keeps
-// the size.
-TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheLargestSizeOfTheContentInsideIt) {
+// the view and the window becomes as high as the content is at that width, the sampler window's
+// 491 + 614 (the sampler canvas and the sequencer at 1500 / 1024 and 1500 / 1280), the drawn
+// editor's 754 x 1500 / 1024. The bottom row, PATTERNS, is inside: its lit first button lies in
+// the window's last 60 pixels with nothing lit below it. The project keeps the size.
+TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheContentsHeightAtItsWidth) {
     struct Case {
         const char* editor;
         const char* first;  // what the score does before the resize
         int height;
     };
-    for (const Case& c : {Case{"native", "click 0.3 987 499\n", 1000}, Case{"drawn", "", 1000}}) {
+    for (const Case& c : {Case{"native", "click 0.3 987 499\n", 1105}, Case{"drawn", "", 1104}}) {
         SCOPED_TRACE(c.editor);
         const std::string stateOut = folder_.file(std::string(c.editor) + "-resized.state");
         const std::string png = artefact(std::string(c.editor) + "-editor-resized-1500x1000.png");
@@ -444,7 +443,7 @@ TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheLargestSizeOfTheContentInsi
         ChildProcess host(edit(stateOut, {"--editor", c.editor, "--score", score}), env_);
         ASSERT_TRUE(host.started());
         EXPECT_EQ(host.finish(), 0) << host.transcript();
-        EXPECT_NE(host.transcript().find("the window was resized to 1500x1000, the view takes 1358x" +
+        EXPECT_NE(host.transcript().find("the window was resized to 1500x1000, the view takes 1500x" +
                                          std::to_string(c.height)),
                   std::string::npos)
             << host.transcript();
@@ -452,7 +451,7 @@ TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheLargestSizeOfTheContentInsi
         cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
         ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;
         const int height = cairo_image_surface_get_height(image);
-        EXPECT_EQ(cairo_image_surface_get_width(image), 1358);
+        EXPECT_EQ(cairo_image_surface_get_width(image), 1500);
         EXPECT_EQ(height, c.height);
         // The lit (teal) pixels of the first pattern button, in rows [from, to) of the window.
         auto lit = [&](int from, int to) {
@@ -467,23 +466,24 @@ TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheLargestSizeOfTheContentInsi
             }
             return count;
         };
-        EXPECT_GT(lit(height - 60, height - 20), 1000) << "the PATTERNS row near the window's bottom";
-        EXPECT_EQ(lit(height - 20, height), 0) << "and nothing of it cut off below";
+        EXPECT_GT(lit(height - 60, height - 28), 1000) << "the PATTERNS row near the window's bottom";
+        EXPECT_EQ(lit(height - 28, height), 0) << "and nothing of it cut off below";
         cairo_surface_destroy(image);
 
         const std::vector<uint8_t> saved = readAll(stateOut);
         ASSERT_GE(saved.size(), 8u);
-        EXPECT_EQ(le32(saved, saved.size() - 8), 1358u);
+        EXPECT_EQ(le32(saved, saved.size() - 8), 1500u);
         EXPECT_EQ(le32(saved, saved.size() - 4), static_cast<uint32_t>(c.height));
     }
 }
 
-// The user resizes either editor's host window again and again (taller than the content, too wide
-// for it, too short for it, wider and higher than the content grows), each resize checked by the
-// host with the view first. After each one the X server holds the plug-in's window at the size the
-// view last answered, the host window's size: the plug-in's window never stays at a size the
-// view's answer replaced. Last, a size the screen shows whole, for the screenshot kept in the
-// test-artefacts.
+// The user resizes either editor's host window again and again (taller than the content, too short
+// for it, wider than the content is high enough for on the 1600 x 1200 screen, the right edge alone
+// dragged past the screen), each resize checked by the host with the view first. After each one
+// the X server holds the plug-in's window at the size the view last answered, the host window's
+// size: the plug-in's window never stays at a size the view's answer replaced. The widest ones
+// reach the screen's height and none goes past it. Last, a size the screen shows whole, for the
+// screenshot kept in the test-artefacts.
 class EditorResizes : public SampleEditorHost, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EditorResizes, ThePluginWindowEndsAtTheSizeTheViewAnsweredAfterEachOne) {
@@ -496,7 +496,7 @@ TEST_P(EditorResizes, ThePluginWindowEndsAtTheSizeTheViewAnsweredAfterEachOne) {
     double time = 0.6;
     auto at = [&](double offset) { return " " + std::to_string(time + offset); };
     for (int round = 0; round < kRounds; ++round) {
-        for (const char* size : {"700 900", "1500 1000", "800 600", "2400 1200"}) {
+        for (const char* size : {"700 900", "1500 1000", "800 600", "2400 1200", "3000 810"}) {
             score += "resize" + at(0) + " " + size + "\ngeometry" + at(0.05) + "\n";
             time += 0.2;
         }
@@ -511,6 +511,7 @@ TEST_P(EditorResizes, ThePluginWindowEndsAtTheSizeTheViewAnsweredAfterEachOne) {
     std::istringstream lines(host.transcript());
     std::string answered;
     int readings = 0;
+    int highest = 0;
     for (std::string line; std::getline(lines, line);) {
         for (const std::string answer : {"the view takes ", "the view asked for "}) {
             if (const size_t found = line.find(answer); found != std::string::npos) answered = line.substr(found + answer.size());
@@ -519,9 +520,11 @@ TEST_P(EditorResizes, ThePluginWindowEndsAtTheSizeTheViewAnsweredAfterEachOne) {
             ++readings;
             EXPECT_EQ(line.substr(found), "the window is " + answered + ", the plug-in's window " + answered)
                 << "after resize " << readings;
+            highest = std::max(highest, std::stoi(answered.substr(answered.find('x') + 1)));
         }
     }
-    EXPECT_EQ(readings, kRounds * 4 + 1) << host.transcript();
+    EXPECT_EQ(readings, kRounds * 5 + 1) << host.transcript();
+    EXPECT_EQ(highest, 1200) << "as high as the screen, never higher";
 
     cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
     ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << png;

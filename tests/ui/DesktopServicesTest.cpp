@@ -15,6 +15,7 @@
 
 #include "platform/ManualRunLoop.h"
 #include "platform/PollRunLoop.h"
+#include "tests/support/WaitFor.h"
 #include "ui/ChildProcess.h"
 #include "ui/DesktopFileChooser.h"
 #include "ui/ProgramFileChooser.h"
@@ -66,10 +67,7 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-    bool waitFor(const std::function<bool()>& condition) {
-        for (int i = 0; i < 400 && !condition(); ++i) loop.runFor(0.025);
-        return condition();
-    }
+    bool waitFor(const std::function<bool()>& condition) { return kep::test::waitFor(loop, condition); }
 
     fs::path bin;
     std::string savedPath;
@@ -104,10 +102,10 @@ TEST_F(DesktopServicesTest, ChildProgramsReportOutputAndStatusWithoutBlocking) {
     sleeper.reset();
     EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
-    loop.runFor(0.05);
-    EXPECT_FALSE(called);
     EXPECT_EQ(loop.watchCount(), 0u);
     EXPECT_EQ(loop.timerCount(), 0u);
+    ASSERT_TRUE(kep::test::turnLoop(loop));
+    EXPECT_FALSE(called);
 }
 
 TEST_F(DesktopServicesTest, ZenityIsRunWithAnArgumentVectorAndItsAnswerParsed) {
@@ -225,11 +223,10 @@ TEST_F(DesktopServicesTest, AChooserClosedWithItsOwnerCallsNothing) {
         chooser.choose({}, [&](FileChooserResult) { called = true; });
         // The portal is tried first, then zenity opens and stays open.
         ASSERT_TRUE(waitFor([&] { return fs::exists(bin / "zenity.args"); }));
-        loop.runFor(0.1);
     }
-    loop.runFor(0.1);
-    EXPECT_FALSE(called);
     EXPECT_EQ(loop.watchCount(), 0u);
+    ASSERT_TRUE(kep::test::turnLoop(loop));
+    EXPECT_FALSE(called);
 }
 
 TEST_F(DesktopServicesTest, AddressesAreOpenedWithXdgOpenOrRefused) {

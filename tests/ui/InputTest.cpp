@@ -309,7 +309,7 @@ TEST_F(InputTest, APressOutsideTheFocusedFieldEndsItsEditingFirst) {
     field->setOnFocusChange([&](bool focused) {
         if (!focused) log.push_back("field ends with " + field->text());
     });
-    auto* button = probe(window.root(), "button", {10, 100, 60, 30});
+    probe(window.root(), "button", {10, 100, 60, 30});
     auto* other = probe(window.root(), "other", {100, 100, 60, 30});
     other->focusable = true;
 

@@ -15,6 +15,7 @@
 
 #include "platform/PollRunLoop.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/WaitFor.h"
 #include "ui/DesktopFileChooser.h"
 #include "ui/PortalFileChooser.h"
 
@@ -52,10 +53,7 @@ protected:
         waitFor([&] { return result.has_value(); });
         return result;
     }
-    bool waitFor(const std::function<bool()>& condition) {
-        for (int i = 0; i < 800 && !condition(); ++i) loop.runFor(0.025);
-        return condition();
-    }
+    bool waitFor(const std::function<bool()>& condition) { return kep::test::waitFor(loop, condition); }
 
     kep::test::PrivateSessionBus bus;
     platform::PollRunLoop loop;
@@ -163,13 +161,13 @@ TEST_F(PortalFileChooserTest, AnOpenDialogIsClosedWithItsOwnerAndAnswersNothing)
         chooser.choose({FileChooserRequest::Mode::openFolder, "Export all presets", "", "", {}, false, 0},
                        [&](FileChooserResult) { called = true; });
         ASSERT_TRUE(waitFor([&] { return kep::test::portalRequests(log).size() == 1; }));
-        loop.runFor(0.1);
         EXPECT_EQ(chooser.openCount(), 1u);
     }
     ASSERT_TRUE(waitFor([&] { return kep::test::portalRequests(log).size() == 2; }));
     const auto requests = kep::test::portalRequests(log);
     EXPECT_EQ(requests[1].rfind("Close\t/org/freedesktop/portal/desktop/request/", 0), 0u) << requests[1];
-    loop.runFor(0.1);
+    EXPECT_FALSE(called);
+    ASSERT_TRUE(kep::test::turnLoop(loop));
     EXPECT_FALSE(called);
 }
 

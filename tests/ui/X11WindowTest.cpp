@@ -18,10 +18,12 @@
 
 #include "platform/PollRunLoop.h"
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/WaitFor.h"
 #include "tests/ui/UiTestSupport.h"
 #include "ui/Canvas.h"
 #include "ui/DrawingView.h"
 #include "ui/TextField.h"
+#include "ui/X11Clipboard.h"
 #include "ui/X11Window.h"
 
 extern char** environ;
@@ -160,6 +162,25 @@ public:
         std::free(reply);
         return reply != nullptr;
     }
+    // Sends the window an XEmbed activation after everything the server has sent it so far: once
+    // the window is active, it has read all of that.
+    void activate(uint32_t w) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = w;
+        message.type = atom("_XEMBED");
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 1;  // XEMBED_WINDOW_ACTIVATE
+        xcb_send_event(connection, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
+    }
+    uint32_t clipboardOwner() {
+        auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard), nullptr);
+        const uint32_t owner = reply ? reply->owner : 0;
+        std::free(reply);
+        return owner;
+    }
     uint32_t focus() {
         auto* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
         const uint32_t f = reply ? reply->focus : 0;
@@ -221,12 +242,7 @@ protected:
         xvfb = std::make_unique<kep::test::PrivateXServer>("1024x768x24");
         ASSERT_FALSE(xvfb->display().empty()) << "Xvfb did not start";
     }
-    // Turns the loop until the condition holds, for at most a few seconds.
-    bool waitFor(const std::function<bool()>& condition) {
-        for (int i = 0; i < 400 && !condition(); ++i) loop.runFor(0.025);
-        return condition();
-    }
-    void settle() { loop.runFor(0.15); }
+    bool waitFor(const std::function<bool()>& condition) { return kep::test::waitFor(loop, condition); }
     int xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
         return run(args, xvfb->display());
@@ -258,14 +274,18 @@ TEST_F(X11WindowTest, EmbeddedWindowIsDrivenLikeAHostWouldAndClosesCleanly) {
 
     // Click and double click; the click takes the keyboard focus.
     std::vector<int> clicks;
+    double firstClickAt = 0;
     content->button->down = [&](const PointerEvent& e) {
+        if (clicks.empty()) firstClickAt = e.timestamp;
         clicks.push_back(e.clickCount);
         return true;
     };
     ASSERT_EQ(xdotool({"mousemove", "--window", parent, "70", "40", "click", "1"}), 0);
     ASSERT_TRUE(waitFor([&] { return clicks.size() == 1; }));
     EXPECT_EQ(host.focus(), child);
-    loop.runFor(0.6);
+    // The next presses come too late to join this one.
+    const double apart = window->root().clickCounter().interval();
+    ASSERT_TRUE(waitFor([&] { return loop.now() > firstClickAt + apart; }));
     ASSERT_EQ(xdotool({"click", "--repeat", "2", "--delay", "80", "1"}), 0);
     ASSERT_TRUE(waitFor([&] { return clicks.size() == 3; }));
     EXPECT_EQ(clicks, (std::vector<int>{1, 1, 2}));
@@ -306,13 +326,14 @@ TEST_F(X11WindowTest, EmbeddedWindowIsDrivenLikeAHostWouldAndClosesCleanly) {
     ASSERT_TRUE(waitFor([&] { return submitted == 1; }));
 
     // Copy offers the selection on CLIPBOARD; paste takes another program's.
+    auto& clipboard = static_cast<X11Clipboard&>(window->clipboard());
     ASSERT_EQ(xdotool({"key", "ctrl+a", "ctrl+c"}), 0);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return clipboard.ownsSelection() && host.clipboardOwner() == child; }));
     host.requestPaste();
     ASSERT_TRUE(waitFor([&] { return host.pasted.has_value(); }));
     EXPECT_EQ(*host.pasted, "Hello kit");
     host.own("from the host");
-    settle();
+    ASSERT_TRUE(waitFor([&] { return !clipboard.ownsSelection(); })) << "the window saw that it lost the clipboard";
     ASSERT_EQ(xdotool({"key", "ctrl+a", "ctrl+v"}), 0);
     ASSERT_TRUE(waitFor([&] { return content->field->text() == "from the host"; })) << content->field->text();
 
@@ -333,12 +354,10 @@ TEST_F(X11WindowTest, EmbeddedWindowIsDrivenLikeAHostWouldAndClosesCleanly) {
 
     // Closing releases the window, its registrations and timers.
     window.reset();
-    host.serve();
-    loop.runFor(0.05);
-    EXPECT_EQ(host.childCount(), 0);
-    EXPECT_FALSE(host.exists(child));
     EXPECT_EQ(loop.watchCount(), baseWatches);
     EXPECT_EQ(loop.timerCount(), baseTimers);
+    EXPECT_TRUE(waitFor([&] { return host.childCount() == 0; }));
+    EXPECT_FALSE(host.exists(child));
 }
 
 TEST_F(X11WindowTest, StandaloneWindowClosesOnRequestAndBadParentsAreRefused) {
@@ -385,21 +404,34 @@ TEST_F(X11WindowTest, AWindowThatFollowsItsParentTakesItsSize) {
     auto window = X11Window::create(loop, options);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->pixelWidth(), 600);
+    const uint32_t child = window->windowId();
+    // Every notice up to here read before the loop stands still.
+    auto caughtUp = [&] {
+        window->root().setWindowActive(false);
+        host.activate(child);
+        return waitFor([&] { return window->root().isWindowActive(); });
+    };
     host.resize(420, 300);
-    ASSERT_TRUE(waitFor([&] { return window->pixelWidth() == 420 && window->pixelHeight() == 300; }));
-    settle();
+    ASSERT_TRUE(waitFor([&] { return window->pixelHeight() == 300 && host.size(child) == std::make_pair(420, 300); }));
+    ASSERT_TRUE(caughtUp());
 
     // The user makes the host's window 700 x 900; the host corrects it to 700 x 516 and tells the
     // window both sizes. The loop stands still meanwhile, so the window reads none of its events.
     host.resize(700, 900);
     window->setPixelSize(700, 900);
     window->setPixelSize(700, 516);
-    for (int i = 0; i < 1000 && host.size(window->windowId()) != std::make_pair(700, 516); ++i) ::usleep(1000);
+    ASSERT_TRUE(kep::test::waitFor([&] { return host.size(child) == std::make_pair(700, 516); }));
     host.resize(700, 516);
     // Now the parent's notice of 900 comes first (asking for 900 again), then the window's own
     // notices of 900 and 516, older than that request, then the parent's notice of 516.
-    settle();
-    EXPECT_EQ(host.size(window->windowId()), std::make_pair(700, 516));
+    ASSERT_TRUE(caughtUp());
+    EXPECT_TRUE(waitFor([&] {
+        return host.size(child) == std::make_pair(700, 516) && window->pixelHeight() == 516 &&
+               window->root().size() == Size{700, 516};
+    })) << host.size(child).second << " " << window->pixelHeight();
+    // And it stays there once the window has read the notices of its own last requests too.
+    ASSERT_TRUE(caughtUp());
+    EXPECT_EQ(host.size(child), std::make_pair(700, 516));
     EXPECT_EQ(window->pixelHeight(), 516);
     EXPECT_EQ(window->root().size(), (Size{700, 516}));
 }
@@ -448,15 +480,16 @@ TEST_F(X11WindowTest, TheFirstPressTakesTheFocusWithoutLosingItsDrag) {
     const std::string parent = std::to_string(host.window);
 
     std::vector<Point> moves;
-    bool released = false;
-    content->dragArea->down = [](const PointerEvent&) { return true; };
+    bool pressed = false, released = false;
+    content->dragArea->down = [&](const PointerEvent&) { return pressed = true; };
     content->dragArea->drag = [&](const PointerEvent& e) { moves.push_back(e.position); };
     content->dragArea->up = [&](const PointerEvent&) { released = true; };
-    // The window handles each step before the next, as with a hand on the mouse.
+    // The window handles each step before the next, as with a hand on the mouse: the press and
+    // the focus it takes, then the move.
     ASSERT_EQ(xdotool({"mousemove", "--window", parent, "40", "120", "mousedown", "1"}), 0);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return pressed && host.focus() == window->windowId() && window->root().isWindowActive(); }));
     ASSERT_EQ(xdotool({"mousemove", "--window", parent, "60", "160"}), 0);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return !moves.empty(); }));
     ASSERT_EQ(xdotool({"mousemove", "--window", parent, "80", "180", "mouseup", "1"}), 0);
     ASSERT_TRUE(waitFor([&] { return released; })) << "the press was taken away";
     EXPECT_EQ(window->windowId(), host.focus());

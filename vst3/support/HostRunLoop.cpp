@@ -1,5 +1,7 @@
 #include "vst3/support/HostRunLoop.h"
 
+#include <algorithm>
+
 namespace kep::vst3 {
 
 HostRunLoop::HostRunLoop(platform::RunLoop& loop) : loop_(loop) {}
@@ -60,10 +62,17 @@ tresult HostRunLoop::registerTimer(ITimerHandler* handler, TimerInterval millise
         auto it = timers_.find(key);
         if (it == timers_.end()) return;
         IPtr<ITimerHandler> keep = it->second.handler;  // it may unregister itself
+        ++it->second.calls;
         keep->onTimer();
     });
     timers_.emplace(key, Timer{IPtr<ITimerHandler>(handler), std::move(handle)});
     return kResultOk;
+}
+
+size_t HostRunLoop::mostTimerCalls() const {
+    size_t most = 0;
+    for (const auto& [key, timer] : timers_) most = std::max(most, timer.calls);
+    return most;
 }
 
 tresult HostRunLoop::unregisterTimer(ITimerHandler* handler) {

@@ -22,6 +22,8 @@ public:
 
     size_t timerCount() const { return timers_.size(); }
     size_t eventHandlerCount() const { return handlers_.size(); }
+    // The most calls one registered timer has had: a plug-in's repeating timer has run that often.
+    size_t mostTimerCalls() const;
     // Drops every registration (the plug-in should have done so itself); returns how many were left.
     size_t clear();
 
@@ -35,6 +37,7 @@ private:
     struct Timer {
         IPtr<ITimerHandler> handler;
         platform::RunLoopHandle handle;
+        size_t calls = 0;
     };
     struct Watch {
         IPtr<IEventHandler> handler;

@@ -10,6 +10,7 @@
 #include "EditorWindowFixture.h"
 #include "Shared/SamplePresetJson.h"
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/WriteFailures.h"
 
 namespace kep::testing {
@@ -41,11 +42,7 @@ protected:
     void click(const std::string& id) { EditorWindowTest::click(*editor, id); }
     // The choosers answer from the portal's thread: the loop runs until a dialog is up.
     bool waitForDialog() {
-        for (int i = 0; i < 2000 && !editor->store().dialog(); ++i) {
-            settle();
-            ::usleep(5000);
-        }
-        return editor->store().dialog().has_value();
+        return kep::test::waitFor([&] { return editor->store().dialog().has_value(); }, [&] { settle(); });
     }
 
     kep::test::PrivateSessionBus bus;

@@ -161,7 +161,7 @@ TEST_F(HostingViewTest, AZoomAsksForItsWidthAndTheContentHeightWithinTheScreen) 
                                         << (c.screen ? c.screen->width : 0) << "x" << (c.screen ? c.screen->height : 0));
         view->holder()->sequencerStore().setUseSequencer(c.sequencer);
         ASSERT_EQ(store.drumsSequencerEnabled(), c.sequencer);
-        window->setVisibleScreenSize(c.screen);
+        window->setVisibleScreenPixels(c.screen);
         resizes.clear();
         store.hostedRequestEditorZoom(c.width);
         ASSERT_EQ(resizes.size(), 1u);

@@ -25,6 +25,7 @@
 #include "vst3/support/HostRunLoop.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitFor.h"
 #include "tools/demo-state/DemoState.h"
 
 using namespace kep;
@@ -54,6 +55,21 @@ public:
         xcb_flush(connection_);
     }
     void* parentHandle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(window_)); }
+    // The desktop's work area (x, y, width, height), as a window manager with panels sets it; none
+    // leaves the whole screen. The server has it when this returns.
+    void setWorkArea(const std::vector<uint32_t>& area) {
+        const char name[] = "_NET_WORKAREA";
+        auto* reply = xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        if (area.empty()) {
+            xcb_delete_property(connection_, root, reply->atom);
+        } else {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root, reply->atom, XCB_ATOM_CARDINAL, 32,
+                                static_cast<uint32_t>(area.size()), area.data());
+        }
+        std::free(reply);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
 
     std::vector<uint32_t> children() {
         std::vector<uint32_t> result;
@@ -91,6 +107,7 @@ private:
 // A host around plug-in views: a private X server, the host's window, its run loop and plug frame.
 class HostedViewTest : public ::testing::Test {
 protected:
+    explicit HostedViewTest(const std::string& screen = "1600x1200x24") : server_(screen) {}
     // Loads the bundle; false (the test skipped) without an X server.
     bool start(const std::string& bundle) {
         if (server_.display().empty()) return false;
@@ -111,14 +128,8 @@ protected:
         EXPECT_EQ(hostLoop_->clear(), 0u) << "registrations left with the host's loop";
     }
 
-    // Runs the host's loop until the condition holds (or a few seconds pass).
-    bool runUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 200; ++i) {
-            if (condition()) return true;
-            loop_.runFor(0.02);
-        }
-        return condition();
-    }
+    // Runs the host's loop until the condition holds (or the deadline passes).
+    bool runUntil(const std::function<bool()>& condition) { return kep::test::waitFor(loop_, condition); }
     bool registrationsGone() { return hostLoop_->timerCount() == 0 && hostLoop_->eventHandlerCount() == 0; }
 
     kep::test::PrivateXServer server_;
@@ -228,18 +239,20 @@ TEST_F(EditorViewTest, ASizeAskedForWhileOpeningReachesTheHostAfterTheAttach) {
     resizes_.clear();
     ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
     ASSERT_EQ(view->removed(), kResultOk);
-    loop_.runFor(0.1);
+    EXPECT_TRUE(registrationsGone());
+    ASSERT_TRUE(kep::test::turnLoop(loop_));
     EXPECT_TRUE(resizes_.empty());
     probe_->askOnOpen(0, 0);
     view.reset();
     EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
 }
 
-// While the editor is open its content decides the size: the constraint check gives the content's
-// size at the widest width whose height fits the proposal (the minimum width when none does), and
-// a size the host sets without checking is followed, on the loop's next turn, by one request for
-// that size. A host that refuses keeps its size. Without an editor only the minimum holds.
-TEST_F(EditorViewTest, TheOpenEditorsContentDecidesTheSizeInsideTheProposal) {
+// While the editor is open its content decides the height at each width: the constraint check
+// gives that height (the width still at least the minimum), and where that is higher than the
+// usable part of the screen (1200 pixels) the widest width whose content fits it. A size the host
+// sets without checking is followed, on the loop's next turn, by one request for the size the
+// content needs. A host that refuses keeps its size. Without an editor only the minimum holds.
+TEST_F(EditorViewTest, TheOpenEditorsContentDecidesTheHeightAtEachWidth) {
     probe_->contentPerWidth(0.5);
     PluginInstance plugin(*module_);
     IPtr<IPlugView> view = plugin.createView();
@@ -257,11 +270,13 @@ TEST_F(EditorViewTest, TheOpenEditorsContentDecidesTheSizeInsideTheProposal) {
         EXPECT_EQ(rect.bottom, c.out.bottom);
     };
     check({{0, 0, 1500, 1000}, {0, 0, 1500, 1000}});
+    check({{0, 0, 3000, 1500}, {0, 0, 3000, 1500}});
     ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
     for (const Constraint& c : {Constraint{{0, 0, 1500, 1000}, {0, 0, 1500, 750}},
                                 Constraint{{10, 20, 300, 100}, {10, 20, 650, 340}},
-                                Constraint{{0, 0, 1500, 400}, {0, 0, 800, 400}},
-                                Constraint{{0, 0, 700, 10}, {0, 0, 640, 320}}}) {
+                                Constraint{{0, 0, 700, 10}, {0, 0, 700, 350}},
+                                Constraint{{0, 0, 2400, 100}, {0, 0, 2400, 1200}},
+                                Constraint{{0, 0, 3000, 1500}, {0, 0, 2400, 1200}}}) {
         check(c);
     }
     probe_->contentPerWidth(0.1);
@@ -284,12 +299,15 @@ TEST_F(EditorViewTest, TheOpenEditorsContentDecidesTheSizeInsideTheProposal) {
         return false;
     });
     resizes_.clear();
-    for (int i = 0; i < 3; ++i) {
-        ViewRect same{0, 0, 1200, 400};
-        ASSERT_EQ(view->onSize(&same), kResultOk);
-        loop_.runFor(0.05);
+    ViewRect same{0, 0, 1200, 400};
+    ASSERT_EQ(view->onSize(&same), kResultOk);
+    EXPECT_TRUE(runUntil([&] { return resizes_.size() == 1; }));
+    for (int i = 0; i < 2; ++i) {
+        ViewRect again = same;
+        ASSERT_EQ(view->onSize(&again), kResultOk);
+        ASSERT_TRUE(kep::test::turnLoop(loop_));
     }
-    EXPECT_EQ(resizes_, (std::vector<std::pair<int, int>>{{800, 400}})) << "asked once for that size";
+    EXPECT_EQ(resizes_, (std::vector<std::pair<int, int>>{{1200, 600}})) << "asked once for that size";
     EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1200, 400); })) << "the host's size holds";
 
     ASSERT_EQ(view->removed(), kResultOk);
@@ -347,6 +365,7 @@ TEST_F(EditorViewTest, ABridgeWithoutAnEditorLeavesTheViewEmpty) {
 // one; its files go to a private folder.
 class BundleEditorViewTest : public HostedViewTest {
 protected:
+    explicit BundleEditorViewTest(const std::string& screen = "1600x1200x24") : HostedViewTest(screen) {}
     void SetUp() override {
         if (!start(kep::test::sampleBundle())) GTEST_SKIP() << "Xvfb did not start";
         char pattern[] = "/tmp/kep-drawn-view-XXXXXX";
@@ -430,7 +449,12 @@ TEST_F(BundleEditorViewTest, BothEditorsOpenAgainAfterTheModuleIsLoadedAgain) {
             ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
             ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
             ASSERT_EQ(host_->children().size(), 1u);
-            loop_.runFor(0.2);
+            const uint32_t child = host_->children()[0];
+            // Drawn over the host's black, in either editor's background (dimmed under a new user's tips).
+            EXPECT_TRUE(runUntil([&] {
+                const uint32_t pixel = host_->pixel(child, 4, 120);
+                return pixel != 0 && pixel != 0xFFFFFFFF;
+            })) << "the editor is drawn";
             ASSERT_EQ(view->removed(), kResultOk);
             EXPECT_TRUE(registrationsGone());
             EXPECT_TRUE(runUntil([&] { return host_->children().empty(); }));
@@ -459,7 +483,8 @@ TEST_F(BundleEditorViewTest, TheDrawnEditorLivesInTheHostWindowAndLeavesNothingB
         // A new instance shows no sequencer: the host is asked once, for the sampler panel's
         // height (335 at the zoom the width 1126 gives), and the window takes it.
         EXPECT_TRUE(runUntil([&] { return host_->size(child) == std::make_pair(1126, 368); }));
-        loop_.runFor(0.3);
+        const size_t ticks = hostLoop_->mostTimerCalls();
+        EXPECT_TRUE(runUntil([&] { return hostLoop_->mostTimerCalls() >= ticks + 3; }));
         const std::vector<std::pair<int, int>> expected = {{1126, 368}};
         EXPECT_EQ(resizes_, expected) << "one request, after some ticks of the editor's timer";
         EXPECT_TRUE(runUntil([&] { return host_->pixel(child, 4, 120) == 0x101113; })) << "the editor is drawn";
@@ -484,28 +509,39 @@ TEST_F(BundleEditorViewTest, TheDrawnEditorLivesInTheHostWindowAndLeavesNothingB
     plugin.shutdown();
 }
 
-// Each editor, open on a project with the sequencer shown, answers a proposed size with the largest
-// size of its content inside it: never higher than the proposal unless the minimum rules (the
-// sampler window's width of 640, the drawn editor's zoom of 0.85), never narrower than a width
-// whose height still fits, and an answer checked again stays as it is. A 1200-pixel screen's
-// 2400 x 1200 gets a window that fits that screen.
-TEST_F(BundleEditorViewTest, EachEditorAnswersTheLargestSizeOfItsContentInsideTheProposal) {
+// The instrument's bundle on a 1920 x 1080 screen.
+class EditorOnAScreen : public BundleEditorViewTest {
+protected:
+    EditorOnAScreen() : BundleEditorViewTest("1920x1080x24") {}
+};
+
+// Each editor, open at the size a project saved (1024 x 754, the sequencer shown): the proposal's
+// width decides (within the sampler window's minimum width of 640, the drawn editor's zooms of 0.85
+// to 2000 / 1024) and the height is the content's at that width, whatever height was proposed. Where
+// that is higher than the usable part of the screen (the screen, or the desktop's work area), the
+// width narrows to the widest whose content fits it. Left and top stay; an answer checked again
+// stays as it is.
+TEST_F(EditorOnAScreen, TheWidthDecidesAndTheHeightFollowsWithinTheScreen) {
     struct Case {
         const char* label;
         ViewRect proposal;
+        uint32_t usableHeight;  // below 1080: the work area of a desktop with a panel
         std::pair<int, int> native, drawn;
     };
     const Case cases[] = {
-        {"too wide", {0, 0, 3000, 900}, {1222, 900}, {1222, 900}},
-        {"too tall", {0, 0, 900, 3000}, {900, 662}, {900, 663}},
-        {"wider than the content grows", {0, 0, 3000, 3000}, {3000, 1473}, {2000, 1473}},
-        {"a screen's size", {0, 0, 2400, 1200}, {1630, 1200}, {1630, 1200}},
-        {"exactly fitting, moved", {10, 20, 1210, 904}, {1200, 884}, {1200, 884}},
-        {"too short for its width", {0, 0, 700, 900}, {700, 516}, {870, 641}},
-        {"below the minimum", {0, 0, 300, 100}, {640, 471}, {870, 641}},
+        {"right edge 400 further", {0, 0, 1424, 754}, 1080, {1424, 1049}, {1424, 1049}},
+        {"bottom edge 400 further", {0, 0, 1024, 1154}, 1080, {1024, 754}, {1024, 754}},
+        {"below the minimum", {0, 0, 300, 100}, 1080, {640, 471}, {870, 641}},
+        {"exactly fitting, moved", {10, 20, 1210, 904}, 1080, {1200, 884}, {1200, 884}},
+        {"taller than the screen", {0, 0, 1900, 1000}, 1080, {1466, 1080}, {1467, 1080}},
+        {"taller than the work area", {0, 0, 1900, 1000}, 1040, {1413, 1040}, {1413, 1040}},
     };
-    const std::vector<uint8_t> project =
+    std::vector<uint8_t> project =
         demo::makeDemoState(test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
+    // The state ends with the editor's size, two little-endian words.
+    for (const auto& [at, value] : {std::pair{project.size() - 8, 1024u}, std::pair{project.size() - 4, 754u}}) {
+        for (size_t byte = 0; byte < 4; ++byte) project[at + byte] = static_cast<uint8_t>(value >> (8 * byte));
+    }
     for (const std::string editor : {"native", "drawn"}) {
         SCOPED_TRACE(editor);
         ::setenv("KEP_SAMPLE_EDITOR", editor.c_str(), 1);
@@ -515,38 +551,33 @@ TEST_F(BundleEditorViewTest, EachEditorAnswersTheLargestSizeOfItsContentInsideTh
         ASSERT_TRUE(view);
         ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
         ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+        EXPECT_EQ(sizeOf(*view), std::make_pair(1024, 754));
         auto check = [&](ViewRect rect) {
             EXPECT_EQ(view->checkSizeConstraint(&rect), kResultOk);
             return rect;
         };
         auto size = [](const ViewRect& r) { return std::make_pair(r.right - r.left, r.bottom - r.top); };
-        const std::pair<int, int> minimum = size(check({0, 0, 1, 1}));
-        // What every answer must be, for the table's proposals and a spread of others.
-        auto holds = [&](const ViewRect& proposal) {
-            const ViewRect answer = check(proposal);
-            const auto [width, height] = size(answer);
-            const auto [proposedWidth, proposedHeight] = size(proposal);
-            SCOPED_TRACE(testing::Message() << "proposed " << proposedWidth << "x" << proposedHeight);
-            EXPECT_EQ(answer.left, proposal.left);
-            EXPECT_EQ(answer.top, proposal.top);
-            const bool inside = width <= proposedWidth && height <= proposedHeight;
-            EXPECT_TRUE(inside || size(answer) == minimum) << width << "x" << height;
-            if (inside && width < proposedWidth) {
-                const auto wider = size(check({0, 0, width + 1, 100000}));
-                EXPECT_TRUE(wider.first <= width || wider.second > proposedHeight) << "one pixel wider fits too";
-            }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            host_->setWorkArea(c.usableHeight < 1080 ? std::vector<uint32_t>{0, 1080 - c.usableHeight, 1920, c.usableHeight}
+                                                     : std::vector<uint32_t>{});
+            const ViewRect answer = check(c.proposal);
+            EXPECT_EQ(size(answer), editor == "native" ? c.native : c.drawn);
+            EXPECT_EQ(answer.left, c.proposal.left);
+            EXPECT_EQ(answer.top, c.proposal.top);
             const ViewRect again = check(answer);
             EXPECT_TRUE(again.left == answer.left && again.top == answer.top && again.right == answer.right &&
                         again.bottom == answer.bottom)
                 << "checked again: " << size(again).first << "x" << size(again).second;
-            return size(answer);
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.label);
-            EXPECT_EQ(holds(c.proposal), editor == "native" ? c.native : c.drawn);
         }
-        for (int width = 500; width <= 2600; width += 97) {
-            for (int height = 150; height <= 1600; height += 61) holds({0, 0, width, height});
+        // Across widths, only the width counts and no answer is taller than the screen.
+        host_->setWorkArea({});
+        for (int width = 500; width <= 3100; width += 130) {
+            SCOPED_TRACE(testing::Message() << "width " << width);
+            const auto answer = size(check({0, 0, width, 100}));
+            EXPECT_LE(answer.second, 1080);
+            for (int height : {700, 2000}) EXPECT_EQ(size(check({0, 0, width, height})), answer);
+            EXPECT_EQ(size(check({0, 0, answer.first, answer.second})), answer);
         }
         ASSERT_EQ(view->removed(), kResultOk);
         view.reset();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/PrivateSessionBus.h"
+#include "tests/support/WaitFor.h"
 #include "tests/support/WriteFailures.h"
 #include "ui/FileChooser.h"
 #include "DrawnEditorActionsSupport.h"
@@ -61,11 +62,7 @@ TEST(DrawnEditorWithoutFileChooser, EveryFileActionSaysSoAndWritesNothing) {
         const std::vector<std::string> before = kep::test::filesBelow(editor.home.home());
         action.run(editor);
         // The chooser answers from the portal's thread.
-        for (int i = 0; i < 2000 && !editor.dialog().shown; ++i) {
-            editor.settle();
-            ::usleep(5000);
-        }
-        ASSERT_TRUE(editor.dialog().shown);
+        ASSERT_TRUE(kep::test::waitFor([&] { return editor.dialog().shown; }, [&] { editor.settle(); }));
         EXPECT_EQ(editor.dialog().title, ui::kNoFileChooserTitle);
         EXPECT_EQ(editor.dialog().message, ui::kNoFileChooserMessage);
         EXPECT_EQ(kep::test::filesBelow(editor.home.home()), before);

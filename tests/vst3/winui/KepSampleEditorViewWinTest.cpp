@@ -85,33 +85,68 @@ std::pair<int, int> sizeOf(const ViewRect& r) { return {r.right - r.left, r.bott
 TEST(DrawnEditorSize, ConstraintsKeepTheAspectAndTheZoomLimits) {
     test::ScopedStorageHome home;
     struct Case {
-        int width, height;
+        int width;
         bool sequencer;
         std::pair<int, int> expected;
     };
     const Case cases[] = {
-        {3000, 5000, true, {2000, 1473}}, {3000, 5000, false, {2048, 670}}, {500, 5000, true, {870, 641}},
-        {500, 5000, false, {870, 285}},   {1300, 5000, true, {1300, 957}},  {1024, 5000, false, {1024, 335}},
-        // Too short for its width: the widest zoom whose height fits.
-        {1300, 300, false, {918, 300}},
+        {3000, true, {2000, 1473}}, {3000, false, {2048, 670}}, {500, true, {870, 641}},
+        {500, false, {870, 285}},   {1300, true, {1300, 957}},  {1024, false, {1024, 335}},
     };
     Editor editor(nullptr);
     for (const Case& c : cases) {
         editor.view->setUseSequencer(c.sequencer);
-        ViewRect rect{0, 0, c.width, c.height};
-        ASSERT_EQ(editor.view->checkSizeConstraint(&rect), kResultOk);
-        EXPECT_EQ(sizeOf(rect), c.expected) << c.width << "x" << c.height << (c.sequencer ? " with" : " without")
-                                            << " the sequencer";
-        EXPECT_EQ(rect.left, 0);
+        for (int height : {100, 5000}) {
+            ViewRect rect{0, 0, c.width, height};
+            ASSERT_EQ(editor.view->checkSizeConstraint(&rect), kResultOk);
+            EXPECT_EQ(sizeOf(rect), c.expected) << c.width << "x" << height << (c.sequencer ? " with" : " without")
+                                                << " the sequencer";
+            EXPECT_EQ(rect.left, 0);
+        }
     }
-    // Left and top stay.
-    ViewRect moved{10, 20, 1310, 5020};
+    // Left and top stay; only the width chooses.
+    ViewRect moved{10, 20, 1310, 25};
     editor.view->setUseSequencer(true);
     editor.view->checkSizeConstraint(&moved);
     EXPECT_EQ(moved.right, 1310);
     EXPECT_EQ(moved.bottom, 20 + 957);
     EXPECT_EQ(editor.view->checkSizeConstraint(nullptr), kInvalidArgument);
     EXPECT_EQ(editor.view->onSize(nullptr), kInvalidArgument);
+}
+
+// Open in a window, the editor is never taller than the usable part of its screen: a width whose
+// content would be narrows to the widest whose content fits, zoom 0.85 at least. The screen is told
+// in the window's points, so the zoom the window has does not change it.
+TEST(DrawnEditorSize, AWidthWhoseContentIsTallerThanTheScreenNarrowsUntilItFits) {
+    test::ScopedStorageHome home;
+    struct Case {
+        int width;
+        bool sequencer;
+        int screenHeight;
+        std::pair<int, int> expected;
+    };
+    const Case cases[] = {
+        {1900, true, 1080, {1467, 1080}},  // 754 x 1467 / 1024 = 1080.2; 1468 gives 1081
+        {3000, true, 1080, {1467, 1080}},
+        {1400, true, 1080, {1400, 1031}},  // fits: the width decides
+        {3000, false, 1080, {2048, 670}},
+        {1900, true, 500, {870, 641}},  // not even the smallest zoom fits: that one
+    };
+    Editor editor(nullptr);
+    ASSERT_TRUE(editor.open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.sequencer ? " with" : " without") << " the sequencer, screen "
+                                        << c.screenHeight);
+        editor.view->setUseSequencer(c.sequencer);
+        editor.window->headless().setVisibleScreenPixels(ui::Size{1920, static_cast<double>(c.screenHeight)});
+        for (double zoom : {1.0, 1.3}) {
+            editor.window->setZoom(zoom);
+            ViewRect rect{0, 0, c.width, 400};
+            ASSERT_EQ(editor.view->checkSizeConstraint(&rect), kResultOk);
+            EXPECT_EQ(sizeOf(rect), c.expected) << "window zoom " << zoom;
+        }
+    }
+    editor.view->close();
 }
 
 // The engine holds a project's preset whose sequencer is shown or not.
@@ -191,7 +226,7 @@ TEST(DrawnEditorSize, ContentScaleWithoutAFrameRescalesTheRectangle) {
     EXPECT_EQ(editor.view->setContentScaleFactor(-1.0f), kInvalidArgument);
     EXPECT_DOUBLE_EQ(editor.view->contentScale, 2.0);
     // With the scale, a host width of 2048 pixels is zoom 1.
-    ViewRect host{0, 0, 2048, 5000};
+    ViewRect host{0, 0, 2048, 10};
     editor.view->checkSizeConstraint(&host);
     EXPECT_EQ(sizeOf(host), std::make_pair(2048, 1508));
 }
@@ -389,7 +424,7 @@ TEST(DrawnEditorLifecycle, OpeningAsksTheHostForItsSizeOnce) {
 }
 
 // A host that sets a size without asking first: the content shows at the width's zoom, and on
-// the loop's next turn the host is asked for the largest size of the content inside it. A host
+// the loop's next turn the host is asked for the height the content needs at that width. A host
 // that refuses keeps its size; the same size again asks nothing more.
 TEST(DrawnEditorLifecycle, AHostSizeTheContentDoesNotFitIsAskedToFitOnce) {
     test::ScopedStorageHome home;
@@ -407,9 +442,9 @@ TEST(DrawnEditorLifecycle, AHostSizeTheContentDoesNotFitIsAskedToFitOnce) {
     editor.loop.runPending();
     editor.loop.advance(0.01);
     ASSERT_EQ(host->requests.size(), 1u);
-    EXPECT_EQ(sizeOf(host->requests[0]), std::make_pair(1358, 1000));  // 754 x 1358 / 1024 rounds to 1000
-    EXPECT_EQ(sizeOf(editor.view->getRect()), std::make_pair(1358, 1000));
-    EXPECT_EQ(editor.window->pixelWidth(), 1358);
+    EXPECT_EQ(sizeOf(host->requests[0]), std::make_pair(1500, 1104));  // 754 x 1500 / 1024
+    EXPECT_EQ(sizeOf(editor.view->getRect()), std::make_pair(1500, 1104));
+    EXPECT_EQ(editor.window->pixelHeight(), 1104);
 
     host->refuses = true;
     host->requests.clear();
@@ -419,12 +454,12 @@ TEST(DrawnEditorLifecycle, AHostSizeTheContentDoesNotFitIsAskedToFitOnce) {
         editor.loop.advance(0.01);
     }
     EXPECT_EQ(host->requests.size(), 1u) << "asked once for that size";
-    EXPECT_EQ(editor.window->pixelWidth(), 1500) << "the host's size holds";
+    EXPECT_EQ(editor.window->pixelHeight(), 1000) << "the host's size holds";
     ViewRect other{0, 0, 1200, 500};
     ASSERT_EQ(editor.view->onSize(&other), kResultOk);
     editor.loop.advance(0.01);
     ASSERT_EQ(host->requests.size(), 2u);
-    EXPECT_EQ(sizeOf(host->requests[1]), std::make_pair(870, 641)) << "the smallest zoom, though higher";
+    EXPECT_EQ(sizeOf(host->requests[1]), std::make_pair(1200, 884));
     // A size the content fits asks nothing.
     host->requests.clear();
     ViewRect fitting{0, 0, 1200, 884};

@@ -28,18 +28,18 @@ int32_t roundedSide(double value) {
     return static_cast<int32_t>(std::round(value));
 }
 
-WindowSize fittedWindowSize(int64_t proposedWidth, int64_t proposedHeight, double contentScale, double upper,
-                            double contentHeightUnits) {
+WindowSize windowSizeForWidth(int64_t proposedWidth, double contentScale, double upper, double contentHeightUnits,
+                              std::optional<double> maxHeight) {
     const double scale = std::isfinite(contentScale) && contentScale > 0 ? contentScale : 1.0;
-    const int64_t narrowest = roundedSide(kContentWidth * kMinZoom * scale);
-    const int64_t widest = std::max<int64_t>(roundedSide(kContentWidth * std::max(upper, kMinZoom) * scale), narrowest);
-    // Every answer is a width of this range with the height its own zoom gives, so checking an
-    // answer again finds the same width.
+    const double zoom = fitZoom(static_cast<double>(proposedWidth), scale, upper);
+    WindowSize size{roundedSide(kContentWidth * zoom * scale), roundedSide(zoom * contentHeightUnits * scale)};
+    if (!maxHeight || size.height <= *maxHeight) return size;
+    // Each whole width of the zoom range is its own zoom's width, so the narrowed answer is one too.
     const auto heightAt = [&](int64_t width) {
         return static_cast<double>(roundedSide(fitZoom(static_cast<double>(width), scale, upper) * contentHeightUnits * scale));
     };
-    const int64_t width = ui::widestFittingWidth(narrowest, std::clamp(proposedWidth, narrowest, widest),
-                                                 static_cast<double>(proposedHeight), heightAt);
+    const int64_t narrowest = roundedSide(kContentWidth * kMinZoom * scale);
+    const int64_t width = ui::widestFittingWidth(narrowest, size.width, *maxHeight, heightAt);
     return {static_cast<int32_t>(width), static_cast<int32_t>(heightAt(width))};
 }
 

@@ -4,6 +4,7 @@
 // its tests share one arithmetic.
 
 #include <cstdint>
+#include <optional>
 
 namespace kep::vst3::winui {
 
@@ -30,10 +31,11 @@ struct WindowSize {
     int32_t width;
     int32_t height;
 };
-// The window in pixels for a proposed size: the content (contentHeightUnits high) at the widest
-// whole width within the zoom limits whose height fits the proposed height; at zoom 0.85 when even
-// that one is higher. An answer proposed again comes back unchanged.
-WindowSize fittedWindowSize(int64_t proposedWidth, int64_t proposedHeight, double contentScale, double upper,
-                            double contentHeightUnits);
+// The window in pixels for a proposed width: the content (contentHeightUnits high) at the zoom the
+// width gives, within 0.85..upper. Where that is higher than maxHeight (the screen's usable height),
+// at the widest whole width whose height fits it, zoom 0.85 at least. An answer proposed again
+// comes back unchanged.
+WindowSize windowSizeForWidth(int64_t proposedWidth, double contentScale, double upper, double contentHeightUnits,
+                              std::optional<double> maxHeight);
 
 } // namespace kep::vst3::winui

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/SequencerConfig.h"
 #include "ui/FontLibrary.h"
+#include "ui/ViewHost.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepVst3EngineHookTable.h"
 #include "vst3/winui/Document/MidiMappingsFile.h"
@@ -166,8 +167,8 @@ tresult KepSampleEditorViewWin::onSize(ViewRect* newSize) {
 
 tresult KepSampleEditorViewWin::checkSizeConstraint(ViewRect* rect) {
     if (rect == nullptr) return kInvalidArgument;
-    const WindowSize size = fittedWindowSize(int64_t{rect->right} - rect->left, int64_t{rect->bottom} - rect->top,
-                                             contentScale, MaxZoom(), ContentHeight());
+    const WindowSize size = windowSizeForWidth(int64_t{rect->right} - rect->left, contentScale, MaxZoom(),
+                                               ContentHeight(), UsableScreenHeight());
     const auto edge = [](int32_t from, int32_t side) {
         return static_cast<int32_t>(std::min<int64_t>(int64_t{from} + side, std::numeric_limits<int32_t>::max()));
     };
@@ -401,6 +402,15 @@ void KepSampleEditorViewWin::ApplyMidiMappingsToEngine() {
 double KepSampleEditorViewWin::ContentHeight() const { return contentHeight(model.useSequencer); }
 
 double KepSampleEditorViewWin::MaxZoom() const { return maxZoom(model.useSequencer, uiMaxWidth); }
+
+std::optional<double> KepSampleEditorViewWin::UsableScreenHeight() const {
+    if (!window_) return std::nullopt;
+    ui::ViewHost* host = window_->root().host();
+    const std::optional<ui::Size> screen = host != nullptr ? host->visibleScreenSize() : std::nullopt;
+    if (!screen || !(screen->height > 0)) return std::nullopt;
+    // The window tells points of its zoom; the screen has whole pixels.
+    return std::round(screen->height * window_->zoom());
+}
 
 void KepSampleEditorViewWin::askHostForSize(double width, double height) {
     IPlugFrame* host = getFrame();

@@ -128,8 +128,8 @@ public:
     // host is then asked once for the size checkSizeConstraint gives it.
     tresult onSize(ViewRect* newSize) override;
     tresult canResize() override { return kResultTrue; }
-    // The content's size at the widest zoom whose window fits inside the rectangle (zoom 0.85 at
-    // least); left and top stay.
+    // Only the width chooses: the content's size at the zoom the width gives (0.85..MaxZoom), at
+    // a narrower one where that is higher than the usable part of the screen; left and top stay.
     tresult checkSizeConstraint(ViewRect* rect) override;
     tresult setContentScaleFactor(float factor) override;
     // Keys the host keeps for itself and hands over go through the window's key dispatch, as the
@@ -406,6 +406,9 @@ public:
     // ---- Size and zoom --------------------------------------------------------------------------
     double ContentHeight() const;
     double MaxZoom() const;
+    // The height in pixels of the part of the screen windows may use; none before the window
+    // opens or when it cannot tell.
+    std::optional<double> UsableScreenHeight() const;
     void RequestContentResize(double width, double height);
     void ApplySequencerVisibility();
     // The zoom menu's choice: limited to 0.85..MaxZoom, applied to the frame, and the host asked
