@@ -244,16 +244,12 @@ void ProcessorState::keepRefusedState(std::vector<uint8_t> bytes) {
 
 void ProcessorState::editorReadPresetBlob(uint64_t generation, bool loaded) {
     std::lock_guard<std::mutex> lock(blobMutex_);
-    // The editor read the blob of an earlier restore: the one there now is not the one it read.
-    if (generation != statesTaken_) return;
+    // Only the first report on the latest restore counts: the blob is then still the one the host
+    // gave. Before any restore the host gave nothing to keep, and once a restore was read the blob
+    // may be a document an editor pushed since, never to be saved under the restored header.
+    if (statesTaken_ == 0 || generation != statesTaken_ || editorRead_ == generation) return;
     editorRead_ = generation;
-    if (loaded) {
-        // An editor holds the project now; a refused state stays kept, it was never this blob.
-        if (blobKept_ && !refused_) kept_.store(0, std::memory_order_release);
-        blobKept_ = false;
-        return;
-    }
-    if (blobKept_) return;
+    if (loaded) return;
     blobKept_ = true;
     // A refused state kept since stays what saves write, under its own number.
     if (!refused_) kept_.store(++keptCount_ << 1, std::memory_order_release);

@@ -93,8 +93,9 @@ public:
     // the blob) and could load it or not. Until an editor has read the latest restore's blob, saves
     // do not ask the provider and pushes are ignored: a document from before that restore never
     // replaces it. A blob the editor could not load keeps the state whole, as it was restored, until
-    // the user replaces it or another state is taken; one it loaded ends such a keeping. A report on
-    // an older restore changes nothing.
+    // the user replaces it or another state is taken. Only the first report on the latest restore
+    // counts: one on an older restore, on a restore already read, or with nothing restored at all
+    // changes nothing.
     void editorReadPresetBlob(uint64_t generation, bool loaded);
     struct KeptState {
         uint64_t number = 0;   // 0 while nothing is kept; new for each state kept

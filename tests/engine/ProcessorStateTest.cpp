@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -418,4 +419,82 @@ TEST(ProcessorStateTest, AnEditorThatHasNotReadTheLatestRestoreCannotReplaceIt) 
     ASSERT_TRUE(rig.state->replaceKeptState(kept.number));
     rig.state->write(out);
     EXPECT_EQ(rig.state->presetBlob(), bytesOf("before")) << "both keepings end with the one choice";
+}
+
+namespace {
+
+// What a save holds when the editor's document is the project: the header this version writes,
+// the blob, the sequencer block the engine plays now and the editor size.
+std::vector<uint8_t> editorsSave(Rig& rig, const std::string& blob) {
+    std::vector<uint8_t> out = {0x50, 0x53, 0x45, 0x4B};
+    appendUint32Le(out, 2);
+    appendUint32Le(out, static_cast<uint32_t>(blob.size()));
+    out.insert(out.end(), blob.begin(), blob.end());
+    std::vector<uint8_t> block;
+    rig.sequencer->writeState(block);
+    appendUint32Le(out, static_cast<uint32_t>(block.size()));
+    out.insert(out.end(), block.begin(), block.end());
+    appendUint32Le(out, static_cast<uint32_t>(std::lround(rig.state->editorWidth())));
+    appendUint32Le(out, static_cast<uint32_t>(std::lround(rig.state->editorHeight())));
+    return out;
+}
+
+} // namespace
+
+// Whatever an editor reports, a save is the state as the host gave it or the editor's document with
+// the sequencer block the engine plays, never the one's blob with the other's rest: a "could not
+// load" report keeps only the latest restore's state, and only when it is the first report on it.
+TEST(ProcessorStateTest, EveryReportSequenceSavesTheHostsStateOrTheEditorsDocumentWhole) {
+    enum Step { restore, loaded, notLoaded, staleNotLoaded, push, replace };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool keepsHostsState;
+    };
+    const Case cases[] = {
+        {"a report with nothing restored", {push, notLoaded}, false},
+        {"could not load a restore", {restore, notLoaded, push}, true},
+        {"a second report, loaded", {restore, notLoaded, loaded, push}, true},
+        {"a report after a loaded read and a push", {restore, loaded, push, notLoaded}, false},
+        {"a report on an older restore", {restore, restore, staleNotLoaded, loaded, push}, false},
+        {"replaced", {restore, notLoaded, replace, push}, false},
+        {"replaced, then reported again", {restore, notLoaded, replace, push, notLoaded}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        std::vector<uint8_t> given = richState(rig);
+        putLe(given, 4, 7);  // a header version this one does not write
+        // The engine plays another pattern than the state's from here on.
+        SequencerConfig edited = starterSequencerConfig();
+        edited.swingPercent = 70;
+        const SequencerConfigBuffer buffer = encodeConfigBuffer(edited);
+        const std::string document = "editor's document";
+        for (const Step step : c.steps) {
+            const uint64_t generation = rig.state->restoredBlobGeneration();
+            switch (step) {
+            case restore:
+                ASSERT_TRUE(rig.state->read(given.data(), static_cast<int64_t>(given.size())));
+                rig.sequencer->pushConfigBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
+                break;
+            case loaded: rig.state->editorReadPresetBlob(generation, true); break;
+            case notLoaded: rig.state->editorReadPresetBlob(generation, false); break;
+            case staleNotLoaded: rig.state->editorReadPresetBlob(generation - 1, false); break;
+            case push:
+                rig.state->pushPresetBlob(reinterpret_cast<const uint8_t*>(document.data()),
+                                          static_cast<int32_t>(document.size()));
+                break;
+            case replace: rig.state->replaceKeptState(rig.state->keptState().number); break;
+            }
+        }
+        std::vector<uint8_t> saved;
+        rig.state->write(saved);
+        if (c.keepsHostsState) {
+            EXPECT_EQ(saved, given);
+            EXPECT_NE(rig.state->keptState().number, 0u);
+        } else {
+            EXPECT_EQ(saved, editorsSave(rig, document));
+            EXPECT_EQ(rig.state->keptState().number, 0u);
+        }
+    }
 }
