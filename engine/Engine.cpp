@@ -306,4 +306,13 @@ void Engine::sendSceneEdit(int32_t scene) {
     if (sceneEditCallback_) sceneEditCallback_(scene);
 }
 
+void Engine::sendParameterValues(const int32_t* words, int32_t count) {
+    if (!parameterValuesCallback_ || words == nullptr || count < 0) return;
+    SamplerSettings settings;
+    if (!SamplerSettings::decode(words, static_cast<size_t>(count), settings)) return;
+    // The values the engine plays once it takes the configuration.
+    settings.clampAll();
+    parameterValuesCallback_(settings);
+}
+
 } // namespace kep

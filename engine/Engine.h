@@ -32,6 +32,7 @@ public:
     using ResizeCallback = std::function<void(double width, double height)>;
     using ParameterEditCallback = std::function<void(int32_t slot, int32_t kind, int32_t value)>;
     using SceneEditCallback = std::function<void(int32_t scene)>;
+    using ParameterValuesCallback = std::function<void(const SamplerSettings& settings)>;
 
     static constexpr int32_t kSlotParameterIdBase = 100000;
     static constexpr int32_t kSceneParameterId = 200000;
@@ -79,9 +80,14 @@ public:
     void setResizeCallback(ResizeCallback callback) { resizeCallback_ = std::move(callback); }
     void setParameterEditCallback(ParameterEditCallback callback) { parameterEditCallback_ = std::move(callback); }
     void setSceneEditCallback(SceneEditCallback callback) { sceneEditCallback_ = std::move(callback); }
+    void setParameterValuesCallback(ParameterValuesCallback callback) { parameterValuesCallback_ = std::move(callback); }
     void requestEditorResize(double width, double height);
     void sendParameterEdit(int32_t slot, int32_t kind, int32_t value);
     void sendSceneEdit(int32_t scene);
+    // Settings the editor handed the engine that are no one edit of the user's (a preset loaded, an
+    // undo over many settings, a document handed over): the host's parameters take them as their
+    // values, without edits. A configuration of any other size than 248 words is ignored.
+    void sendParameterValues(const int32_t* words, int32_t count);
 
     double editorWidth() const { return state_.editorWidth(); }
     double editorHeight() const { return state_.editorHeight(); }
@@ -103,6 +109,7 @@ private:
     SpscRing<MidiInMessage, 512> incomingMidi_;
     ParameterEditCallback parameterEditCallback_;
     SceneEditCallback sceneEditCallback_;
+    ParameterValuesCallback parameterValuesCallback_;
     std::atomic<int32_t> midiInChannel_{-1};
     int32_t appliedMidiInChannel_ = -1;
     std::array<uint16_t, 128> heldHostNotes_{};

@@ -10,6 +10,9 @@
 #include <string_view>
 
 #include "engine/Engine.h"
+#include "engine/ProcessorState.h"
+#include "engine/SamplerSettings.h"
+#include "engine/SequencerDocument.h"
 #include "engine/SlotSettings.h"
 #include "vst3/EngineEditorView.h"
 #include "vst3/EngineRegistry.h"
@@ -17,8 +20,10 @@
 #include "vst3/KepSampleIds.h"
 #include "vst3/KepVst3DrawnEditor.h"
 #include "vst3/KepVst3EditorBridge.h"
+#include "vst3/KepSampleProcessor.h"
 #include "vst3/KepVst3EngineHookTable.h"
 #include "vst3/support/RangeParameter.h"
+#include "vst3/support/StreamIO.h"
 #include "vst3/support/StringListParameter.h"
 
 namespace kep::vst3 {
@@ -143,6 +148,7 @@ void KepSampleController::adoptEngine(Engine* engine) {
     engine_->setParameterEditCallback(
         [this](int32_t slot, int32_t kind, int32_t value) { reportParameterEdit(slot, kind, value); });
     engine_->setSceneEditCallback([this](int32_t scene) { reportSceneEdit(scene); });
+    engine_->setParameterValuesCallback([this](const SamplerSettings& settings) { followParameterValues(settings); });
     const KepVst3EngineHooks hooks = buildEngineHooks(engine_);
     KepVst3PushPersistedMIDIMappings(&hooks);
 }
@@ -158,6 +164,7 @@ void KepSampleController::dropEngine() {
     if (EngineRegistry::shared().contains(engine)) {
         engine->setParameterEditCallback({});
         engine->setSceneEditCallback({});
+        engine->setParameterValuesCallback({});
     }
 }
 
@@ -203,6 +210,53 @@ void KepSampleController::reportEdit(ParamID id, double plainValue) {
     setParamNormalized(id, normalized);
     performEdit(id, normalized);
     endEdit(id);
+}
+
+tresult KepSampleController::setComponentState(IBStream* state) {
+    if (state == nullptr) return kResultFalse;
+    try {
+        std::vector<uint8> bytes;
+        if (readToEnd(state, bytes, KepSampleProcessor::kMaxStateBytes) != kResultOk || bytes.empty()) return kResultOk;
+        // Read as the processor reads it: what it refuses, or hands the engine no settings of, changes nothing.
+        const std::optional<ProcessorState::Reading> reading = ProcessorState::inspect(std::move(bytes));
+        if (!reading) return kResultOk;
+        const std::optional<std::vector<int32_t>> config = KepVst3ReadRestoredEngineConfig(reading->document.get());
+        if (!config) return kResultOk;
+        SamplerSettings settings;
+        if (SamplerSettings::decode(config->data(), config->size(), settings)) {
+            settings.clampAll();
+            takeSlotSettings(settings);
+        }
+        if (reading->scenes) takeValue(kSceneParameterId, static_cast<double>(reading->scenes->currentScene));
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
+    return kResultOk;
+}
+
+void KepSampleController::followParameterValues(const SamplerSettings& settings) {
+    if (takeSlotSettings(settings)) restartComponent(kParamValuesChanged);
+}
+
+bool KepSampleController::takeSlotSettings(const SamplerSettings& settings) {
+    bool changed = false;
+    for (int32 slot = 0; slot < kSlotCount; ++slot) {
+        const SlotSettings& slotSettings = settings.slots[static_cast<size_t>(slot)];
+        for (int32 kind = 0; kind < kSlotParameterKinds; ++kind) {
+            if (!isSlotSettingKind(kind)) continue;
+            if (takeValue(slotParameterId(slot, kind), static_cast<double>(slotSettings.valueForKind(kind)))) changed = true;
+        }
+    }
+    return changed;
+}
+
+bool KepSampleController::takeValue(ParamID id, double plainValue) {
+    Parameter* parameter = getParameterObject(id);
+    if (parameter == nullptr) return false;
+    const double normalized = parameter->toNormalized(plainValue);
+    if (normalized == parameter->getNormalized()) return false;
+    setParamNormalized(id, normalized);
+    return true;
 }
 
 void KepSampleController::viewCreated(EngineEditorView* view) { views_.push_back(view); }

@@ -10,6 +10,7 @@
 
 namespace kep {
 class Engine;
+struct SamplerSettings;
 }
 
 namespace kep::vst3 {
@@ -30,6 +31,10 @@ public:
     tresult initialize(FUnknown* context) override;
     tresult terminate() override;
     tresult notify(IMessage* message) override;
+    // The processor's state as the host hands it over: the parameters take the slot settings and
+    // the scene it restores, without edits, so a host that sends the values back sends the
+    // project's. A state the processor refuses changes nothing.
+    tresult setComponentState(IBStream* state) override;
     IPlugView* createView(const char* name) override;
     // IMidiMapping
     tresult getMidiControllerAssignment(int32 busIndex, int16 channel, int16 midiControllerNumber, ParamID* id);
@@ -41,6 +46,9 @@ public:
     // or a scene change becomes a complete edit for the host, unless the host already has it.
     void reportParameterEdit(int32 slot, int32 kind, int32 value);
     void reportSceneEdit(int32 scene);
+    // Settings the engine took that are no one edit of the user's: the parameters follow them
+    // without edits, and the host is told once to read them again.
+    void followParameterValues(const SamplerSettings& settings);
 
     // Views tell their controller when they come and go.
     void viewCreated(EngineEditorView* view);
@@ -55,6 +63,9 @@ private:
     // Takes the callbacks out of the engine, closes the editors and forgets the engine.
     void dropEngine();
     void reportEdit(ParamID id, double plainValue);
+    // True when any parameter changed; nothing is reported to the host.
+    bool takeSlotSettings(const SamplerSettings& settings);
+    bool takeValue(ParamID id, double plainValue);
 
     Engine* engine_ = nullptr;
     platform::Subscription engineWatch_;

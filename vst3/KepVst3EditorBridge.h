@@ -42,6 +42,13 @@ void KepVst3ApplyRestoredPresetBlob(const KepVst3EngineHooks* hooks);
  * hands its samples and settings to the engine, so the instrument plays before any editor opens. */
 void KepVst3ApplyStartingDocument(const KepVst3EngineHooks* hooks);
 
+/* The user's "Replace" of the project the engine keeps as keptNumber (keptStateNumber): the editor's
+ * document (a combined preset document) becomes the project, played as a restore of it plays and with
+ * the host's parameters following its settings; the editor then hands over the pattern it plays. 1
+ * when done; 0, the project still kept, when the bytes are no document the instrument can load. */
+int32_t KepVst3ReplaceKeptState(const KepVst3EngineHooks* hooks, uint64_t keptNumber, const uint8_t* document,
+                                int32_t length);
+
 /* After the engine became known: sends the user's saved MIDI mappings to the engine. */
 void KepVst3PushPersistedMIDIMappings(const KepVst3EngineHooks* hooks);
 
@@ -50,6 +57,7 @@ void KepVst3PushPersistedMIDIMappings(const KepVst3EngineHooks* hooks);
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -59,6 +67,12 @@ void KepVst3PushPersistedMIDIMappings(const KepVst3EngineHooks* hooks);
  * the engine behind hooks once the state is taken (empty when there is nothing to hand over). */
 std::optional<std::function<void()>> KepVst3ReadRestoredPresetDocument(const KepVst3EngineHooks& hooks,
                                                                        const nlohmann::json* document);
+
+/* The slot settings a restored preset blob's document gives the engine, read as
+ * KepVst3ReadRestoredPresetDocument reads it, for the controller to show: nothing when the document is
+ * refused; otherwise the 248-word engine configuration its sampler half hands over, or no words when
+ * it hands over none (the engine then keeps the settings it has). */
+std::optional<std::vector<int32_t>> KepVst3ReadRestoredEngineConfig(const nlohmann::json* document);
 #endif
 
 #endif /* KEP_VST3_EDITOR_BRIDGE_H */

@@ -243,6 +243,9 @@ void sendParameterEdit(void* e, int32_t slot, int32_t kind, int32_t value) {
 void sendSceneEdit(void* e, int32_t scene) {
     if (Engine* engine = live(e)) engine->sendSceneEdit(scene);
 }
+void sendParameterValues(void* e, const int32_t* values, int32_t count) {
+    if (Engine* engine = live(e)) engine->sendParameterValues(values, count);
+}
 void requestEditorResize(void* e, double width, double height) {
     if (Engine* engine = live(e)) engine->requestEditorResize(width, height);
 }
@@ -312,6 +315,7 @@ KepVst3EngineHooks buildEngineHooks(Engine* engine) {
     hooks.presetBlobRead = &presetBlobRead;
     hooks.keptStateNumber = &keptStateNumber;
     hooks.replaceKeptState = &replaceKeptState;
+    hooks.sendParameterValues = &sendParameterValues;
     return hooks;
 }
 

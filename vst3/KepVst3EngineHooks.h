@@ -2,7 +2,7 @@
 #define KEP_VST3_ENGINE_HOOKS_H
 /*
  * The one record through which the editor drives the engine: an opaque engine pointer followed by
- * 59 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
+ * 60 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
  * fills it, the editor bridge that calls it) shares one layout. The shell always sets every field;
  * a caller still skips a field that is null.
  *
@@ -101,6 +101,11 @@ typedef struct KepVst3EngineHooks {
     void (*presetBlobRead)(void* engine, uint64_t generation, int32_t loaded);
     uint64_t (*keptStateNumber)(void* engine, int32_t* refused);
     void (*replaceKeptState)(void* engine, uint64_t number);
+
+    /* Settings handed to the engine that are no one edit of the user's (a preset loaded, an undo
+     * over many settings, a document handed over), as the 248-word engine configuration: the host's
+     * slot parameters take them as their values without edits, and the host is told once. */
+    void (*sendParameterValues)(void* engine, const int32_t* values, int32_t count);
 } KepVst3EngineHooks;
 
 #ifdef __cplusplus

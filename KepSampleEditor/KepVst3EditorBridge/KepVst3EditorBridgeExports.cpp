@@ -8,6 +8,7 @@
 #include "KepSampleEditor/Window/KepDrumsRootView.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3HostingView.h"
+#include "KepSampleEditor/KepVst3EditorBridge/KeptStateReplacement.h"
 #include "KepSampleEditor/KepVst3EditorBridge/MIDILearnSlotField.h"
 #include "KepSampleEditor/KepVst3EditorBridge/RestoredPresetDocument.h"
 #include "platform/Json.h"
@@ -100,6 +101,12 @@ void KepVst3ApplyRestoredPresetBlob(const KepVst3EngineHooks* hooks) {
     if (const auto restored = kep::RestoredPresetDocument::read(&*document)) restored->apply(*hooks);
 }
 
+int32_t KepVst3ReplaceKeptState(const KepVst3EngineHooks* hooks, uint64_t keptNumber, const uint8_t* document,
+                                int32_t length) {
+    if (hooks == nullptr || document == nullptr || length <= 0) return 0;
+    return kep::replaceKeptState(*hooks, keptNumber, std::span(document, static_cast<size_t>(length))) ? 1 : 0;
+}
+
 void KepVst3ApplyStartingDocument(const KepVst3EngineHooks* hooks) {
     if (hooks == nullptr) return;
     kep::vst3::KepVst3EditorHolder::applyStartingDocument(*hooks);
@@ -112,4 +119,10 @@ std::optional<std::function<void()>> KepVst3ReadRestoredPresetDocument(const Kep
     std::optional<kep::RestoredPresetDocument> restored = kep::RestoredPresetDocument::read(document);
     if (!restored) return std::nullopt;
     return std::function<void()>([hooks, restored = std::move(*restored)] { restored.apply(hooks); });
+}
+
+std::optional<std::vector<int32_t>> KepVst3ReadRestoredEngineConfig(const nlohmann::json* document) {
+    const std::optional<kep::RestoredPresetDocument> restored = kep::RestoredPresetDocument::read(document);
+    if (!restored) return std::nullopt;
+    return restored->engineConfig();
 }

@@ -148,6 +148,7 @@ void KepVst3EditorHolder::startDocument(KepVst3HostingView* view) {
 
     if (!kept) store_->pushInputCaptureConfig();
     applyMIDIMappingsToEngine();
+    documentStarted_ = true;
 }
 
 void KepVst3EditorHolder::loadDefaultPresetOrInitialize() {

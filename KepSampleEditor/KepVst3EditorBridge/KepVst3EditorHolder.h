@@ -92,6 +92,13 @@ public:
     void adoptPreset(const SamplePreset& preset);
     void pushSlotSample(int slot, std::span<const uint8_t> wav);
     void reportParameterEdits(const SamplePreset& preset, bool restoring);
+    struct ReportedChange {
+        int slot;
+        MIDILearnElement element;
+        int64_t value;
+    };
+    // The host-visible slot values that differ from those last reported, now recorded as reported.
+    std::vector<ReportedChange> recordReportedValues(const SamplePreset& preset);
 
     // ---------------------------------------------------------------- preset blob
     void pushPresetBlob();
@@ -173,6 +180,8 @@ private:
     platform::Subscription presetDialogFitSubscription_;
     std::optional<bool> lastFitUseSequencer_;
     bool isRestoringFromEngine_ = false;
+    // Set once the document the editor opens with is in place.
+    bool documentStarted_ = false;
     bool providerRegistered_ = false;
 
     // The snapshot the size callback measured, for the copy callback that follows it.

@@ -1,5 +1,6 @@
 // Every preset the sampler store adopts reaches the engine: changed samples, then the whole
-// configuration; one or two changed host-visible slot values also reach the host.
+// configuration; one or two changed host-visible slot values reach the host as the user's edits,
+// more of them as the values the host's parameters take without edits.
 
 #include <cstdio>
 #include <vector>
@@ -39,12 +40,26 @@ void KepVst3EditorHolder::pushSlotSample(int slot, std::span<const uint8_t> wav)
 
 void KepVst3EditorHolder::reportParameterEdits(const SamplePreset& preset, bool restoring) {
     if (!hooks_.sendParameterEdit) return;
-    struct Change {
-        int slot;
-        MIDILearnElement element;
-        int64_t value;
-    };
-    std::vector<Change> changes;
+    const std::vector<ReportedChange> changes = recordReportedValues(preset);
+    if (changes.empty()) return;
+    if (!restoring && changes.size() <= 2) {
+        for (const ReportedChange& change : changes) {
+            hooks_.sendParameterEdit(hooks_.engine, change.slot, static_cast<int32_t>(change.element),
+                                     saturatedInt32(change.value));
+        }
+        return;
+    }
+    // A load, an undo over many settings or a restore is no user's edit of one control: the host's
+    // parameters take the values without edits. The document an editor opens on is what the engine
+    // and the host have already.
+    if (restoring && !documentStarted_) return;
+    if (!hooks_.sendParameterValues) return;
+    const std::vector<int32_t> words = encodeEngineConfig(preset);
+    hooks_.sendParameterValues(hooks_.engine, words.data(), static_cast<int32_t>(words.size()));
+}
+
+std::vector<KepVst3EditorHolder::ReportedChange> KepVst3EditorHolder::recordReportedValues(const SamplePreset& preset) {
+    std::vector<ReportedChange> changes;
     const size_t slots = std::min<size_t>(preset.slots.size(), kSlots);
     for (size_t s = 0; s < slots; ++s) {
         for (const MIDILearnElement element : reportedParameterElements()) {
@@ -56,12 +71,7 @@ void KepVst3EditorHolder::reportParameterEdits(const SamplePreset& preset, bool 
             changes.push_back({static_cast<int>(s), element, *value});
         }
     }
-    // A load, an undo over many settings or the first adoption is not a user's edit of one control.
-    if (restoring || changes.empty() || changes.size() > 2) return;
-    for (const Change& change : changes) {
-        hooks_.sendParameterEdit(hooks_.engine, change.slot, static_cast<int32_t>(change.element),
-                                 saturatedInt32(change.value));
-    }
+    return changes;
 }
 
 } // namespace kep::vst3

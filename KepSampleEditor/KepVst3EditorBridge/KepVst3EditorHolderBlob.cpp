@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
+#include "KepSampleEditor/KepVst3EditorBridge/KeptStateReplacement.h"
 #include "Shared/SampleStore/DocumentSnapshot.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/SequencerStore/SequencerStore.h"
@@ -36,11 +37,26 @@ void KepVst3EditorHolder::followKeptState() {
 }
 
 void KepVst3EditorHolder::replacePreservedState() {
-    if (hooks_.replaceKeptState) hooks_.replaceKeptState(hooks_.engine, keptStateNumber_);
+    // The engine takes the whole document, as it would take it restored, then the pattern it plays.
+    const auto document = store_->encodeDocument();
+    if (!document || !replaceKeptState(hooks_, keptStateNumber_, std::span<const uint8_t>(*document))) {
+        // The store learns again that the project is kept, then why it still is.
+        keptStateNumber_ = 0;
+        followKeptState();
+        store_->presentPreservedStateNotReplaced();
+        return;
+    }
     keptStateNumber_ = 0;
-    // The document and the pattern it plays go over together.
-    pushPresetBlob();
-    sequencerStore_->refreshAppPlayConfiguration(false, {});
+    // What the engine and the host now have of the document is not sent again.
+    const SamplePreset& preset = store_->preset();
+    for (size_t i = 0; i < std::min<size_t>(preset.slots.size(), kSlots); ++i) previousSampleIDs_[i] = preset.slots[i].sampleID;
+    recordReportedValues(preset);
+    pushedSceneLaunchRevision_ = sequencerStore_->sceneLaunchDocumentRevision;
+    if (sequencerStore_->useSequencer()) {
+        sequencerStore_->configureHostedAppPlay();
+    } else {
+        sequencerStore_->refreshAppPlayConfiguration(false, {});
+    }
 }
 
 int32_t KepVst3EditorHolder::blobProviderSize() {

@@ -89,6 +89,10 @@ std::optional<RestoredPresetDocument> RestoredPresetDocument::read(const nlohman
     return restored;
 }
 
+std::vector<int32_t> RestoredPresetDocument::engineConfig() const {
+    return preset_ ? encodeEngineConfig(*preset_) : std::vector<int32_t>{};
+}
+
 void RestoredPresetDocument::apply(const KepVst3EngineHooks& hooks) const {
     if (useSequencer_ && hooks.setEnabled) hooks.setEnabled(hooks.engine, *useSequencer_ ? 1 : 0);
     if (!preset_) return;
@@ -100,7 +104,7 @@ void RestoredPresetDocument::apply(const KepVst3EngineHooks& hooks) const {
         if (sampleTexts_[slot].empty()) continue;
         sendSlotSampleTextToEngine(hooks, static_cast<int>(slot), sampleTexts_[slot], scratch);
     }
-    const std::vector<int32_t> words = encodeEngineConfig(preset);
+    const std::vector<int32_t> words = engineConfig();
     if (hooks.applyConfig) hooks.applyConfig(hooks.engine, words.data(), static_cast<int32_t>(words.size()));
     if (hooks.setInputCaptureConfig) {
         // A mode outside 0..2 goes out as 0, as the store sends it.

@@ -4,6 +4,8 @@
 // document the instrument can load at all, before the state it came with changes anything.
 
 #include <array>
+#include <cstdint>
+#include <vector>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +30,8 @@ public:
     void apply(const KepVst3EngineHooks& hooks) const;
 
     bool hasSamplerPreset() const { return preset_.has_value(); }
+    // The engine configuration apply() hands over; empty when it hands over none.
+    std::vector<int32_t> engineConfig() const;
 
 private:
     std::optional<bool> useSequencer_;

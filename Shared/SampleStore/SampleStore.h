@@ -359,6 +359,8 @@ public:
     bool holdsPreservedState() const;
     void presentPreservedStateNotice();
     void replacePreservedState();
+    // "Replace" could not hand the current document over; the project stays kept.
+    void presentPreservedStateNotReplaced();
 
     // ================================================================ slot actions (SampleStoreSlotActions.cpp)
     void selectSlot(int slot);

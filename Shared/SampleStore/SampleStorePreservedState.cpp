@@ -23,6 +23,10 @@ void SampleStore::presentPreservedStateNotice() {
     dialog.set(std::move(notice));
 }
 
+void SampleStore::presentPreservedStateNotReplaced() {
+    showAlert(kKeptStateNotReplacedTitle, kKeptStateNotReplacedMessage);
+}
+
 bool SampleStore::holdsPreservedState() const {
     return hostedPreservedStateBlob().has_value() || hostedRefusedStateKept();
 }

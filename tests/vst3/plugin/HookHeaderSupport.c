@@ -17,6 +17,7 @@ size_t kepHookFieldWordInC(int which) {
     case 56: return offsetof(KepVst3EngineHooks, requestEditorResize) / sizeof(void*);
     case 58: return offsetof(KepVst3EngineHooks, keptStateNumber) / sizeof(void*);
     case 59: return offsetof(KepVst3EngineHooks, replaceKeptState) / sizeof(void*);
+    case 60: return offsetof(KepVst3EngineHooks, sendParameterValues) / sizeof(void*);
     default: return 0;
     }
 }

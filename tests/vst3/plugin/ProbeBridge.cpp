@@ -123,6 +123,12 @@ void KepVst3PushPersistedMIDIMappings(const KepVst3EngineHooks* hooks) {
     ++pushMappings;
 }
 
+// The probe shows no document: there is none to replace a kept project with.
+int32_t KepVst3ReplaceKeptState(const KepVst3EngineHooks* hooks, uint64_t, const uint8_t*, int32_t) {
+    remember(hooks);
+    return 0;
+}
+
 void KepVst3ApplyStartingDocument(const KepVst3EngineHooks* hooks) {
     remember(hooks);
     ++applyStarting;
@@ -137,6 +143,11 @@ std::optional<std::function<void()>> KepVst3ReadRestoredPresetDocument(const Kep
         remember(&hooks);
         ++applyRestored;
     });
+}
+
+// Nor does it read settings out of a document: the controller keeps its values.
+std::optional<std::vector<int32_t>> KepVst3ReadRestoredEngineConfig(const nlohmann::json*) {
+    return std::vector<int32_t>{};
 }
 
 kep::vst3::IPlugView* kep::vst3::createDrawnEditorView(KepSampleController*, kep::Engine*) { return nullptr; }

@@ -383,6 +383,7 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
     model.RefreshBlobSnapshot();
     presetSizeKey.clear();
     documentLoaded_ = true;
+    documentFromEngine_ = loaded && lastLoadOutcome.isSuccess();
 }
 
 void KepSampleEditorViewWin::ReloadThemeFile(bool force) { themes.SyncThemeFromFile(force); }

@@ -594,9 +594,17 @@ public:
     // ---- Host parameters ------------------------------------------------------------------------------
     static constexpr int kHostParameterKinds = 27;
     static int32_t HostParameterValue(const winui::EditorSlot& slot, int kind);
-    // Compares the slot parameters with the values last reported; sends at most two changes,
-    // and none when priming.
+    // Compares the slot parameters with the values last reported; sends one or two changes as
+    // edits, more as the parameters' values without edits, and none when priming.
     void ReportParameterEdits(bool prime);
+    // After a restore the editor loaded: the host's parameters take what changed without edits.
+    void ReportRestoredParameterValues();
+    struct ParameterChange {
+        int32_t slot, kind, value;
+    };
+    // The values that differ from those last reported, now recorded as reported.
+    std::vector<ParameterChange> RecordReportedParameters();
+    void SendParameterValues();
     std::array<std::array<int32_t, kHostParameterKinds>, 6> reportedParameters{};
 
     // ---- Slots ---------------------------------------------------------------------------------------
@@ -733,6 +741,8 @@ private:
     platform::RunLoopHandle uiTimer_;
     platform::Subscription keyHook_;
     bool documentLoaded_ = false;
+    // The last document loaded from the engine was the engine's own, not the reset one.
+    bool documentFromEngine_ = false;
     // Opening asks the host for its size once, at its end.
     bool opening_ = false;
     HostSizeCorrection sizeCorrection_;

@@ -1,7 +1,10 @@
 // Edits made in the drawn editor reach the host as parameter changes: the slot parameters are
-// compared with the values last reported, and small changes (one knob, a pair of markers) are sent.
+// compared with the values last reported, and small changes (one knob, a pair of markers) are sent
+// as edits; larger ones (a preset loaded, an undo step) become the parameters' values without edits.
 
 #include <vector>
+
+#include "vst3/winui/Document/EditorEngineConfig.h"
 
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
 
@@ -34,11 +37,8 @@ int32_t KepSampleEditorViewWin::HostParameterValue(const EditorSlot& slot, int k
     }
 }
 
-void KepSampleEditorViewWin::ReportParameterEdits(bool prime) {
-    struct Change {
-        int32_t slot, kind, value;
-    };
-    std::vector<Change> changes;
+std::vector<KepSampleEditorViewWin::ParameterChange> KepSampleEditorViewWin::RecordReportedParameters() {
+    std::vector<ParameterChange> changes;
     for (int32_t slot = 0; slot < 6; ++slot) {
         for (int32_t kind = 0; kind < kHostParameterKinds; ++kind) {
             if (kind >= 18 && kind <= 25) continue;
@@ -49,10 +49,34 @@ void KepSampleEditorViewWin::ReportParameterEdits(bool prime) {
             changes.push_back({slot, kind, value});
         }
     }
-    // A preset load or an undo step changes many values at once; the host is not flooded with them.
+    return changes;
+}
+
+void KepSampleEditorViewWin::ReportParameterEdits(bool prime) {
+    const std::vector<ParameterChange> changes = RecordReportedParameters();
     const KepVst3EngineHooks& h = model.hooks;
-    if (prime || h.sendParameterEdit == nullptr || changes.size() > 2) return;
-    for (const Change& c : changes) h.sendParameterEdit(h.engine, c.slot, c.kind, c.value);
+    if (prime || h.sendParameterEdit == nullptr || changes.empty()) return;
+    if (changes.size() <= 2) {
+        for (const ParameterChange& c : changes) h.sendParameterEdit(h.engine, c.slot, c.kind, c.value);
+        return;
+    }
+    // A preset load or an undo step is no user's edit of one control: the host's parameters take
+    // the values without edits.
+    SendParameterValues();
+}
+
+void KepSampleEditorViewWin::ReportRestoredParameterValues() {
+    // A document the editor could not load, or no document at all, left the engine's settings as
+    // they were; the editor shows a reset document that the host's parameters must not take.
+    if (!documentFromEngine_) return;
+    if (!RecordReportedParameters().empty()) SendParameterValues();
+}
+
+void KepSampleEditorViewWin::SendParameterValues() {
+    const KepVst3EngineHooks& h = model.hooks;
+    if (h.sendParameterValues == nullptr) return;
+    const EngineConfigWords words = buildEngineConfigBuffer(model.document);
+    h.sendParameterValues(h.engine, words.data(), static_cast<int32_t>(words.size()));
 }
 
 } // namespace kep::vst3

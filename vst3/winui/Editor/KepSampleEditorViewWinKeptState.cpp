@@ -5,6 +5,7 @@
 #include "Shared/SampleStore/PreservedStateNotice.h"
 #include "vst3/winui/Dialogs/ModalDialog.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
+#include "vst3/KepVst3EditorBridge.h"
 
 namespace kep::vst3 {
 
@@ -37,13 +38,20 @@ void KepSampleEditorViewWin::ShowKeptStateNotice() {
 }
 
 void KepSampleEditorViewWin::ReplaceKeptState() {
-    const KepVst3EngineHooks& h = model.hooks;
-    // The engine takes the editor's document only once it no longer keeps the project.
-    if (h.replaceKeptState != nullptr) h.replaceKeptState(h.engine, keptStateNumber);
+    // The engine takes the whole document, as it would take it restored, then the pattern it plays.
+    const std::string document = model.SerializePresetJson(true);
+    const bool replaced =
+        document.size() <= static_cast<size_t>(INT32_MAX) &&
+        KepVst3ReplaceKeptState(&model.hooks, keptStateNumber, reinterpret_cast<const uint8_t*>(document.data()),
+                                static_cast<int32_t>(document.size())) != 0;
+    if (!replaced) {
+        ShowAlert(kKeptStateNotReplacedTitle, kKeptStateNotReplacedMessage);
+        return;
+    }
     keptStateNumber = 0;
     keptStateRefused = false;
-    // The document and the pattern it plays go over together.
-    model.PushPresetBlobToEngine();
+    // The host's parameters took the document's values with it.
+    RecordReportedParameters();
     model.SetSequencerEnabled(model.useSequencer);
     if (model.sequencerPresent) model.PushSequencerConfig();
 }

@@ -90,6 +90,7 @@ void KepSampleEditorViewWin::OnUiTimer() {
         LoadDocumentFromEngine();
         SyncAllViews();
         ResetUndoHistory();
+        ReportRestoredParameterValues();
         ApplySequencerVisibility();
     }
     // After a restore, so that a preset it could not load is told of in the same tick.
