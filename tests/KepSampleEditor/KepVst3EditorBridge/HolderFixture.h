@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "BridgeTestSupport.h"
+#include "KepSampleEditor/KepVst3EditorBridge/DrumsStore.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
+#include "Shared/SamplePresetJson.h"
+#include "Shared/SampleStore/PresetDocument.h"
+#include "Shared/Sequencer/PresetJson.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/UserDefaults.h"
 #include "tests/engine/EngineHarness.h"
@@ -55,6 +59,31 @@ inline KepVst3EngineHooks wrappedHooks(const KepVst3EngineHooks& real) {
         HookLog::current()->real.setSceneLaunchDocument(e, bytes, length);
     };
     return hooks;
+}
+
+// A preset whose slot 1 holds an 800-frame sample "SAMPLE-A" and low-pass lpf.
+inline SamplePreset presetWithSample(int64_t lpf) {
+    SamplePreset preset = makeDefaultSamplePreset();
+    preset.presetName = "Restored";
+    SampleSlot& slot = preset.slots[0];
+    slot.sampleData = SampleBytes(wavOf(rampFrames(800)));
+    slot.sampleID = "SAMPLE-A";
+    slot.sampleLengthSmpl = 800;
+    slot.sampleEndSmpl = 800;
+    slot.filterLpf = lpf;
+    return preset;
+}
+
+// The preset with the default sequencer document as a combined document of this format version.
+inline std::string combinedDocument(const SamplePreset& preset, bool useSequencer, int64_t formatVersion = 1) {
+    std::string text = *makeCombinedPresetDocument(encodeSamplePreset(preset),
+                                                   PresetJson::encode(DrumsStore::defaultSequencerPreset()),
+                                                   useSequencer);
+    if (formatVersion != 1) {
+        const std::string from = "\"format_version\":1";
+        text.replace(text.find(from), from.size(), "\"format_version\":" + std::to_string(formatVersion));
+    }
+    return text;
 }
 
 class HolderTest : public ::testing::Test {

@@ -18,29 +18,6 @@
 namespace kep::testing {
 namespace {
 
-SamplePreset presetWithSample(int64_t lpf) {
-    SamplePreset preset = makeDefaultSamplePreset();
-    preset.presetName = "Restored";
-    SampleSlot& slot = preset.slots[0];
-    slot.sampleData = SampleBytes(wavOf(rampFrames(800)));
-    slot.sampleID = "SAMPLE-A";
-    slot.sampleLengthSmpl = 800;
-    slot.sampleEndSmpl = 800;
-    slot.filterLpf = lpf;
-    return preset;
-}
-
-std::string combinedDocument(const SamplePreset& preset, bool useSequencer, int64_t formatVersion = 1) {
-    std::string text = *makeCombinedPresetDocument(encodeSamplePreset(preset),
-                                                   PresetJson::encode(DrumsStore::defaultSequencerPreset()),
-                                                   useSequencer);
-    if (formatVersion != 1) {
-        const std::string from = "\"format_version\":1";
-        text.replace(text.find(from), from.size(), "\"format_version\":" + std::to_string(formatVersion));
-    }
-    return text;
-}
-
 TEST_F(HolderTest, StartsFromTheInitialInstrumentWithoutABlob) {
     open();
     EXPECT_EQ(holder->sequencerStore().preset().tracks.size(), 6u);

@@ -1,0 +1,144 @@
+// A host restores a project, shows the controller the same state, then sends the controller's
+// values of every automatable parameter back in the first block, as a DAW does: the project still
+// plays as it came, because the controller holds the slot settings and the scene the project holds.
+// A state the processor refuses leaves the controller's values as they were.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/SlotSettings.h"
+#include "tests/support/DamagedStates.h"
+#include "tests/support/StateParts.h"
+#include "tests/support/TestPaths.h"
+#include "tests/vst3/plugin/PluginTestSupport.h"
+#include "tools/demo-state/DemoState.h"
+#include "vst3/KepSampleIds.h"
+#include "vst3/support/MemoryStream.h"
+
+// A namespace of its own: the suite's sources are compiled together with the other plug-in tests.
+namespace controller_state {
+namespace {
+
+using namespace kep;
+using namespace kep::vst3;
+
+constexpr int32 kBlock = 256;
+constexpr int kBlocks = 190;  // about a second at 48 kHz
+
+// The demo kit with settings no default has: slot 1 hard left, pitched up, released long; slot 2
+// filtered; the fourth scene current.
+std::vector<uint8_t> shapedState() {
+    const std::vector<uint8_t> demo =
+        kep::demo::makeDemoState(kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
+    nlohmann::json document = nlohmann::json::parse(kep::test::blobOf(demo));
+    nlohmann::json& slots = document["kep_sample"]["slots"];
+    slots[0]["output_pan"] = 0;
+    slots[0]["coarse"] = 3;
+    slots[0]["env_release"] = 60;
+    slots[1]["filter_lpf"] = 40;
+    slots[1]["output_level"] = 70;
+    document["kep_steps"]["current_scene_index"] = 3;
+    return kep::test::withBlob(demo, document.dump());
+}
+
+std::vector<ParamID> automatableParameters() {
+    std::vector<ParamID> ids;
+    for (int32 slot = 0; slot < kSlotCount; ++slot) {
+        for (int32 kind = 0; kind < kSlotParameterKinds; ++kind) {
+            if (isSlotSettingKind(kind)) ids.push_back(slotParameterId(slot, kind));
+        }
+    }
+    ids.push_back(kSceneParameterId);
+    return ids;
+}
+
+double plainValue(IEditController* controller, ParamID id) {
+    return controller->normalizedParamToPlain(id, controller->getParamNormalized(id));
+}
+
+// The main output of the restored state with the kick (slot 1) and the snare (slot 2) struck at once;
+// with echo, every automatable parameter's controller value goes to the processor in the first block.
+std::vector<std::vector<float>> render(PluginModule& module, const std::vector<uint8_t>& state, bool echo) {
+    PluginInstance plugin(module);
+    plugin.setState(state);
+    plugin.startProcessing(48000.0, kBlock, 1 /* offline */);
+    HostProcessData& process = plugin.processData();
+    if (echo) {
+        for (const ParamID id : automatableParameters())
+            process.inputChanges().addPoint(id, 0, plugin.controller()->getParamNormalized(id));
+    }
+    process.inputEvents().addNoteOn(0, 0, 60, 0.8f);
+    process.inputEvents().addNoteOn(0, 1, 60, 0.8f);
+    std::vector<std::vector<float>> audio(2);
+    for (int block = 0; block < kBlocks; ++block) {
+        EXPECT_EQ(plugin.processBlock(kBlock), kResultOk);
+        for (int c = 0; c < 2; ++c) {
+            const float* channel = process.channel(kOutput, 0, c);
+            audio[static_cast<size_t>(c)].insert(audio[static_cast<size_t>(c)].end(), channel, channel + kBlock);
+        }
+    }
+    plugin.stopProcessing();
+    EXPECT_TRUE(plugin.shutdown().empty());
+    return audio;
+}
+
+} // namespace
+
+TEST(ControllerState, AHostSendingTheControllersValuesBackAfterARestorePlaysTheProjectAsItCame) {
+    PluginModule module(kep::test::sampleBundle());
+    const std::vector<uint8_t> state = shapedState();
+    const auto asItCame = render(module, state, false);
+    float peak = 0;
+    for (const float sample : asItCame[0]) peak = std::max(peak, std::abs(sample));
+    ASSERT_GT(peak, 0.01f) << "the kit sounds";
+    EXPECT_TRUE(render(module, state, true) == asItCame) << "the echo changed what plays";
+
+    PluginInstance plugin(module);
+    plugin.setState(state);
+    IEditController* controller = plugin.controller();
+    const nlohmann::json slots = nlohmann::json::parse(kep::test::blobOf(state))["kep_sample"]["slots"];
+    const std::pair<const char*, int32> fields[] = {
+        {"output_pan", kKindPan},   {"coarse", kKindCoarse},       {"env_release", kKindRelease},
+        {"filter_lpf", kKindLpf},   {"output_level", kKindLevel},  {"sample_start_pm", kKindStart},
+        {"sample_end_pm", kKindEnd}, {"lfo_rate", kKindSpeed},     {"mute", kKindMute}};
+    for (int32 slot = 0; slot < kSlotCount; ++slot) {
+        for (const auto& [key, kind] : fields) {
+            const nlohmann::json& value = slots[static_cast<size_t>(slot)][key];
+            const double expected = value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>();
+            EXPECT_EQ(plainValue(controller, slotParameterId(slot, kind)), expected) << "slot " << slot << " " << key;
+        }
+    }
+    EXPECT_EQ(plainValue(controller, slotParameterId(0, kKindPan)), 0.0);
+    EXPECT_EQ(plainValue(controller, kSceneParameterId), 3.0);
+    EXPECT_TRUE(plugin.shutdown().empty());
+}
+
+TEST(ControllerState, AStateTheProcessorRefusesLeavesTheControllersValues) {
+    PluginModule module(kep::test::sampleBundle());
+    const std::vector<uint8_t> good = shapedState();
+    PluginInstance plugin(module);
+    plugin.setState(good);
+    IEditController* controller = plugin.controller();
+    const std::vector<ParamID> ids = automatableParameters();
+    std::vector<double> before;
+    for (const ParamID id : ids) before.push_back(controller->getParamNormalized(id));
+
+    int refused = 0;
+    for (const kep::test::DamagedState& damaged : kep::test::damagedStates(good)) {
+        if (plugin.offerState(damaged.bytes) == kResultOk) continue;
+        ++refused;
+        SCOPED_TRACE(damaged.label);
+        // Some hosts show the controller the state the processor refused.
+        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(damaged.bytes));
+        EXPECT_EQ(controller->setComponentState(stream->stream()), kResultOk);
+        for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(controller->getParamNormalized(ids[i]), before[i]) << ids[i];
+    }
+    EXPECT_GT(refused, 10);
+    EXPECT_TRUE(plugin.shutdown().empty());
+}
+
+} // namespace controller_state
