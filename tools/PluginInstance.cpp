@@ -27,13 +27,10 @@ std::string resultText(tresult result) {
 }
 
 PluginInstance::PluginInstance(PluginModule& module, std::optional<int> classIndex, StepObserver steps)
-    : PluginInstance(module.factory(), classIndex, std::move(steps)) {}
-
-PluginInstance::PluginInstance(IPluginFactory* factory, std::optional<int> classIndex, StepObserver steps)
     : steps_(std::move(steps)),
       hostApplication_(IPtr<HostApplication>::adopt(new HostApplication("kep-host"))),
       handler_(IPtr<HostComponentHandler>::adopt(new HostComponentHandler)) {
-    const std::vector<ClassDescription> classes = describeClasses(factory);
+    const std::vector<ClassDescription> classes = module.classes();
     const ClassDescription* chosen = nullptr;
     if (classIndex) {
         if (*classIndex < 0 || static_cast<size_t>(*classIndex) >= classes.size()) {
@@ -52,7 +49,7 @@ PluginInstance::PluginInstance(IPluginFactory* factory, std::optional<int> class
     processorClass_ = *chosen;
 
     void* obj = nullptr;
-    tresult result = factory->createInstance(processorClass_.classId.data(), IComponent::iid.data(), &obj);
+    tresult result = module.factory()->createInstance(processorClass_.classId.data(), IComponent::iid.data(), &obj);
     if (result != kResultOk || obj == nullptr) {
         throw HostError("the factory could not create \"" + processorClass_.name + "\" (" + resultText(result) + ")");
     }
@@ -66,7 +63,7 @@ PluginInstance::PluginInstance(IPluginFactory* factory, std::optional<int> class
     TUID controllerId{};
     if (component_->getControllerClassId(controllerId) == kResultOk && FUID(controllerId).isValid()) {
         obj = nullptr;
-        result = factory->createInstance(controllerId, IEditController::iid.data(), &obj);
+        result = module.factory()->createInstance(controllerId, IEditController::iid.data(), &obj);
         if (result != kResultOk || obj == nullptr) {
             throw HostError("the factory could not create the controller " + FUID(controllerId).toString() + " (" +
                             resultText(result) + ")");

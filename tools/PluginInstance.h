@@ -64,8 +64,6 @@ public:
 
     // Creates the first processor class of the module (or the class at classIndex).
     explicit PluginInstance(PluginModule& module, std::optional<int> classIndex = {}, StepObserver steps = {});
-    // The same from a factory the caller keeps alive (one built into this program, for tests).
-    explicit PluginInstance(vst3::IPluginFactory* factory, std::optional<int> classIndex = {}, StepObserver steps = {});
     ~PluginInstance();
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;

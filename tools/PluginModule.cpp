@@ -69,13 +69,11 @@ FactoryDescription PluginModule::factoryInfo() const {
             fixed(info.email, sizeof info.email), info.flags};
 }
 
-std::vector<ClassDescription> PluginModule::classes() const { return describeClasses(factory_); }
-
-std::vector<ClassDescription> describeClasses(IPluginFactory* factory) {
+std::vector<ClassDescription> PluginModule::classes() const {
     std::vector<ClassDescription> result;
-    IPtr<IPluginFactory3> factory3 = queryAs<IPluginFactory3>(factory);
-    IPtr<IPluginFactory2> factory2 = queryAs<IPluginFactory2>(factory);
-    const int32 count = factory->countClasses();
+    IPtr<IPluginFactory3> factory3 = queryAs<IPluginFactory3>(factory_);
+    IPtr<IPluginFactory2> factory2 = queryAs<IPluginFactory2>(factory_);
+    const int32 count = factory_->countClasses();
     for (int32 i = 0; i < count; ++i) {
         ClassDescription d;
         PClassInfoW w{};
@@ -101,7 +99,7 @@ std::vector<ClassDescription> describeClasses(IPluginFactory* factory) {
             d.vendor = fixed(two.vendor, sizeof two.vendor);
             d.version = fixed(two.version, sizeof two.version);
             d.sdkVersion = fixed(two.sdk_version, sizeof two.sdk_version);
-        } else if (factory->getClassInfo(i, one) == kResultOk) {
+        } else if (factory_->getClassInfo(i, one) == kResultOk) {
             d.classId = FUID(one.class_id);
             d.cardinality = one.cardinality;
             d.category = fixed(one.category, sizeof one.category);

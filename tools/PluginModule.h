@@ -29,9 +29,6 @@ struct FactoryDescription {
     int32_t flags = 0;
 };
 
-// The classes a factory describes, in its order.
-std::vector<ClassDescription> describeClasses(vst3::IPluginFactory* factory);
-
 class PluginModule {
 public:
     // A bundle folder (Name.vst3, with Contents/x86_64-linux/Name.so) or a shared object. Throws
