@@ -28,6 +28,7 @@
 #include "tools/demo-state/DemoState.h"
 #include "vst3/KepSampleProcessor.h"
 #include "vst3/KepVst3EngineHookTable.h"
+#include "vst3/support/HostProcessData.h"
 #include "vst3/support/MemoryStream.h"
 
 namespace kep::testing {
@@ -210,6 +211,79 @@ TEST_F(RefusedStateTest, AProjectTheEditorCannotLoadPlaysAndSavesAsItCameUntilRe
     EXPECT_NE(playedPattern(), played) << "the editor's pattern did not go with its document";
     close();
     EXPECT_EQ(blobOf(getState()), blobOf(replaced)) << "closing changed what Replace saved";
+}
+
+// The processor's main output, left then right, for slot 1's and slot 2's notes struck at once
+// with the transport standing still, after one block that lets the engine take what it was sent.
+std::vector<float> strikeSlotsOneAndTwo(KepSampleProcessor& processor) {
+    constexpr int32_t kFrames = 256;
+    vst3::HostProcessData host({2}, {2, 2, 2, 2, 2, 2}, kFrames, 48000.0);
+    host.setPlaying(false);
+    Engine& engine = processor.engine();
+    engine.setSampleRate(48000.0);
+    engine.setMaxBlockSize(kFrames);
+    engine.setActive(true);
+    std::vector<float> left, right;
+    for (int block = 0; block < 120; ++block) {
+        if (block == 1) {
+            host.inputEvents().addNoteOn(0, 0, 60, 0.8f);
+            host.inputEvents().addNoteOn(0, 1, 60, 0.8f);
+        }
+        host.beginBlock(kFrames);
+        engine.process(host.data());
+        host.endBlock();
+        if (block == 0) continue;
+        left.insert(left.end(), host.channel(vst3::kOutput, 0, 0), host.channel(vst3::kOutput, 0, 0) + kFrames);
+        right.insert(right.end(), host.channel(vst3::kOutput, 0, 1), host.channel(vst3::kOutput, 0, 1) + kFrames);
+    }
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+// After "Replace" the instance plays what a save of it holds: the editor's whole document, not the
+// kept project's samples and settings, nor a mix of both after "Keep" and an edit to one slot.
+TEST_F(RefusedStateTest, AfterReplaceTheInstancePlaysWhatASaveHolds) {
+    enum class Before { nothing, slotEdit, kitLoaded };
+    const struct {
+        const char* name;
+        Before before;
+    } cases[] = {{"Replace", Before::nothing},
+                 {"Keep, an edit to one slot, Replace", Before::slotEdit},
+                 {"Keep, a kit loaded, Replace", Before::kitLoaded}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        close();
+        processor_ = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
+        hooks_ = vst3::buildEngineHooks(&processor_->engine());
+        ASSERT_EQ(setState(newerKit()), vst3::kResultOk);
+        const std::vector<float> kept = strikeSlotsOneAndTwo(*processor_);
+        SampleStore& store = open();
+        DialogRequest request = notice(store, true);
+        store.dialog.set(std::nullopt);  // "Keep"
+        if (c.before == Before::slotEdit) {
+            store.setSelectedSlotField(&SampleSlot::outputPan, 10);
+            loop_.runPending();
+        } else if (c.before == Before::kitLoaded) {
+            SamplePreset kit = parseSamplePreset(*extractPresetMember("kep_sample", blobOf(kit_)));
+            kit.slots[0].outputPan = 0;
+            kit.slots[1].filterLpf = 30;
+            ASSERT_TRUE(store.loadDocument(encodeSamplePreset(kit), true, true).isSuccess());
+            request = notice(store, true);
+            store.dialog.set(std::nullopt);
+        }
+        request.onConfirm("");  // "Replace"
+        loop_.runPending();
+        tick();
+        const std::vector<float> live = strikeSlotsOneAndTwo(*processor_);
+        if (c.before != Before::kitLoaded) {
+            EXPECT_FALSE(live == kept) << "the kept project still plays";
+        }
+
+        IPtr<KepSampleProcessor> reopened = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
+        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(getState()));
+        ASSERT_EQ(reopened->setState(stream->stream()), vst3::kResultOk);
+        EXPECT_TRUE(strikeSlotsOneAndTwo(*reopened) == live) << "what plays is not what the save holds";
+    }
 }
 
 // A host restores another project while the window is open and saves it, or closes the window,
