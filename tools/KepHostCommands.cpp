@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +18,8 @@
 #include "tools/EditorWindow.h"
 #include "tools/HostError.h"
 #include "tools/HostPlugFrame.h"
+#include "tools/NoteSchedule.h"
+#include "tools/OutputCapture.h"
 #include "tools/PluginInstance.h"
 #include "tools/PluginModule.h"
 #include "tools/PointerInjector.h"
@@ -252,13 +253,6 @@ std::vector<int> chosenBuses(const Options& options, int busCount) {
     return buses;
 }
 
-std::string busFileName(const std::string& out, int bus, bool several) {
-    if (!several) return out;
-    const std::filesystem::path path(out);
-    return (path.parent_path() / (path.stem().string() + "-bus" + std::to_string(bus) + path.extension().string()))
-        .string();
-}
-
 int commandRender(const Options& options, std::ostream& out, std::ostream& err) {
     (void)out;
     const auto scoreFile = options.get("score");
@@ -290,29 +284,13 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int outputs = process.busCount(kOutput);
     const std::vector<int> buses = chosenBuses(options, outputs);
 
-    struct Timed {
-        int64_t frame;
-        int kind;  // 0 note-off, 1 note-on: offs first at one frame
-        const ScoreNote* note;
-    };
-    std::vector<Timed> noteEvents;
-    for (const ScoreNote& note : score.notes) {
-        noteEvents.push_back({std::llround(note.start * rate), 1, &note});
-        noteEvents.push_back({std::llround((note.start + note.duration) * rate), 0, &note});
-    }
-    std::stable_sort(noteEvents.begin(), noteEvents.end(),
-                     [](const Timed& a, const Timed& b) { return a.frame != b.frame ? a.frame < b.frame : a.kind < b.kind; });
+    NoteSchedule notes(score.notes, rate);
+    notes.start(0);
 
     const int64_t total = std::llround(score.end() * rate);
-    std::vector<WavAudio> audio(buses.size());
-    for (size_t i = 0; i < buses.size(); ++i) {
-        audio[i].sampleRate = rate;
-        audio[i].channels.assign(static_cast<size_t>(std::max(process.channelCount(kOutput, buses[i]), 1)),
-                                 std::vector<float>(static_cast<size_t>(total)));
-    }
+    OutputCapture capture(process, buses, rate, total);
     err << "kep-host: rendering " << number(static_cast<double>(total) / rate) << " s at " << rate << " Hz in blocks of "
         << block << "\n";
-    size_t nextNote = 0;
     size_t nextParam = 0;
     size_t nextKey = 0;
     for (int64_t position = 0; position < total; position += block) {
@@ -323,14 +301,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
             view->onKeyDown(key.key, key.keyCode, key.modifiers);
             view->onKeyUp(key.key, key.keyCode, key.modifiers);
         }
-        while (nextNote < noteEvents.size() && noteEvents[nextNote].frame < end) {
-            const Timed& t = noteEvents[nextNote++];
-            const auto offset = static_cast<int32>(std::max<int64_t>(t.frame - position, 0));
-            const auto channel = static_cast<int16>(t.note->channel);
-            const auto pitch = static_cast<int16>(t.note->pitch);
-            if (t.kind == 1) process.inputEvents().addNoteOn(offset, channel, pitch, t.note->velocity);
-            else process.inputEvents().addNoteOff(offset, channel, pitch);
-        }
+        notes.queueBlock(position, n, process.inputEvents());
         while (nextParam < params.size() && std::llround(params[nextParam].time * rate) < end) {
             const ScoreParam& p = params[nextParam++];
             const auto offset = static_cast<int32>(std::max<int64_t>(std::llround(p.time * rate) - position, 0));
@@ -339,30 +310,14 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
         }
         const tresult result = instance->processBlock(n);
         if (result != kResultOk) throw HostError("process failed at frame " + std::to_string(position) + " (" + resultText(result) + ")");
-        for (size_t i = 0; i < buses.size(); ++i) {
-            for (size_t c = 0; c < audio[i].channels.size(); ++c) {
-                const float* samples = process.channel(kOutput, buses[i], static_cast<int32>(c));
-                if (samples == nullptr) continue;
-                std::copy(samples, samples + n, audio[i].channels[c].begin() + position);
-            }
-        }
+        capture.append(process, n);
     }
     instance->stopProcessing();
     if (view) {
         const uint32 left = view.take()->release();
         if (left != 0) throw HostError("the view still has " + std::to_string(left) + " references");
     }
-    for (size_t i = 0; i < buses.size(); ++i) {
-        const std::string file = busFileName(*outFile, buses[i], buses.size() > 1);
-        writeFloatWav(file, audio[i]);
-        float peak = 0;
-        for (const auto& channel : audio[i].channels) {
-            for (const float sample : channel) peak = std::max(peak, std::abs(sample));
-        }
-        const double peakDb = peak > 0 ? 20.0 * std::log10(static_cast<double>(peak)) : -std::numeric_limits<double>::infinity();
-        err << "kep-host: wrote " << file << " (" << number(static_cast<double>(total) / rate) << " s, peak "
-            << (peak > 0 ? number(peakDb) : std::string("-inf")) << " dBFS)\n";
-    }
+    capture.write(*outFile, err);
     if (auto stateOut = options.get("state-out")) writeStateFile(*stateOut, instance->getState());
     return finish(instance, module, err);
 }
