@@ -40,7 +40,7 @@ constexpr const char* kUsage =
     "                       [--state-in FILE] [--state-out FILE]\n"
     "       kep-host state BUNDLE [--state-in FILE] [--state-out FILE] [--write-limit BYTES]\n"
     "       kep-host edit BUNDLE [--rate HZ] [--block FRAMES] [--state-in FILE] [--state-out FILE] [--score FILE]\n"
-    "                     [--editor drawn|native]\n"
+    "                     [--editor drawn|native] [--out FILE.wav [--bus all|N[,N...]]]\n"
     "       kep-host load BUNDLE [--rate HZ] [--block FRAMES]\n"
     "--editor sets KEP_SAMPLE_EDITOR for this process: Kep Sample opens its drawn editor for \"drawn\",\n"
     "its sampler window for \"native\" (and when the option is left out).\n"
@@ -57,8 +57,8 @@ constexpr const char* kUsage =
     "                                      BackSpace, Delete, Insert, Space, Home, End, PageUp, PageDown, Up,\n"
     "                                      Down, Left, Right), after any of Shift+, Ctrl+, Alt+ (\"Ctrl+v\")\n"
     "edit plays these lines against the open window, TIME counted from the window's first drawing, then\n"
-    "closes the window as a user would, 0.5 s after the last line and once the editor has settled (key\n"
-    "and cc lines too, with the window open):\n"
+    "closes the window as a user would, 0.5 s after the last line and once the editor has settled (note, key\n"
+    "and cc lines too, with the window open; param lines only in render):\n"
     "  click TIME X Y                      left button pressed and released at window pixel (X, Y)\n"
     "  doubleclick TIME X Y                two clicks there\n"
     "  drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS\n"
@@ -71,7 +71,13 @@ constexpr const char* kUsage =
     "  geometry TIME                       the sizes the X server holds for the window and the plug-in's\n"
     "                                      window inside it, logged once the editor has settled\n"
     "  restore TIME FILE [SAVEFILE]        the state in FILE given to the open instance as a host loads a\n"
-    "                                      preset; with SAVEFILE the state is then saved there at once\n";
+    "                                      preset; with SAVEFILE the state is then saved there at once\n"
+    "edit places a note on the audio timeline counted from the frames processed when the window first\n"
+    "drew (F0, logged as \"editor drawn, playing the score from frame F0\"): on at F0 + round(START x rate),\n"
+    "off at F0 + round((START + DURATION) x rate), each in the block that holds its frame; it logs\n"
+    "\"note on PITCH channel C at frame N\" and \"note off PITCH channel C at frame N\", N counted from the\n"
+    "first block processed, where --out's capture begins. --out writes every block's output of the --bus\n"
+    "choice (default 0) until the window closes, as render does.\n";
 
 // How long the editor may take to draw for the first time before a score gives up on it.
 constexpr double kFirstDrawTimeoutSeconds = 30;
@@ -428,10 +434,12 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     std::optional<Score> score;
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
-        if (!score->notes.empty() || !score->params.empty()) {
-            throw HostError("edit plays key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines; notes and param lines need render");
+        if (!score->params.empty()) {
+            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines; param lines need render");
         }
     }
+    const auto outFile = options.get("out");
+    if (options.get("bus") && !outFile) throw HostError("--bus needs --out");
     if (auto editor = options.get("editor")) {
         if (*editor != "drawn" && *editor != "native") throw HostError("--editor must be drawn or native");
         // The plug-in reads it when it makes its view, in this process.
@@ -462,6 +470,17 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         instance->processData().setTempo(score->tempo);
         instance->processData().setPlaying(score->playing);
     }
+    std::optional<OutputCapture> capture;
+    if (outFile) {
+        capture.emplace(instance->processData(), chosenBuses(options, instance->processData().busCount(kOutput)), rate);
+    }
+    // Notes lie on the audio timeline from the window's first drawing: their frames are exact however
+    // late the loop runs a block, and the window stays open until the blocks have played them out.
+    int64_t processed = 0;
+    std::optional<NoteSchedule> notes;
+    int64_t notesEnd = 0;
+    bool closeAfterNotes = false;
+    if (score && !score->notes.empty()) notes.emplace(score->notes, rate);
 
     IPtr<IPlugView> view = instance->createView();
     if (!view) throw HostError("the plug-in offers no editor view");
@@ -519,11 +538,16 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         player->setLog([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
         player->setOnDone([&](const std::string& error) {
             scoreError = error;
-            window->requestClose();
+            if (error.empty() && processed < notesEnd) closeAfterNotes = true;
+            else window->requestClose();
         });
         window->setOnFirstDrawn([&] {
             drawDeadline.cancel();
-            err << "kep-host: editor drawn, playing the score" << std::endl;
+            err << "kep-host: editor drawn, playing the score from frame " << processed << std::endl;
+            if (notes) {
+                notes->start(processed);
+                notesEnd = notes->endFrame() + std::llround(EditorScorePlayer::kSettleSeconds * rate);
+            }
             player->start();
         });
         drawDeadline = loop.scheduleOnce(kFirstDrawTimeoutSeconds, [&] {
@@ -544,8 +568,19 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         << " timers and " << hostLoop->eventHandlerCount() << " event handlers registered" << std::endl;
 
     // Audio runs on the loop too: one block per block's worth of time.
+    auto logNote = [&err](const NoteEvent& e) {
+        err << "kep-host: note " << (e.on ? "on " : "off ") << e.note->pitch << " channel " << e.note->channel
+            << " at frame " << e.frame << std::endl;
+    };
     platform::RunLoopHandle audio = loop.scheduleRepeating(static_cast<double>(block) / rate, [&] {
+        if (notes) notes->queueBlock(processed, block, instance->processData().inputEvents(), logNote);
         instance->processBlock(block);
+        if (capture) capture->append(instance->processData(), block);
+        processed += block;
+        if (closeAfterNotes && processed >= notesEnd) {
+            closeAfterNotes = false;
+            window->requestClose();
+        }
     });
     loop.run();
     audio.cancel();
@@ -566,6 +601,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     instance->processBlock(block);  // edits made last still reach the processor
     instance->stopProcessing();
     err << "kep-host: editor closed" << std::endl;
+    if (capture) capture->write(*outFile, err);
     if (auto stateOut = options.get("state-out")) writeStateFile(*stateOut, instance->getState());
     const int code = finish(instance, module, err, problems);
     if (frame->refCount() != 1 || hostLoop->refCount() != 1) {
