@@ -86,8 +86,8 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
         if (a.line != b.line) return a.line < b.line;
         return a.order < b.order;
     });
-    for (const Step& step : steps_) end_ = std::max(end_, step.time);
-    end_ = std::max(end_, score.length);
+    // Notes play on the audio side, yet the window stays open until the last has ended.
+    end_ = score.end();
 }
 
 void EditorScorePlayer::add(double time, int line, StepKind kind, std::function<void()> act) {

@@ -1,10 +1,11 @@
 #pragma once
 // Plays a score's lines for an open editor (keys, MIDI controllers, clicks, drags, wheel turns,
 // screenshots, resizes, geometry readings, restored states) against its window on the host's run
-// loop, on a clock that starts when the window has first drawn. A screenshot or geometry reading, and the end after
-// the last line and a short settle time, wait until the editor has drawn since the last input and
-// then stopped drawing (at most a few seconds), so a busy machine's slow editor is caught up with.
-// Then it reports that it is done, or the first line that failed.
+// loop, on a clock that starts when the window has first drawn. A screenshot or geometry reading,
+// and the end after the last line (a note's end among them, though the host plays notes itself)
+// and a short settle time, wait until the editor has drawn since the last input and then stopped
+// drawing (at most a few seconds), so a busy machine's slow editor is caught up with. Then it
+// reports that it is done, or the first line that failed.
 
 #include <cstdint>
 #include <functional>

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +18,8 @@
 #include "tools/EditorWindow.h"
 #include "tools/HostError.h"
 #include "tools/HostPlugFrame.h"
+#include "tools/NoteSchedule.h"
+#include "tools/OutputCapture.h"
 #include "tools/PluginInstance.h"
 #include "tools/PluginModule.h"
 #include "tools/PointerInjector.h"
@@ -39,7 +40,7 @@ constexpr const char* kUsage =
     "                       [--state-in FILE] [--state-out FILE]\n"
     "       kep-host state BUNDLE [--state-in FILE] [--state-out FILE] [--write-limit BYTES]\n"
     "       kep-host edit BUNDLE [--rate HZ] [--block FRAMES] [--state-in FILE] [--state-out FILE] [--score FILE]\n"
-    "                     [--editor drawn|native]\n"
+    "                     [--editor drawn|native] [--out FILE.wav [--bus all|N[,N...]]]\n"
     "       kep-host load BUNDLE [--rate HZ] [--block FRAMES]\n"
     "--editor sets KEP_SAMPLE_EDITOR for this process: Kep Sample opens its drawn editor for \"drawn\",\n"
     "its sampler window for \"native\" (and when the option is left out).\n"
@@ -56,8 +57,8 @@ constexpr const char* kUsage =
     "                                      BackSpace, Delete, Insert, Space, Home, End, PageUp, PageDown, Up,\n"
     "                                      Down, Left, Right), after any of Shift+, Ctrl+, Alt+ (\"Ctrl+v\")\n"
     "edit plays these lines against the open window, TIME counted from the window's first drawing, then\n"
-    "closes the window as a user would, 0.5 s after the last line and once the editor has settled (key\n"
-    "and cc lines too, with the window open):\n"
+    "closes the window as a user would, 0.5 s after the last line and once the editor has settled (note, key\n"
+    "and cc lines too, with the window open; param lines only in render):\n"
     "  click TIME X Y                      left button pressed and released at window pixel (X, Y)\n"
     "  doubleclick TIME X Y                two clicks there\n"
     "  drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS\n"
@@ -70,7 +71,13 @@ constexpr const char* kUsage =
     "  geometry TIME                       the sizes the X server holds for the window and the plug-in's\n"
     "                                      window inside it, logged once the editor has settled\n"
     "  restore TIME FILE [SAVEFILE]        the state in FILE given to the open instance as a host loads a\n"
-    "                                      preset; with SAVEFILE the state is then saved there at once\n";
+    "                                      preset; with SAVEFILE the state is then saved there at once\n"
+    "edit places a note on the audio timeline counted from the frames processed when the window first\n"
+    "drew (F0, logged as \"editor drawn, playing the score from frame F0\"): on at F0 + round(START x rate),\n"
+    "off at F0 + round((START + DURATION) x rate), each in the block that holds its frame; it logs\n"
+    "\"note on PITCH channel C at frame N\" and \"note off PITCH channel C at frame N\", N counted from the\n"
+    "first block processed, where --out's capture begins. --out writes every block's output of the --bus\n"
+    "choice (default 0) until the window closes, as render does.\n";
 
 // How long the editor may take to draw for the first time before a score gives up on it.
 constexpr double kFirstDrawTimeoutSeconds = 30;
@@ -252,13 +259,6 @@ std::vector<int> chosenBuses(const Options& options, int busCount) {
     return buses;
 }
 
-std::string busFileName(const std::string& out, int bus, bool several) {
-    if (!several) return out;
-    const std::filesystem::path path(out);
-    return (path.parent_path() / (path.stem().string() + "-bus" + std::to_string(bus) + path.extension().string()))
-        .string();
-}
-
 int commandRender(const Options& options, std::ostream& out, std::ostream& err) {
     (void)out;
     const auto scoreFile = options.get("score");
@@ -290,29 +290,13 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int outputs = process.busCount(kOutput);
     const std::vector<int> buses = chosenBuses(options, outputs);
 
-    struct Timed {
-        int64_t frame;
-        int kind;  // 0 note-off, 1 note-on: offs first at one frame
-        const ScoreNote* note;
-    };
-    std::vector<Timed> noteEvents;
-    for (const ScoreNote& note : score.notes) {
-        noteEvents.push_back({std::llround(note.start * rate), 1, &note});
-        noteEvents.push_back({std::llround((note.start + note.duration) * rate), 0, &note});
-    }
-    std::stable_sort(noteEvents.begin(), noteEvents.end(),
-                     [](const Timed& a, const Timed& b) { return a.frame != b.frame ? a.frame < b.frame : a.kind < b.kind; });
+    NoteSchedule notes(score.notes, rate);
+    notes.start(0);
 
     const int64_t total = std::llround(score.end() * rate);
-    std::vector<WavAudio> audio(buses.size());
-    for (size_t i = 0; i < buses.size(); ++i) {
-        audio[i].sampleRate = rate;
-        audio[i].channels.assign(static_cast<size_t>(std::max(process.channelCount(kOutput, buses[i]), 1)),
-                                 std::vector<float>(static_cast<size_t>(total)));
-    }
+    OutputCapture capture(process, buses, rate, total);
     err << "kep-host: rendering " << number(static_cast<double>(total) / rate) << " s at " << rate << " Hz in blocks of "
         << block << "\n";
-    size_t nextNote = 0;
     size_t nextParam = 0;
     size_t nextKey = 0;
     for (int64_t position = 0; position < total; position += block) {
@@ -323,14 +307,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
             view->onKeyDown(key.key, key.keyCode, key.modifiers);
             view->onKeyUp(key.key, key.keyCode, key.modifiers);
         }
-        while (nextNote < noteEvents.size() && noteEvents[nextNote].frame < end) {
-            const Timed& t = noteEvents[nextNote++];
-            const auto offset = static_cast<int32>(std::max<int64_t>(t.frame - position, 0));
-            const auto channel = static_cast<int16>(t.note->channel);
-            const auto pitch = static_cast<int16>(t.note->pitch);
-            if (t.kind == 1) process.inputEvents().addNoteOn(offset, channel, pitch, t.note->velocity);
-            else process.inputEvents().addNoteOff(offset, channel, pitch);
-        }
+        notes.queueBlock(position, n, process.inputEvents());
         while (nextParam < params.size() && std::llround(params[nextParam].time * rate) < end) {
             const ScoreParam& p = params[nextParam++];
             const auto offset = static_cast<int32>(std::max<int64_t>(std::llround(p.time * rate) - position, 0));
@@ -339,30 +316,14 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
         }
         const tresult result = instance->processBlock(n);
         if (result != kResultOk) throw HostError("process failed at frame " + std::to_string(position) + " (" + resultText(result) + ")");
-        for (size_t i = 0; i < buses.size(); ++i) {
-            for (size_t c = 0; c < audio[i].channels.size(); ++c) {
-                const float* samples = process.channel(kOutput, buses[i], static_cast<int32>(c));
-                if (samples == nullptr) continue;
-                std::copy(samples, samples + n, audio[i].channels[c].begin() + position);
-            }
-        }
+        capture.append(process, n);
     }
     instance->stopProcessing();
     if (view) {
         const uint32 left = view.take()->release();
         if (left != 0) throw HostError("the view still has " + std::to_string(left) + " references");
     }
-    for (size_t i = 0; i < buses.size(); ++i) {
-        const std::string file = busFileName(*outFile, buses[i], buses.size() > 1);
-        writeFloatWav(file, audio[i]);
-        float peak = 0;
-        for (const auto& channel : audio[i].channels) {
-            for (const float sample : channel) peak = std::max(peak, std::abs(sample));
-        }
-        const double peakDb = peak > 0 ? 20.0 * std::log10(static_cast<double>(peak)) : -std::numeric_limits<double>::infinity();
-        err << "kep-host: wrote " << file << " (" << number(static_cast<double>(total) / rate) << " s, peak "
-            << (peak > 0 ? number(peakDb) : std::string("-inf")) << " dBFS)\n";
-    }
+    capture.write(*outFile, err);
     if (auto stateOut = options.get("state-out")) writeStateFile(*stateOut, instance->getState());
     return finish(instance, module, err);
 }
@@ -473,10 +434,12 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     std::optional<Score> score;
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
-        if (!score->notes.empty() || !score->params.empty()) {
-            throw HostError("edit plays key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines; notes and param lines need render");
+        if (!score->params.empty()) {
+            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines; param lines need render");
         }
     }
+    const auto outFile = options.get("out");
+    if (options.get("bus") && !outFile) throw HostError("--bus needs --out");
     if (auto editor = options.get("editor")) {
         if (*editor != "drawn" && *editor != "native") throw HostError("--editor must be drawn or native");
         // The plug-in reads it when it makes its view, in this process.
@@ -507,6 +470,17 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         instance->processData().setTempo(score->tempo);
         instance->processData().setPlaying(score->playing);
     }
+    std::optional<OutputCapture> capture;
+    if (outFile) {
+        capture.emplace(instance->processData(), chosenBuses(options, instance->processData().busCount(kOutput)), rate);
+    }
+    // Notes lie on the audio timeline from the window's first drawing: their frames are exact however
+    // late the loop runs a block, and the window stays open until the blocks have played them out.
+    int64_t processed = 0;
+    std::optional<NoteSchedule> notes;
+    int64_t notesEnd = 0;
+    bool closeAfterNotes = false;
+    if (score && !score->notes.empty()) notes.emplace(score->notes, rate);
 
     IPtr<IPlugView> view = instance->createView();
     if (!view) throw HostError("the plug-in offers no editor view");
@@ -564,11 +538,16 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         player->setLog([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
         player->setOnDone([&](const std::string& error) {
             scoreError = error;
-            window->requestClose();
+            if (error.empty() && processed < notesEnd) closeAfterNotes = true;
+            else window->requestClose();
         });
         window->setOnFirstDrawn([&] {
             drawDeadline.cancel();
-            err << "kep-host: editor drawn, playing the score" << std::endl;
+            err << "kep-host: editor drawn, playing the score from frame " << processed << std::endl;
+            if (notes) {
+                notes->start(processed);
+                notesEnd = notes->endFrame() + std::llround(EditorScorePlayer::kSettleSeconds * rate);
+            }
             player->start();
         });
         drawDeadline = loop.scheduleOnce(kFirstDrawTimeoutSeconds, [&] {
@@ -589,8 +568,19 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         << " timers and " << hostLoop->eventHandlerCount() << " event handlers registered" << std::endl;
 
     // Audio runs on the loop too: one block per block's worth of time.
+    auto logNote = [&err](const NoteEvent& e) {
+        err << "kep-host: note " << (e.on ? "on " : "off ") << e.note->pitch << " channel " << e.note->channel
+            << " at frame " << e.frame << std::endl;
+    };
     platform::RunLoopHandle audio = loop.scheduleRepeating(static_cast<double>(block) / rate, [&] {
+        if (notes) notes->queueBlock(processed, block, instance->processData().inputEvents(), logNote);
         instance->processBlock(block);
+        if (capture) capture->append(instance->processData(), block);
+        processed += block;
+        if (closeAfterNotes && processed >= notesEnd) {
+            closeAfterNotes = false;
+            window->requestClose();
+        }
     });
     loop.run();
     audio.cancel();
@@ -611,6 +601,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     instance->processBlock(block);  // edits made last still reach the processor
     instance->stopProcessing();
     err << "kep-host: editor closed" << std::endl;
+    if (capture) capture->write(*outFile, err);
     if (auto stateOut = options.get("state-out")) writeStateFile(*stateOut, instance->getState());
     const int code = finish(instance, module, err, problems);
     if (frame->refCount() != 1 || hostLoop->refCount() != 1) {

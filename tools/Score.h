@@ -4,8 +4,15 @@
 //   length SECONDS                      render at least this long
 //   tempo BPM                           host tempo in the process context
 //   play                                the host transport runs from the start
-//   note START DURATION PITCH [VELOCITY [CHANNEL]]   velocity 0..1 (default 0.8), channel 0..15
-//   param TIME ID VALUE                 normalized 0..1, sent to processor and controller
+//   note START DURATION PITCH [VELOCITY [CHANNEL]]   velocity 0..1 (default 0.8), channel 0..15;
+//                                       kep-host edit plays it with the window open, counting frames
+//                                       from F0, the frames processed when the window first drew (it
+//                                       logs "editor drawn, playing the score from frame F0"): on
+//                                       at F0 + llround(START * rate), off at F0 + llround((START +
+//                                       DURATION) * rate), and logs "note on PITCH channel C at frame N"
+//                                       and "note off PITCH channel C at frame N", N counted from the
+//                                       first block processed, where the capture of --out begins
+//   param TIME ID VALUE                 normalized 0..1, sent to processor and controller (render only)
 //   key TIME KEY                        a key pressed and released in the plug-in's view, handed over
 //                                       as a host forwards the keys it keeps: KEY is one character or
 //                                       a name (Escape, Return, Enter, Tab, BackSpace, Delete, Insert,

@@ -286,6 +286,7 @@ TEST(KepHost, BadBundlesAndArgumentsAreClearErrors) {
          "--bus: \"\" is not an output bus"},
         {{"info", kSynth, "--class", "7"}, "the module has no class number 7"},
         {{"edit", kSynth, "--editor", "vstgui"}, "--editor must be drawn or native"},
+        {{"edit", kSynth, "--bus", "all"}, "--bus needs --out"},
     };
     for (const Case& c : cases) {
         const HostRun run = host(c.args);
@@ -350,10 +351,10 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
 
 TEST(KepHost, EditRefusesLinesItCannotPlay) {
     TestFolder folder;
-    const std::string score = folder.write("notes.score", "click 0 1 1\nnote 0 1 60\n");
+    const std::string score = folder.write("params.score", "click 0 1 1\nnote 0 1 60\nparam 0 1 0.5\n");
     const HostRun run = host({"edit", kSynth, "--score", score});
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("notes and param lines need render"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("; param lines need render"), std::string::npos) << run.err;
 }
 
 // Keys by name or character with their modifiers, as a host hands them to a view, and wheel turns.

@@ -3,7 +3,8 @@
 // or version, or one whose preset is no JSON, is saved back whole, byte for byte, through "Keep",
 // edits and "Initialize", until the user chooses "Replace"; a project the host restores while an
 // editor is open and saves at once is the one saved; a project whose sequencer block was lost plays
-// its pattern again once an editor has shown it.
+// its pattern again once an editor has shown it; and what the instrument plays live, the editor
+// open, is what a render of the saved project plays, after "Replace" as with nothing clicked.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include "ChildProcess.h"
 #include "HostStateFiles.h"
+#include "LiveNotes.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/PresetDocument.h"
 #include "TestFolder.h"
@@ -34,7 +36,15 @@ using kep::test::blobOf;
 using kep::test::le32;
 using kep::test::readAll;
 using kep::test::sequencerBlockOf;
+using kep::test::TestNote;
 using kep::test::withBlob;
+
+// Kit 1's slots release within 0.13 s (release 18 of 100).
+constexpr double kRelease = 0.15;
+
+// Kit 1's kick (slot 1, channel 0 key 60), then its snare (slot 2, channel 1 key 61). Without a
+// play line the pattern stays stopped: only these notes sound.
+std::vector<TestNote> kitNotes(double from) { return {{from, 0.2, 60, 0}, {from + 0.5, 0.2, 61, 1}}; }
 
 // The state with its sequencer block cut to length 0; the editor size after it kept.
 std::vector<uint8_t> withoutSequencerBlock(const std::vector<uint8_t>& state) {
@@ -52,10 +62,12 @@ struct Editor {
     int shortReplaceY;                     // "Replace" when the window opened without it
     const char* gateStep;                  // the second step of the gate lane
     const char* initialize;                // the menu, its "Initialize" and any confirmation
+    const char* muteSlot1;                 // slot 1's mute button, under the slot buttons
 };
 const Editor kEditors[] = {
-    {"native", 681, 472, 589, 472, 247, "258 445", "click 0.6 1071 27\nclick 0.9 914 67\n"},
-    {"drawn", 696, 491, 601, 491, 251, "228 455", "click 0.6 1097 27\nclick 0.9 970 63\nclick 1.2 685 452\n"},
+    {"native", 681, 472, 589, 472, 247, "258 445", "click 0.6 1071 27\nclick 0.9 914 67\n", "215 209"},
+    {"drawn", 696, 491, 601, 491, 251, "228 455", "click 0.6 1097 27\nclick 0.9 970 63\nclick 1.2 685 452\n",
+     "220 214"},
 };
 
 class KeptProjectHost : public ::testing::Test {
@@ -105,6 +117,36 @@ protected:
         EXPECT_TRUE(host.started());
         EXPECT_EQ(host.finish(), 0) << host.transcript();
         return readAll(stateOut);
+    }
+    // What the instrument played while the editor was open: the state it saved, the capture of its
+    // output and the host's log, which tells the note-on frames.
+    struct Heard {
+        std::vector<uint8_t> saved;
+        kep::WavAudio live;
+        std::string transcript;
+    };
+    Heard listen(const std::string& editor, const std::string& stateIn, const std::string& name,
+                 const std::string& lines) const {
+        const std::string stateOut = folder_.file(name + ".out");
+        const std::string wav = folder_.file(name + "-live.wav");
+        const std::string score = folder_.write(name + ".score", lines);
+        ChildProcess host({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--editor", editor, "--state-in",
+                           stateIn, "--state-out", stateOut, "--score", score, "--out", wav},
+                          env_);
+        EXPECT_EQ(host.finish(), 0) << host.transcript();
+        return {readAll(stateOut), kep::readFloatWav(wav), host.transcript()};
+    }
+    // What played live from each note-on is what a render of the state plays from the same notes.
+    void expectPlayedAsRendered(const Heard& heard, const std::vector<uint8_t>& state, const std::string& name,
+                                const std::vector<TestNote>& notes) const {
+        const std::string length = std::to_string(kep::test::renderLength(notes, kRelease));
+        const std::string score = folder_.write(name + ".notes", kep::test::noteLines(notes) + "length " + length + "\n");
+        const std::string wav = folder_.file(name + "-rendered.wav");
+        ChildProcess host({kep::test::hostTool(), "render", kep::test::sampleBundle(), "--score", score, "--out", wav,
+                           "--state-in", writeState(name + ".rendered", state)},
+                          env_);
+        ASSERT_EQ(host.finish(), 0) << host.transcript();
+        kep::test::expectPlayedAsRendered(notes, heard.transcript, heard.live, kep::readFloatWav(wav), kRelease);
     }
     kep::WavAudio render(const std::string& stateIn, const std::string& name) const {
         const std::string score = folder_.write(name + ".play", "tempo 120\nplay\nlength 4.1\n");
@@ -262,6 +304,62 @@ TEST_F(KeptProjectHost, APatternWhoseSequencerBlockWasLostPlaysAgainOnceAnEditor
         const std::string saved = writeState(std::string("cut-") + editor + ".saved",
                                              edit(editor, cut, std::string("cut-") + editor, "length 0.3\n"));
         EXPECT_EQ(render(saved, std::string("saved-") + editor).channels, expected.channels);
+    }
+}
+
+// "Replace" hands the editor's whole document to the engine: what plays live from then on, with the
+// editor still open, is what the saved project plays.
+TEST_F(KeptProjectHost, AfterReplaceTheLiveInstrumentPlaysTheSavedDocument) {
+    const std::vector<uint8_t> state = kept("newer-format");
+    const std::string stateIn = writeState("newer-format.state", state);
+    const std::vector<TestNote> notes = kitNotes(1.5);
+    for (const Editor& e : kEditors) {
+        SCOPED_TRACE(e.name);
+        const std::string name = std::string("live-replace-") + e.name;
+        const Heard heard = listen(e.name, stateIn, name,
+                                   "click 0.5 " + std::to_string(e.replaceX) + " " + std::to_string(e.replaceY) +
+                                       "\nscreenshot 0.8 " + artefact(name + ".png") + "\n" + kep::test::noteLines(notes));
+        ASSERT_NE(blobOf(heard.saved), blobOf(state)) << "Replace did not reach the saved state";
+        expectPlayedAsRendered(heard, heard.saved, name, notes);
+    }
+}
+
+// "Keep", then slot 1 muted: the edit reaches the engine, not the save. The host then restores the
+// project again, which brings the notice back with the edit still in the editor's document (a
+// reset or a preset load would replace it), and "Replace" hands that whole document to the engine.
+TEST_F(KeptProjectHost, AfterKeepAnEditAndReplaceTheLiveInstrumentPlaysTheSavedDocument) {
+    const std::vector<uint8_t> state = kept("newer-format");
+    const std::string stateIn = writeState("newer-format.state", state);
+    const std::vector<TestNote> notes = kitNotes(2.8);
+    for (const Editor& e : kEditors) {
+        SCOPED_TRACE(e.name);
+        const std::string name = std::string("live-keep-edit-replace-") + e.name;
+        const std::string keep = std::to_string(e.keepX) + " " + std::to_string(e.keepY);
+        const std::string replace = std::to_string(e.replaceX) + " " + std::to_string(e.replaceY);
+        const Heard heard = listen(e.name, stateIn, name,
+                                   "click 0.3 " + keep + "\nclick 0.6 " + e.muteSlot1 + "\nscreenshot 0.9 " +
+                                       artefact(name + "-edited.png") + "\nrestore 1.2 " + stateIn + "\nscreenshot 1.6 " +
+                                       artefact(name + "-restored.png") + "\nclick 1.9 " + replace + "\nscreenshot 2.2 " +
+                                       artefact(name + "-replaced.png") + "\n" + kep::test::noteLines(notes));
+        const std::string blob = blobOf(heard.saved);
+        ASSERT_NE(blob, blobOf(state)) << "Replace did not reach the saved state";
+        EXPECT_TRUE(kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blob)).slots[0].mute)
+            << "slot 1's mute is not in the saved document";
+        expectPlayedAsRendered(heard, heard.saved, name, notes);
+    }
+}
+
+// With nothing clicked, the kept project plays live as it came.
+TEST_F(KeptProjectHost, WithNothingClickedTheLiveInstrumentPlaysTheKeptProject) {
+    const std::vector<uint8_t> state = kept("newer-format");
+    const std::string stateIn = writeState("newer-format.state", state);
+    const std::vector<TestNote> notes = kitNotes(1.0);
+    for (const Editor& e : kEditors) {
+        SCOPED_TRACE(e.name);
+        const std::string name = std::string("live-kept-") + e.name;
+        const Heard heard =
+            listen(e.name, stateIn, name, "screenshot 0.3 " + artefact(name + ".png") + "\n" + kep::test::noteLines(notes));
+        expectPlayedAsRendered(heard, state, name, notes);
     }
 }
 
