@@ -14,7 +14,7 @@ namespace kep {
 EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window,
                                      PointerInjector& pointer, std::function<void(const ScoreKey&)> pressKey,
                                      std::function<void(const ScoreController&)> sendController,
-                                     std::function<void(const ScoreUi&)> restoreState)
+                                     std::function<void(const ScoreUi&)> handleState)
     : loop_(loop), window_(window), pointer_(pointer) {
     for (const ScoreKey& key : score.keys) add(key.time, key.line, StepKind::input, [pressKey, key] { pressKey(key); });
     for (const ScoreController& cc : score.controllers) {
@@ -70,7 +70,8 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             });
             break;
         case ScoreUi::Kind::restore:
-            add(ui.time, ui.line, StepKind::other, [restoreState, ui] { restoreState(ui); });
+        case ScoreUi::Kind::save:
+            add(ui.time, ui.line, StepKind::other, [handleState, ui] { handleState(ui); });
             break;
         case ScoreUi::Kind::geometry:
             add(ui.time, ui.line, StepKind::look, [this] {

@@ -32,12 +32,13 @@ public:
     // An input may draw nothing at all: the wait ends after this long.
     static constexpr double kMaxCatchUpSeconds = 3;
 
-    // pressKey hands a key to the view, sendController a controller to the processor, restoreState a
-    // state to the instance. The score, window and pointer outlive the player.
+    // pressKey hands a key to the view, sendController a controller to the processor, handleState a
+    // state to the instance or one of the instance to a file. The score, window and pointer outlive
+    // the player.
     EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window, PointerInjector& pointer,
                       std::function<void(const ScoreKey&)> pressKey,
                       std::function<void(const ScoreController&)> sendController,
-                      std::function<void(const ScoreUi&)> restoreState);
+                      std::function<void(const ScoreUi&)> handleState);
 
     // done gets an empty text when every line was played, else why a line failed.
     void setOnDone(std::function<void(const std::string&)> done) { onDone_ = std::move(done); }

@@ -72,6 +72,7 @@ constexpr const char* kUsage =
     "                                      window inside it, logged once the editor has settled\n"
     "  restore TIME FILE [SAVEFILE]        the state in FILE given to the open instance as a host loads a\n"
     "                                      preset; with SAVEFILE the state is then saved there at once\n"
+    "  save TIME FILE                      the instance's state saved into FILE, as a host saves its project\n"
     "edit places a note on the audio timeline counted from the frames processed when the window first\n"
     "drew (F0, logged as \"editor drawn, playing the score from frame F0\"): on at F0 + round(START x rate),\n"
     "off at F0 + round((START + DURATION) x rate), each in the block that holds its frame; it logs\n"
@@ -268,7 +269,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
     if (score.hasUi()) {
-        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines need an editor window: use kep-host edit");
+        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry, restore and save lines need an editor window: use kep-host edit");
     }
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
@@ -435,7 +436,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
         if (!score->params.empty()) {
-            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines; param lines need render");
+            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry, restore and save lines; param lines need render");
         }
     }
     const auto outFile = options.get("out");
@@ -527,14 +528,18 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             instance->processData().inputChanges().addPoint(id, 0, cc.value);
             if (instance->controller()) instance->controller()->setParamNormalized(id, cc.value);
         };
-        // In one turn of the loop: no timer of the editor runs between the restore and the save.
-        auto restoreState = [&](const ScoreUi& restore) {
-            const std::vector<uint8_t> bytes = readStateFile(restore.file);
+        // In one turn of the loop: no timer of the editor runs between a restore and its save.
+        auto handleState = [&](const ScoreUi& line) {
+            if (line.kind == ScoreUi::Kind::save) {
+                writeStateFile(line.file, instance->getState());
+                return;
+            }
+            const std::vector<uint8_t> bytes = readStateFile(line.file);
             if (const tresult result = instance->offerState(bytes); result != kResultOk)
-                err << "kep-host: " << refusalText(bytes.size(), result) << " from " << restore.file << std::endl;
-            if (!restore.saveFile.empty()) writeStateFile(restore.saveFile, instance->getState());
+                err << "kep-host: " << refusalText(bytes.size(), result) << " from " << line.file << std::endl;
+            if (!line.saveFile.empty()) writeStateFile(line.saveFile, instance->getState());
         };
-        player.emplace(loop, *score, *window, *pointer, pressKey, sendController, restoreState);
+        player.emplace(loop, *score, *window, *pointer, pressKey, sendController, handleState);
         player->setLog([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
         player->setOnDone([&](const std::string& error) {
             scoreError = error;

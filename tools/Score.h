@@ -41,6 +41,8 @@
 //   restore TIME FILE [SAVEFILE]        the state in FILE given to the open instance, as a host loads a
 //                                       preset from its own browser; with SAVEFILE the host then takes
 //                                       the state into that file at once, before the editor's next tick
+//   save TIME FILE                      the host takes the open instance's state into FILE, as it saves
+//                                       its project
 
 #include <filesystem>
 #include <string>
@@ -76,9 +78,9 @@ struct ScoreKey {
 };
 
 // A click, double click, drag, wheel turn, screenshot, resize or geometry reading of the editor
-// window, or a state restored (and saved) while it is open.
+// window, or a state restored (and saved) or saved while it is open.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore };
+    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;  // a resize's width
@@ -88,7 +90,7 @@ struct ScoreUi {
     double seconds = 0.2;  // a drag's motion
     int steps = 0;         // a wheel's notches, positive up
     bool shift = false;    // Shift held during a wheel turn
-    std::string file;      // a screenshot's PNG, a restored state
+    std::string file;      // a screenshot's PNG, a restored or saved state
     std::string saveFile;  // where a restore's immediate save goes; empty for none
     int line = 0;
 };

@@ -335,7 +335,8 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"wheel 0 10 10 2 ctrl", "score line 1: expected \"shift\" after the steps, not \"ctrl\""},
              // A window's lines need a window: render has none.
              Case{"click 0.5 10 10",
-                  "click, doubleclick, drag, wheel, screenshot, resize, geometry and restore lines need an editor window"},
+                  "click, doubleclick, drag, wheel, screenshot, resize, geometry, restore and save lines need an editor window"},
+             Case{"save 0.5", "score line 1: wrong number of values for \"save\""},
              Case{"resize 0.5 800 600", "lines need an editor window"},
              Case{"geometry 0.5", "lines need an editor window"},
              Case{"restore 0.5 a.state", "lines need an editor window"},

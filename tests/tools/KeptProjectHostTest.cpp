@@ -167,8 +167,9 @@ protected:
 const char* const kKeptKinds[] = {"newer-format", "newer-sampler", "newer-sequencer", "unknown-member", "not-json"};
 
 // Each project is saved back whole as it came by the host alone, and by either editor opened and
-// closed with nothing clicked; it plays as it came.
+// closed with nothing clicked; while the editor is open it plays as it came.
 TEST_F(KeptProjectHost, AProjectNoEditorCanLoadIsSavedWholeAsItCame) {
+    const std::vector<TestNote> notes = kitNotes(0.5);
     for (const char* kind : kKeptKinds) {
         SCOPED_TRACE(kind);
         const std::vector<uint8_t> state = kept(kind);
@@ -184,38 +185,30 @@ TEST_F(KeptProjectHost, AProjectNoEditorCanLoadIsSavedWholeAsItCame) {
         for (const Editor& e : kEditors) {
             SCOPED_TRACE(e.name);
             const std::string name = std::string(kind) + "-" + e.name;
-            const std::vector<uint8_t> saved =
-                edit(e.name, stateIn, name, "screenshot 0.3 " + artefact("kept-" + name + ".png") + "\n");
+            const std::string look = "screenshot 0.3 " + artefact("kept-" + name + ".png") + "\n";
+            std::vector<uint8_t> saved;
+            if (std::string(kind) == "newer-format") {
+                const Heard heard = listen(e.name, stateIn, name, look + kep::test::noteLines(notes));
+                expectPlayedAsRendered(heard, state, name, notes);
+                saved = heard.saved;
+            } else {
+                saved = edit(e.name, stateIn, name, look);
+            }
             EXPECT_TRUE(blobOf(saved) == blobOf(state)) << "the preset blob changed";
             EXPECT_TRUE(sequencerBlockOf(saved) == sequencerBlockOf(state)) << "the sequencer block changed";
             EXPECT_TRUE(saved == state) << "the saved state differs elsewhere";
         }
     }
-    // What plays: the saved project as the host gave it, with its pattern.
-    const std::string stateIn = writeState("newer-format.state", kept("newer-format"));
-    const kep::WavAudio expected = render(stateIn, "newer-format-in");
-    ASSERT_FALSE(expected.channels.empty());
-    for (const Editor& e : kEditors) {
-        SCOPED_TRACE(e.name);
-        const std::string saved = writeState(std::string("newer-format-") + e.name + ".saved",
-                                             edit(e.name, stateIn, std::string("played-") + e.name, "length 0.3\n"));
-        EXPECT_EQ(render(saved, std::string("newer-format-saved-") + e.name).channels, expected.channels);
-    }
 }
 
-// "Keep", then an edit of the pattern or "Initialize": the editor changes, the saved project does
-// not, and it still plays as it came.
-TEST_F(KeptProjectHost, EditsAndInitializeAfterKeepLeaveTheSavedProjectWhole) {
+// "Keep", then "Initialize": the editor changes, the saved project does not.
+TEST_F(KeptProjectHost, InitializeAfterKeepLeavesTheSavedProjectWhole) {
     const std::vector<uint8_t> state = kept("newer-sequencer");
     const std::string stateIn = writeState("newer-sequencer.state", state);
     for (const Editor& e : kEditors) {
         SCOPED_TRACE(e.name);
         const std::string keep = "click 0.3 " + std::to_string(e.keepX) + " " + std::to_string(e.keepY) + "\n";
         const std::string name = e.name;
-        const std::vector<uint8_t> stepped =
-            edit(e.name, stateIn, name + "-step",
-                 keep + "click 0.6 " + e.gateStep + "\nscreenshot 0.9 " + artefact("kept-step-" + name + ".png") + "\n");
-        EXPECT_TRUE(stepped == state) << "a step edit after Keep changed the saved project";
         const std::vector<uint8_t> initialized =
             edit(e.name, stateIn, name + "-init",
                  keep + e.initialize + "screenshot 1.5 " + artefact("kept-init-" + name + ".png") + "\n");
@@ -223,9 +216,10 @@ TEST_F(KeptProjectHost, EditsAndInitializeAfterKeepLeaveTheSavedProjectWhole) {
     }
 }
 
-// "Replace" saves the editor's own document with the pattern it plays: opened again, the editor
-// finds the two agreeing and saves them unchanged.
+// "Replace" saves the editor's own document with the pattern it plays, and the instance plays it:
+// opened again, the editor finds the two agreeing and saves them unchanged.
 TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
+    const std::vector<TestNote> notes = kitNotes(1.0);
     for (const char* kind : kKeptKinds) {
         SCOPED_TRACE(kind);
         const std::vector<uint8_t> state = kept(kind);
@@ -235,8 +229,17 @@ TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
             SCOPED_TRACE(e.name);
             const std::string name = std::string(kind) + "-" + e.name;
             const int y = tall ? e.replaceY : e.shortReplaceY;
-            const std::vector<uint8_t> replaced = edit(
-                e.name, stateIn, name + "-replace", "click 0.5 " + std::to_string(e.replaceX) + " " + std::to_string(y) + "\n");
+            const std::string replace = "click 0.5 " + std::to_string(e.replaceX) + " " + std::to_string(y) + "\n";
+            std::vector<uint8_t> replaced;
+            if (std::string(kind) == "newer-format") {
+                // From then on the instance plays live what the saved project plays.
+                const Heard heard = listen(e.name, stateIn, name + "-replace", replace + kep::test::noteLines(notes));
+                replaced = heard.saved;
+                ASSERT_NE(blobOf(replaced), blobOf(state)) << "Replace did not reach the saved state";
+                expectPlayedAsRendered(heard, replaced, name, notes);
+            } else {
+                replaced = edit(e.name, stateIn, name + "-replace", replace);
+            }
             const std::string blob = blobOf(replaced);
             ASSERT_NE(blob, blobOf(state)) << "Replace did not reach the saved state";
             ASSERT_EQ(kep::classifyPresetDocument(blob), kep::PresetDocumentKind::combined) << blob.substr(0, 200);
@@ -307,59 +310,32 @@ TEST_F(KeptProjectHost, APatternWhoseSequencerBlockWasLostPlaysAgainOnceAnEditor
     }
 }
 
-// "Replace" hands the editor's whole document to the engine: what plays live from then on, with the
-// editor still open, is what the saved project plays.
-TEST_F(KeptProjectHost, AfterReplaceTheLiveInstrumentPlaysTheSavedDocument) {
-    const std::vector<uint8_t> state = kept("newer-format");
-    const std::string stateIn = writeState("newer-format.state", state);
-    const std::vector<TestNote> notes = kitNotes(1.5);
-    for (const Editor& e : kEditors) {
-        SCOPED_TRACE(e.name);
-        const std::string name = std::string("live-replace-") + e.name;
-        const Heard heard = listen(e.name, stateIn, name,
-                                   "click 0.5 " + std::to_string(e.replaceX) + " " + std::to_string(e.replaceY) +
-                                       "\nscreenshot 0.8 " + artefact(name + ".png") + "\n" + kep::test::noteLines(notes));
-        ASSERT_NE(blobOf(heard.saved), blobOf(state)) << "Replace did not reach the saved state";
-        expectPlayedAsRendered(heard, heard.saved, name, notes);
-    }
-}
-
-// "Keep", then slot 1 muted: the edit reaches the engine, not the save. The host then restores the
-// project again, which brings the notice back with the edit still in the editor's document (a
-// reset or a preset load would replace it), and "Replace" hands that whole document to the engine.
-TEST_F(KeptProjectHost, AfterKeepAnEditAndReplaceTheLiveInstrumentPlaysTheSavedDocument) {
+// "Keep", then slot 1 muted and a step of the pattern set: the edits reach the engine, not the save.
+// The host then restores the project again, which brings the notice back with the edit still in
+// the editor's document (a reset or a preset load would replace it), and "Replace" hands that whole
+// document to the engine: what plays live from then on is what the saved project plays.
+TEST_F(KeptProjectHost, AfterKeepAndEditsTheSaveIsWholeAndAfterReplaceThePlayedIsTheSaved) {
     const std::vector<uint8_t> state = kept("newer-format");
     const std::string stateIn = writeState("newer-format.state", state);
     const std::vector<TestNote> notes = kitNotes(2.8);
     for (const Editor& e : kEditors) {
         SCOPED_TRACE(e.name);
-        const std::string name = std::string("live-keep-edit-replace-") + e.name;
+        const std::string name = std::string("keep-edit-replace-") + e.name;
+        const std::string afterEdits = folder_.file(name + "-after-edits.out");
         const std::string keep = std::to_string(e.keepX) + " " + std::to_string(e.keepY);
         const std::string replace = std::to_string(e.replaceX) + " " + std::to_string(e.replaceY);
         const Heard heard = listen(e.name, stateIn, name,
-                                   "click 0.3 " + keep + "\nclick 0.6 " + e.muteSlot1 + "\nscreenshot 0.9 " +
-                                       artefact(name + "-edited.png") + "\nrestore 1.2 " + stateIn + "\nscreenshot 1.6 " +
-                                       artefact(name + "-restored.png") + "\nclick 1.9 " + replace + "\nscreenshot 2.2 " +
-                                       artefact(name + "-replaced.png") + "\n" + kep::test::noteLines(notes));
+                                   "click 0.3 " + keep + "\nclick 0.5 " + e.muteSlot1 + "\nclick 0.7 " + e.gateStep +
+                                       "\nscreenshot 0.9 " + artefact(name + "-edited.png") + "\nsave 1.0 " + afterEdits +
+                                       "\nrestore 1.2 " + stateIn + "\nscreenshot 1.6 " + artefact(name + "-restored.png") +
+                                       "\nclick 1.9 " + replace + "\nscreenshot 2.2 " + artefact(name + "-replaced.png") +
+                                       "\n" + kep::test::noteLines(notes));
+        EXPECT_TRUE(readAll(afterEdits) == state) << "edits after Keep changed the saved project";
         const std::string blob = blobOf(heard.saved);
         ASSERT_NE(blob, blobOf(state)) << "Replace did not reach the saved state";
         EXPECT_TRUE(kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blob)).slots[0].mute)
             << "slot 1's mute is not in the saved document";
         expectPlayedAsRendered(heard, heard.saved, name, notes);
-    }
-}
-
-// With nothing clicked, the kept project plays live as it came.
-TEST_F(KeptProjectHost, WithNothingClickedTheLiveInstrumentPlaysTheKeptProject) {
-    const std::vector<uint8_t> state = kept("newer-format");
-    const std::string stateIn = writeState("newer-format.state", state);
-    const std::vector<TestNote> notes = kitNotes(1.0);
-    for (const Editor& e : kEditors) {
-        SCOPED_TRACE(e.name);
-        const std::string name = std::string("live-kept-") + e.name;
-        const Heard heard =
-            listen(e.name, stateIn, name, "screenshot 0.3 " + artefact(name + ".png") + "\n" + kep::test::noteLines(notes));
-        expectPlayedAsRendered(heard, state, name, notes);
     }
 }
 
