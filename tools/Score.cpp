@@ -236,18 +236,10 @@ Score Score::parse(std::string_view text) {
             if (w.size() > 3) ui.saveFile = std::string(w[3]);
             ui.line = lineNumber;
             score.ui.push_back(ui);
-        } else if (kind == "save") {
+        } else if (kind == "screenshot" || kind == "save") {
             expectCount(3, 3);
             ScoreUi ui;
-            ui.kind = ScoreUi::Kind::save;
-            ui.time = number(1, 0, kMaxSeconds, "time");
-            ui.file = std::string(w[2]);
-            ui.line = lineNumber;
-            score.ui.push_back(ui);
-        } else if (kind == "screenshot") {
-            expectCount(3, 3);
-            ScoreUi ui;
-            ui.kind = ScoreUi::Kind::screenshot;
+            ui.kind = kind == "save" ? ScoreUi::Kind::save : ScoreUi::Kind::screenshot;
             ui.time = number(1, 0, kMaxSeconds, "time");
             ui.file = std::string(w[2]);
             ui.line = lineNumber;

@@ -3,10 +3,13 @@
 // message gives it, in front of a host's component handler that logs every call: what a host sees
 // of the parameters while an editor works on the engine.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/SamplerSettings.h"
 #include "tools/HostComponentHandler.h"
 #include "vst3/KepSampleController.h"
 #include "vst3/KepSampleIds.h"
@@ -38,6 +41,23 @@ public:
         return parameter != nullptr ? parameter->toPlain(parameter->getNormalized()) : -1.0;
     }
     double slotValue(int slot, int kind) { return plain(vst3::slotParameterId(slot, kind)); }
+    // Whether every slot parameter holds what the engine plays of this 248-word configuration.
+    ::testing::AssertionResult holds(const int32_t* words, size_t count) {
+        SamplerSettings settings;
+        if (!SamplerSettings::decode(words, count, settings)) return ::testing::AssertionFailure() << "no configuration";
+        settings.clampAll();
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            for (int kind = 0; kind < kSlotParameterKinds; ++kind) {
+                if (!isSlotSettingKind(kind)) continue;
+                const int32_t expected = settings.slots[static_cast<size_t>(slot)].valueForKind(kind);
+                if (slotValue(slot, kind) != expected) {
+                    return ::testing::AssertionFailure() << "slot " << slot << " kind " << kind << ": "
+                                                         << slotValue(slot, kind) << ", not " << expected;
+                }
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
     // Since the last forget: edits the host was given, and the times it was told to read values again.
     int edits() const { return count("begin edit "); }
     int valueRereads() const { return count("restart component, flags " + std::to_string(vst3::kParamValuesChanged)); }

@@ -10,7 +10,6 @@
 #include "KepSampleEditor/KepVst3EditorBridge/EngineConfig.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/SampleStore.h"
-#include "engine/SamplerSettings.h"
 #include "tests/support/EngineController.h"
 
 namespace kep::testing {
@@ -19,18 +18,9 @@ namespace {
 class HostParameterValuesTest : public HolderTest {
 protected:
     // The controller's slot values equal what the engine plays of this preset.
-    void expectControllerHolds(test::EngineController& host, const SamplePreset& preset) {
+    static ::testing::AssertionResult holds(test::EngineController& host, const SamplePreset& preset) {
         const std::vector<int32_t> words = encodeEngineConfig(preset);
-        SamplerSettings settings;
-        ASSERT_TRUE(SamplerSettings::decode(words.data(), words.size(), settings));
-        settings.clampAll();
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            for (int kind = 0; kind < kSlotParameterKinds; ++kind) {
-                if (!isSlotSettingKind(kind)) continue;
-                EXPECT_EQ(host.slotValue(slot, kind), settings.slots[static_cast<size_t>(slot)].valueForKind(kind))
-                    << "slot " << slot << " kind " << kind;
-            }
-        }
+        return host.holds(words.data(), words.size());
     }
     static SamplePreset shapedPreset() {
         SamplePreset preset = presetWithSample(40);
@@ -52,7 +42,7 @@ TEST_F(HostParameterValuesTest, LoadsAndInitializeBecomeTheValuesWithoutEditsAnd
     host.forget();
     const SamplePreset shaped = shapedPreset();
     ASSERT_TRUE(store.loadDocument(encodeSamplePreset(shaped), false, true).isSuccess());
-    expectControllerHolds(host, store.preset());
+    EXPECT_TRUE(holds(host, store.preset()));
     EXPECT_EQ(host.slotValue(0, kKindPan), 0.0);
     EXPECT_EQ(host.edits(), 0) << "a load writes no automation";
     EXPECT_EQ(host.valueRereads(), 1);
@@ -60,7 +50,7 @@ TEST_F(HostParameterValuesTest, LoadsAndInitializeBecomeTheValuesWithoutEditsAnd
     host.forget();
     window.drumsStore()->initialize();
     loop.runPending();
-    expectControllerHolds(host, store.preset());
+    EXPECT_TRUE(holds(host, store.preset()));
     EXPECT_EQ(host.slotValue(0, kKindPan), 50.0);
     EXPECT_EQ(host.edits(), 0);
     EXPECT_EQ(host.valueRereads(), 1);
@@ -92,7 +82,7 @@ TEST_F(HostParameterValuesTest, AProjectRestoredWhileOpenIsWhatTheHostShows) {
     restored.slots[1].fine = -20;
     restoreIntoEngine(combinedDocument(restored, false));
     tick();
-    expectControllerHolds(host, restored);
+    EXPECT_TRUE(holds(host, restored));
     EXPECT_EQ(host.edits(), 0);
     EXPECT_EQ(host.valueRereads(), 1);
 }

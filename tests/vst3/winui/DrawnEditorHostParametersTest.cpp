@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "DrawnEditorActionsSupport.h"
-#include "engine/SamplerSettings.h"
 #include "tests/support/EngineController.h"
 #include "vst3/winui/Document/EditorEngineConfig.h"
 #include "vst3/winui/Files/PresetLibraryFiles.h"
@@ -20,18 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The controller's slot values equal what the engine plays of the editor's document.
-void expectControllerHolds(kep::test::EngineController& host, const EditorDocument& document) {
+::testing::AssertionResult holds(kep::test::EngineController& host, const EditorDocument& document) {
     const EngineConfigWords words = buildEngineConfigBuffer(document);
-    SamplerSettings settings;
-    ASSERT_TRUE(SamplerSettings::decode(words.data(), words.size(), settings));
-    settings.clampAll();
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-        for (int kind = 0; kind < kSlotParameterKinds; ++kind) {
-            if (!isSlotSettingKind(kind)) continue;
-            EXPECT_EQ(host.slotValue(slot, kind), settings.slots[static_cast<size_t>(slot)].valueForKind(kind))
-                << "slot " << slot << " kind " << kind;
-        }
-    }
+    return host.holds(words.data(), words.size());
 }
 
 TEST(DrawnEditorHostParameters, LoadsAndInitializeBecomeTheValuesWithoutEditsAndOneKnobIsAnEdit) {
@@ -52,7 +42,7 @@ TEST(DrawnEditorHostParameters, LoadsAndInitializeBecomeTheValuesWithoutEditsAnd
     document = EditorDocument{};
     host.forget();
     ASSERT_TRUE(view.LoadPresetFile(shaped));
-    expectControllerHolds(host, view.model.document);
+    EXPECT_TRUE(holds(host, view.model.document));
     EXPECT_EQ(host.slotValue(0, kKindPan), 0.0);
     EXPECT_EQ(host.edits(), 0) << "a load writes no automation";
     EXPECT_EQ(host.valueRereads(), 1);
@@ -60,7 +50,7 @@ TEST(DrawnEditorHostParameters, LoadsAndInitializeBecomeTheValuesWithoutEditsAnd
     host.forget();
     view.InitializeDocument();
     editor.accept();
-    expectControllerHolds(host, view.model.document);
+    EXPECT_TRUE(holds(host, view.model.document));
     EXPECT_EQ(host.slotValue(0, kKindPan), 50.0);
     EXPECT_EQ(host.edits(), 0);
     EXPECT_EQ(host.valueRereads(), 1);
