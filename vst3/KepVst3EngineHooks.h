@@ -94,10 +94,10 @@ typedef struct KepVst3EngineHooks {
      * (restoredBlobGeneration, read before the blob) and could load it (1) or not (0): until an
      * editor has read the latest restore's blob, saves return the restored blob and pushes are
      * ignored; one it could not load keeps the restored state whole, byte for byte, as a state the
-     * processor refused is kept. Only the first report on the latest restore counts. keptStateNumber is 0 while nothing is kept, else a number new for
-     * each state kept, and sets *refused (when not null) to 1 when the processor itself could not
-     * read it. replaceKeptState is the user's "Replace" of the state kept as `number`: saves take
-     * the editor's document again. */
+     * processor refused is kept. Only the first report on the latest restore counts.
+     * keptStateNumber is 0 while nothing is kept, else a number new for each state kept, and sets
+     * *refused (when not null) to 1 when the processor itself could not read it. replaceKeptState
+     * is the user's "Replace" of the state kept as `number`: saves take the editor's document again. */
     void (*presetBlobRead)(void* engine, uint64_t generation, int32_t loaded);
     uint64_t (*keptStateNumber)(void* engine, int32_t* refused);
     void (*replaceKeptState)(void* engine, uint64_t number);
