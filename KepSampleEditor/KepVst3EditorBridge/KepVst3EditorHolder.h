@@ -91,6 +91,8 @@ public:
     // ---------------------------------------------------------------- adoption and host parameters
     void adoptPreset(const SamplePreset& preset);
     void pushSlotSample(int slot, std::span<const uint8_t> wav);
+    // The engine holds these samples: only a changed id sends a slot's sample again.
+    void rememberSampleIDs(const SamplePreset& preset);
     void reportParameterEdits(const SamplePreset& preset, bool restoring);
     struct ReportedChange {
         int slot;

@@ -17,7 +17,7 @@ void KepVst3EditorHolder::adoptPreset(const SamplePreset& preset) {
     const size_t slots = std::min<size_t>(preset.slots.size(), kSlots);
     if (isRestoringFromEngine_) {
         // The engine already holds this document: only remember what it has.
-        for (size_t i = 0; i < slots; ++i) previousSampleIDs_[i] = preset.slots[i].sampleID;
+        rememberSampleIDs(preset);
         reportParameterEdits(preset, true);
         return;
     }
@@ -30,6 +30,11 @@ void KepVst3EditorHolder::adoptPreset(const SamplePreset& preset) {
     const std::vector<int32_t> words = encodeEngineConfig(preset);
     if (hooks_.applyConfig) hooks_.applyConfig(hooks_.engine, words.data(), static_cast<int32_t>(words.size()));
     reportParameterEdits(preset, false);
+}
+
+void KepVst3EditorHolder::rememberSampleIDs(const SamplePreset& preset) {
+    for (size_t i = 0; i < std::min<size_t>(preset.slots.size(), kSlots); ++i)
+        previousSampleIDs_[i] = preset.slots[i].sampleID;
 }
 
 void KepVst3EditorHolder::pushSlotSample(int slot, std::span<const uint8_t> wav) {

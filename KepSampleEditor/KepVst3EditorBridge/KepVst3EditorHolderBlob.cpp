@@ -48,10 +48,8 @@ void KepVst3EditorHolder::replacePreservedState() {
     }
     keptStateNumber_ = 0;
     // What the engine and the host now have of the document is not sent again.
-    const SamplePreset& preset = store_->preset();
-    for (size_t i = 0; i < std::min<size_t>(preset.slots.size(), kSlots); ++i)
-        previousSampleIDs_[i] = preset.slots[i].sampleID;
-    recordReportedValues(preset);
+    rememberSampleIDs(store_->preset());
+    recordReportedValues(store_->preset());
     pushedSceneLaunchRevision_ = sequencerStore_->sceneLaunchDocumentRevision;
     if (sequencerStore_->useSequencer()) {
         sequencerStore_->configureHostedAppPlay();

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "vst3/winui/Document/EditorEngineConfig.h"
-
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
 
 namespace kep::vst3 {
