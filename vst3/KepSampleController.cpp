@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -253,6 +254,11 @@ bool KepSampleController::takeSlotSettings(const SamplerSettings& settings) {
 bool KepSampleController::takeValue(ParamID id, double plainValue) {
     Parameter* parameter = getParameterObject(id);
     if (parameter == nullptr) return false;
+    // A value the host left between two steps stands for the setting the engine rounds it to: when
+    // that is the setting given, the host's value stays as it is.
+    const double steps = parameter->getInfo().step_count;
+    const double current = parameter->toPlain(0.0) + static_cast<double>(std::lround(steps * parameter->getNormalized()));
+    if (current == plainValue) return false;
     const double normalized = parameter->toNormalized(plainValue);
     if (normalized == parameter->getNormalized()) return false;
     setParamNormalized(id, normalized);

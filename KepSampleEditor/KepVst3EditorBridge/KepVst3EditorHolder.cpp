@@ -148,6 +148,7 @@ void KepVst3EditorHolder::startDocument(KepVst3HostingView* view) {
 
     if (!kept) store_->pushInputCaptureConfig();
     applyMIDIMappingsToEngine();
+    takeShownValuesAsReported();
     documentStarted_ = true;
 }
 
@@ -173,10 +174,12 @@ void KepVst3EditorHolder::applyMIDIMappingsToEngine() {
 void KepVst3EditorHolder::invalidate() {
     if (isInvalidated()) return;
     pushPresetBlob();
+    // A save calls the provider with the engine's blob lock held, and the provider takes ours: the
+    // engine is told first, without our lock, so the two are always taken in the save's order. Once
+    // it returns, no save is inside the provider or will call it again.
+    if (hooks_.setBlobProvider) hooks_.setBlobProvider(hooks_.engine, nullptr, nullptr, nullptr);
     {
-        // The state thread may be inside a provider call; it sees the flag once this returns.
         std::lock_guard lock(providerMutex_);
-        if (hooks_.setBlobProvider) hooks_.setBlobProvider(hooks_.engine, nullptr, nullptr, nullptr);
         providerRegistered_ = false;
         isInvalidated_ = true;
         providerBlobCache_.reset();

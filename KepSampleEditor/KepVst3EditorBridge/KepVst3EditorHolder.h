@@ -101,6 +101,14 @@ public:
     };
     // The host-visible slot values that differ from those last reported, now recorded as reported.
     std::vector<ReportedChange> recordReportedValues(const SamplePreset& preset);
+    // The document the editor shows now (opened, restored, kept or not) counts as what the host has:
+    // nothing is sent, and the next edit of one control is reported as that one edit.
+    void takeShownValuesAsReported();
+    // Settings the engine changed itself (a learned controller, the host's automation) are now the
+    // document's: the host's parameters take them as values, told once, never as the user's edits.
+    void followEngineSettingChanges();
+    // The preset's host-visible settings become the host's parameter values, without edits.
+    void sendParameterValues(const SamplePreset& preset);
 
     // ---------------------------------------------------------------- preset blob
     void pushPresetBlob();
@@ -153,7 +161,8 @@ private:
     void loadDefaultPresetOrInitialize();
     void applyMIDIMappingsToEngine();
     void handleIncomingMIDI(uint8_t status, uint8_t data1, uint8_t data2);
-    void applyControllerChange(int32_t event);
+    // True when the change reached the document.
+    bool applyControllerChange(int32_t event);
     void clearStoreClosures();
 
     KepVst3EngineHooks hooks_;

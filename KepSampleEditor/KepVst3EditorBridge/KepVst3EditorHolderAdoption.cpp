@@ -58,9 +58,23 @@ void KepVst3EditorHolder::reportParameterEdits(const SamplePreset& preset, bool 
     // parameters take the values without edits. The document an editor opens on is what the engine
     // and the host have already.
     if (restoring && !documentStarted_) return;
+    sendParameterValues(preset);
+}
+
+void KepVst3EditorHolder::sendParameterValues(const SamplePreset& preset) {
     if (!hooks_.sendParameterValues) return;
     const std::vector<int32_t> words = encodeEngineConfig(preset);
     hooks_.sendParameterValues(hooks_.engine, words.data(), static_cast<int32_t>(words.size()));
+}
+
+void KepVst3EditorHolder::takeShownValuesAsReported() {
+    recordReportedValues(store_->preset());
+    reportedSceneIndex_ = sequencerStore_->activeSceneIndex();
+}
+
+void KepVst3EditorHolder::followEngineSettingChanges() {
+    // The host's own automation is in its parameters already; only what else moved reaches it.
+    if (!recordReportedValues(store_->preset()).empty()) sendParameterValues(store_->preset());
 }
 
 std::vector<KepVst3EditorHolder::ReportedChange> KepVst3EditorHolder::recordReportedValues(const SamplePreset& preset) {

@@ -28,7 +28,11 @@ void KepVst3EditorHolder::poll() {
     void* engine = h.engine;
 
     // A restore first: the engine's answer on keeping follows what this editor could load of it.
-    if (h.restoredBlobGeneration && h.restoredBlobGeneration(engine) != lastRestoredGeneration_) restoreFromEngine();
+    if (h.restoredBlobGeneration && h.restoredBlobGeneration(engine) != lastRestoredGeneration_) {
+        restoreFromEngine();
+        // What the editor shows of a restore, loaded or not, is no edit of the user's.
+        takeShownValuesAsReported();
+    }
     followKeptState();
 
     // A theme chosen in another open instance reaches this one through the shared theme file (one
@@ -71,9 +75,11 @@ void KepVst3EditorHolder::poll() {
     }
 
     if (h.popMidiCCChangeEvent) {
+        bool changed = false;
         for (int32_t event = h.popMidiCCChangeEvent(engine); event >= 0; event = h.popMidiCCChangeEvent(engine)) {
-            applyControllerChange(event);
+            if (applyControllerChange(event)) changed = true;
         }
+        if (changed) followEngineSettingChanges();
     }
 
     pushSceneLaunchDocument();
@@ -139,10 +145,10 @@ void KepVst3EditorHolder::handleIncomingMIDI(uint8_t status, uint8_t data1, uint
     }
 }
 
-void KepVst3EditorHolder::applyControllerChange(int32_t event) {
-    if (event > 0xBFFFF) return;
+bool KepVst3EditorHolder::applyControllerChange(int32_t event) {
+    if (event > 0xBFFFF) return false;
     const auto element = midiLearnElementFromRaw((event >> 12) & 31);
-    if (!element) return;
+    if (!element) return false;
     const int slot = event >> 17;
     const int64_t value = static_cast<int64_t>(event & 0xFFF) - 2048;
     const std::string label = midiLearnLabel(*element);
@@ -150,27 +156,28 @@ void KepVst3EditorHolder::applyControllerChange(int32_t event) {
     if (!field.drivesSlot()) {
         // A scene launch writes nothing; it is only shown.
         if (value != 0) store_->showLastChangedControl(label, "LAUNCH");
-        return;
+        return false;
     }
     const auto& slots = store_->preset().slots;
-    if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return;
+    if (slot < 0 || static_cast<size_t>(slot) >= slots.size()) return false;
     const SampleSlot& current = slots[static_cast<size_t>(slot)];
     std::string text;
     SamplePreset changed = store_->preset();
     SampleSlot& target = changed.slots[static_cast<size_t>(slot)];
     if (field.integer != nullptr) {
-        if (current.*field.integer == value) return;
+        if (current.*field.integer == value) return false;
         target.*field.integer = value;
         text = std::to_string(value);
     } else {
         const bool on = value != 0;
-        if ((current.*field.boolean && value == 1) || (!(current.*field.boolean) && value == 0)) return;
+        if ((current.*field.boolean && value == 1) || (!(current.*field.boolean) && value == 0)) return false;
         target.*field.boolean = on;
         text = on ? "ON" : "OFF";
     }
-    // The engine made this change itself: no undo step, nothing sent back.
+    // The engine made this change itself: no undo step, nothing sent back to the engine.
     store_->preset.set(std::move(changed));
     store_->showLastChangedControl(label, text);
+    return true;
 }
 
 void KepVst3EditorHolder::pushSceneLaunchDocument() {

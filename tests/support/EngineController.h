@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/SamplerSettings.h"
@@ -15,6 +16,7 @@
 #include "vst3/KepSampleIds.h"
 #include "vst3/support/HostApplication.h"
 #include "vst3/support/HostMessage.h"
+#include "vst3/support/MemoryStream.h"
 #include "vst3/support/Parameter.h"
 
 namespace kep::test {
@@ -35,6 +37,11 @@ public:
     EngineController& operator=(const EngineController&) = delete;
 
     vst3::KepSampleController& controller() { return *controller_; }
+    // The host shows the controller the processor's state, as it does after restoring it.
+    void showState(const std::vector<uint8_t>& state) {
+        auto stream = vst3::IPtr<vst3::MemoryStream>::adopt(new vst3::MemoryStream(state));
+        ASSERT_EQ(controller_->setComponentState(stream->stream()), vst3::kResultOk);
+    }
     // A parameter's value in its own units (a slot setting, the scene index).
     double plain(vst3::ParamID id) {
         const vst3::Parameter* parameter = controller_->getParameterObject(id);

@@ -1,7 +1,9 @@
 // What the host sees of the slot settings the sampler window hands the engine, through the real
 // controller: a user's edit of one or two controls is an edit, as ever; a preset load, "Initialize"
 // or a project restored while the window is open become the parameters' values without edits, the
-// host told once to read them again; the document the window opens on changes nothing.
+// host told once to read them again; the document the window opens on changes nothing, nor does a
+// project the window cannot load, opened or restored; what a learned controller moved reaches the
+// host as values, and a control turned after either is still the one edit it is.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +11,11 @@
 #include "KepSampleEditor/KepVst3EditorBridge/DrumsStore.h"
 #include "KepSampleEditor/KepVst3EditorBridge/EngineConfig.h"
 #include "Shared/SamplePresetJson.h"
+#include "Shared/SampleStore/MIDILearnElement.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "tests/support/EngineController.h"
+#include "tests/support/ProjectOnScene.h"
+#include "vst3/KepSampleIds.h"
 
 namespace kep::testing {
 namespace {
@@ -30,6 +35,13 @@ protected:
         preset.slots[4].envRelease = 90;
         preset.slots[5].sampleStartPm = 250;
         return preset;
+    }
+    // The host restores the project in the engine and shows the controller the same state.
+    void restoreIntoBoth(test::EngineController& host, const std::string& document) {
+        restoreIntoEngine(document);
+        std::vector<uint8_t> state;
+        harness.engine.writeProcessorState(state);
+        host.showState(state);
     }
 };
 
@@ -85,6 +97,75 @@ TEST_F(HostParameterValuesTest, AProjectRestoredWhileOpenIsWhatTheHostShows) {
     EXPECT_TRUE(holds(host, restored));
     EXPECT_EQ(host.edits(), 0);
     EXPECT_EQ(host.valueRereads(), 1);
+}
+
+TEST_F(HostParameterValuesTest, AProjectTheWindowCannotLoadReportsNothingAndOneControlAfterItIsOneEdit) {
+    test::EngineController host(harness.engine);
+    restoreIntoBoth(host, test::projectOnScene(shapedPreset(), 3, 2));
+    ASSERT_EQ(host.plain(vst3::kSceneParameterId), 3.0);
+    host.forget();
+    vst3::KepVst3EditorHolder& window = open();
+    ASSERT_TRUE(window.holdsKeptState());
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(host.edits() + host.valueRereads(), 0) << "opening on a kept project";
+    EXPECT_EQ(host.plain(vst3::kSceneParameterId), 3.0);
+
+    // Closed and opened again: nothing either.
+    window.invalidate();
+    open();
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(host.edits() + host.valueRereads(), 0) << "reopening on a kept project";
+
+    // "Keep" leaves the notice; then one control turned is that one edit.
+    holder->store().setSelectedSlotField(&SampleSlot::outputPan, 20);
+    EXPECT_EQ(host.edits(), 1);
+    EXPECT_EQ(host.valueRereads(), 0);
+    EXPECT_EQ(host.slotValue(0, kKindPan), 20.0);
+
+    // A readable project on another scene, then one the window cannot load, restored while open.
+    restoreIntoBoth(host, test::projectOnScene(shapedPreset(), 5, 1));
+    tick();
+    restoreIntoBoth(host, test::projectOnScene(shapedPreset(), 3, 2));
+    host.forget();
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(host.edits(), 0) << "the window's reset document is no edit";
+    EXPECT_EQ(host.plain(vst3::kSceneParameterId), 3.0);
+}
+
+TEST_F(HostParameterValuesTest, ALearnedControllersMoveReachesTheHostAsValuesAndAControlAfterItIsOneEdit) {
+    test::EngineController host(harness.engine);
+    vst3::KepVst3EditorHolder& window = open();
+    std::array<int32_t, kMIDILearnElementCount> record{};
+    record[static_cast<size_t>(MIDILearnElement::outputPan)] = 10;
+    hooks.applyMidiMappings(hooks.engine, record.data(), static_cast<int32_t>(record.size()));
+    harness.run(256);
+    tick();
+    host.forget();
+
+    // The host's own automation, between two of the parameter's steps, is left as the host set it.
+    const vst3::ParamID pan2 = vst3::slotParameterId(1, kKindPan);
+    host.controller().setParamNormalized(pan2, 0.503);
+    harness.parameter(pan2, 0.503);
+    harness.run(256);
+    tick();
+    EXPECT_EQ(window.store().preset().slots[1].outputPan, 50);
+    EXPECT_EQ(host.controller().getParamNormalized(pan2), 0.503);
+    EXPECT_EQ(host.edits() + host.valueRereads(), 0);
+
+    // Controller 10 on channel 1 pans every slot on that channel: slot 1 only, by default.
+    harness.controller(0, 10, 0);
+    harness.run(256);
+    tick();
+    EXPECT_EQ(window.store().preset().slots[0].outputPan, 0);
+    EXPECT_EQ(host.slotValue(0, kKindPan), 0.0);
+    EXPECT_EQ(host.edits(), 0) << "the user moved no control of the window";
+    EXPECT_EQ(host.valueRereads(), 1);
+
+    host.forget();
+    window.store().selectedSlotIndex.set(1);
+    window.store().setSelectedSlotField(&SampleSlot::envRelease, 60);
+    EXPECT_EQ(host.edits(), 1);
+    EXPECT_EQ(host.valueRereads(), 0);
 }
 
 } // namespace

@@ -114,12 +114,11 @@ TEST_F(HolderTest, PollMirrorsTheEngine) {
     harness.run(256);
 
     tick();
-    EXPECT_EQ(log.sceneEdits, std::vector<int32_t>{0}) << "the first tick reports the scene";
     tick();
-    EXPECT_EQ(log.sceneEdits.size(), 1u) << "an unchanged scene is not reported again";
+    EXPECT_TRUE(log.sceneEdits.empty()) << "the scene the editor opened on is the host's already";
     sequencer.activeSceneIndex.set(2);
     tick();
-    EXPECT_EQ(log.sceneEdits, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(log.sceneEdits, (std::vector<int32_t>{2}));
 
     // Slot activity from a played note.
     harness.noteOn(0, 60);

@@ -102,7 +102,7 @@ TEST(DrawnEditorTimer, SceneNoticesArmOrApplyTheLaunch) {
     EXPECT_EQ(e.model().sequencer.currentSceneIndex, 2);
     // The host hears of the scene on the tick after (the report runs before the launches).
     v.OnUiTimer();
-    EXPECT_EQ(e.transport.sceneEdits, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(e.transport.sceneEdits, (std::vector<int32_t>{2}));
 
     noticeScene = 5;
     noticeBeat = std::nan("");

@@ -240,8 +240,9 @@ bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
     SyncAllViews();
     ApplyMidiMappingsToEngine();
     ResetUndoHistory();
-    // What the host already has is not reported again.
+    // What the host already has is not reported again, whether the editor loaded it or not.
     ReportParameterEdits(true);
+    TakeShownSceneAsReported();
     opening_ = true;
     ApplySequencerVisibility();
     opening_ = false;

@@ -597,8 +597,15 @@ public:
     // Compares the slot parameters with the values last reported; sends one or two changes as
     // edits, more as the parameters' values without edits, and none when priming.
     void ReportParameterEdits(bool prime);
-    // After a restore the editor loaded: the host's parameters take what changed without edits.
+    // After a restore: what the editor now shows counts as reported; when it loaded the restored
+    // document, the host's parameters take what changed without edits.
     void ReportRestoredParameterValues();
+    // Settings the engine changed itself (a learned controller, the host's automation): the host's
+    // parameters take them as values, told once, never as the user's edits.
+    void FollowEngineSettingChanges();
+    // The scene the document shows; the one the host has when the editor opens on it or restores it.
+    int ShownScene() const;
+    void TakeShownSceneAsReported() { lastReportedScene = ShownScene(); }
     struct ParameterChange {
         int32_t slot, kind, value;
     };

@@ -65,10 +65,20 @@ void KepSampleEditorViewWin::ReportParameterEdits(bool prime) {
 }
 
 void KepSampleEditorViewWin::ReportRestoredParameterValues() {
+    const bool changed = !RecordReportedParameters().empty();
+    TakeShownSceneAsReported();
     // A document the editor could not load, or no document at all, left the engine's settings as
     // they were; the editor shows a reset document that the host's parameters must not take.
-    if (!documentFromEngine_) return;
+    if (documentFromEngine_ && changed) SendParameterValues();
+}
+
+void KepSampleEditorViewWin::FollowEngineSettingChanges() {
+    // The host's own automation is in its parameters already; only what else moved reaches it.
     if (!RecordReportedParameters().empty()) SendParameterValues();
+}
+
+int KepSampleEditorViewWin::ShownScene() const {
+    return model.sequencer.hasCurrentSceneIndex ? model.sequencer.currentSceneIndex : 0;
 }
 
 void KepSampleEditorViewWin::SendParameterValues() {

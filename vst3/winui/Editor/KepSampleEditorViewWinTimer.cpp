@@ -267,6 +267,7 @@ void KepSampleEditorViewWin::PollIncomingMidi() {
 void KepSampleEditorViewWin::PollControllerChanges() {
     const KepVst3EngineHooks& h = model.hooks;
     if (h.popMidiCCChangeEvent == nullptr) return;
+    bool changed = false;
     for (int32_t e = h.popMidiCCChangeEvent(h.engine); e >= 0; e = h.popMidiCCChangeEvent(h.engine)) {
         const int kind = (e >> 12) & 0x1F;
         const int slotIndex = e >> 17;
@@ -285,6 +286,7 @@ void KepSampleEditorViewWin::PollControllerChanges() {
             *field = value;
             text = std::to_string(value);
         }
+        changed = true;
         model.RefreshBlobSnapshot();
         if (slotIndex == model.currentSlotIndex) SyncSamplerPanel();
         if (lastChangedLabel != nullptr) {
@@ -292,6 +294,7 @@ void KepSampleEditorViewWin::PollControllerChanges() {
             lastChangedDeadline = NowMs() + 3000;
         }
     }
+    if (changed) FollowEngineSettingChanges();
 }
 
 void KepSampleEditorViewWin::PollLastControllerSeen() {
@@ -329,7 +332,7 @@ void KepSampleEditorViewWin::PollSceneLaunchNotices() {
 void KepSampleEditorViewWin::ReportSceneChange() {
     const KepVst3EngineHooks& h = model.hooks;
     if (h.sendSceneEdit == nullptr || !model.sequencerPresent) return;
-    const int scene = model.sequencer.hasCurrentSceneIndex ? model.sequencer.currentSceneIndex : 0;
+    const int scene = ShownScene();
     if (scene == lastReportedScene) return;
     lastReportedScene = scene;
     h.sendSceneEdit(h.engine, scene);
