@@ -10,12 +10,14 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -462,6 +464,41 @@ TEST_F(BundleEditorViewTest, BothEditorsOpenAgainAfterTheModuleIsLoadedAgain) {
             EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
         }
     }
+}
+
+// Hosts save from a thread of their own: saves run all the while the sampler window opens and closes
+// again and again, and neither ever waits on the other for good (under ThreadSanitizer, the two
+// never take the engine's blob lock and the window's own lock in opposite orders).
+TEST_F(BundleEditorViewTest, SavesOnAnotherThreadAndTheSamplerWindowOpeningAndClosingNeverBlockEachOther) {
+    ::unsetenv("KEP_SAMPLE_EDITOR");
+    PluginInstance plugin(*module_);
+    std::atomic<bool> stop{false};
+    std::atomic<int> saves{0};
+    std::thread saver([&] {
+        while (!stop.load()) {
+            if (!plugin.getState().empty()) ++saves;
+        }
+    });
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        IPtr<IPlugView> view = plugin.createView();
+        ASSERT_TRUE(view);
+        ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
+        ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+        ASSERT_EQ(host_->children().size(), 1u);
+        const uint32_t child = host_->children()[0];
+        const int before = saves.load();
+        EXPECT_TRUE(runUntil([&] {
+            const uint32_t pixel = host_->pixel(child, 4, 120);
+            return pixel != 0 && pixel != 0xFFFFFFFF && saves.load() > before + 2;
+        })) << "drawn, and saved meanwhile";
+        ASSERT_EQ(view->removed(), kResultOk);
+        view.reset();
+        EXPECT_TRUE(runUntil([&] { return host_->children().empty(); }));
+    }
+    stop = true;
+    saver.join();
+    EXPECT_EQ(plugin.shutdown(), std::vector<std::string>{});
 }
 
 TEST_F(BundleEditorViewTest, TheDrawnEditorLivesInTheHostWindowAndLeavesNothingBehind) {
