@@ -41,28 +41,31 @@ const std::string& demoSequencerDocument() {
 std::vector<int> demoOnsetSteps() { return {0, 2, 4, 6, 8, 10, 12, 14}; }
 
 std::vector<uint8_t> makeDemoState(const std::filesystem::path& presetFile) {
+    return makeDemoState(presetFile, demoSequencerDocument(), 0);
+}
+
+std::vector<uint8_t> makeDemoState(const std::filesystem::path& presetFile, const std::string& steps, int scene) {
     std::ifstream in(presetFile, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + presetFile.string());
     const std::string sampler((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto blob = makeCombinedPresetDocument(sampler, demoSequencerDocument(), true);
+    const auto blob = makeCombinedPresetDocument(sampler, steps, true);
     if (!blob || classifyPresetDocument(sampler) != PresetDocumentKind::plainSamplerPreset) {
         throw std::runtime_error(presetFile.string() + " is not a sampler preset");
     }
 
-    const std::string& steps = demoSequencerDocument();
     SequencerDocument document;
     if (readSequencerDocument(reinterpret_cast<const uint8_t*>(steps.data()), steps.size(), document) != kDocumentRead) {
-        throw std::runtime_error("the demo pattern does not read");
+        throw std::runtime_error("the pattern does not read");
     }
     // The editor must read the project too, or it keeps it as a state it cannot show.
     try {
         (void)PresetParser::parse(std::string_view(steps));
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("the editor does not read the demo pattern: ") + e.what());
+        throw std::runtime_error(std::string("the editor does not read the pattern: ") + e.what());
     }
     SequencerConfigOptions options;
     options.useScene = true;
-    options.sceneIndex = 0;
+    options.sceneIndex = scene;
     const std::vector<int32_t> buffer = encodeConfigBuffer(buildSequencerConfig(document, options, 6));
 
     auto sequencer = std::make_unique<Sequencer>();

@@ -17,5 +17,8 @@ std::vector<int> demoOnsetSteps();
 // The state: the preset file's sampler preset and the pattern as the preset blob, the pattern's
 // configuration as the sequencer block. Throws std::runtime_error when the file cannot be read.
 std::vector<uint8_t> makeDemoState(const std::filesystem::path& presetFile);
+// The same with another sequencer document, its configuration built for the scene given (0..7), as
+// the sequencer plays after launching it.
+std::vector<uint8_t> makeDemoState(const std::filesystem::path& presetFile, const std::string& steps, int scene);
 
 } // namespace kep::demo
