@@ -172,6 +172,20 @@ TEST_F(UnreadSlotProjectTest, TheSamplerWindowShowsTheFiveSlotsTellsOfSlotThreeA
     expectPlaysTheFiveSlots();
 }
 
+// Restored while the window is open, the project is shown and told of at the next poll.
+TEST_F(UnreadSlotProjectTest, AProjectRestoredWhileTheWindowIsOpenIsToldOfAtTheNextPoll) {
+    ASSERT_EQ(setState(kit_), vst3::kResultOk);
+    SampleStore& store = open();
+    store.dialog.set(std::nullopt);
+    store.isTipsPresented.set(false);
+    ASSERT_EQ(setState(project_), vst3::kResultOk);
+    loop_.advance(vst3::KepVst3EditorHolder::kPollInterval);
+    EXPECT_EQ(store.preset().slots, expected_);
+    ASSERT_TRUE(store.dialog());
+    EXPECT_EQ(store.dialog()->message, kSlotThreeMessage);
+    EXPECT_EQ(samplerHalfOf(getState()).slots, expected_);
+}
+
 // The kept-project notice that comes at start-up goes first; the slot notice follows it.
 TEST_F(UnreadSlotProjectTest, TheSlotNoticeFollowsTheKeptProjectNotice) {
     ASSERT_EQ(setState(project_), vst3::kResultOk);

@@ -1,6 +1,7 @@
 // The drawn editor on a project whose slot list holds null in place of slot 3, the other five slots
-// whole with their samples, behind a real processor: it shows the five slots and an empty slot 3,
-// tells the user, and a save holds all five, as the sampler window does. The notice is not hidden
+// whole with their samples, behind a real processor, opened on it or restored while open: it shows
+// the five slots and an empty slot 3, tells the user, and a save holds all five, as the sampler
+// window does. The notice is not hidden
 // by the kept-project notice or an import's result, and goes with the document it tells of. A
 // whole number written as a float (33.0) is read and saved as the number.
 
@@ -142,6 +143,18 @@ TEST_F(DrawnEditorUnreadSlots, TheFiveSlotsAreShownSlotThreeIsToldOfAndEverySave
     OpenedProject reopened({saved});
     EXPECT_EQ(reopened.document().slots, shown.slots);
     EXPECT_FALSE(reopened.dialog().shown) << "a save of the editor's document has every slot";
+}
+
+// Restored while the editor is open, the project is shown and told of at the next tick.
+TEST_F(DrawnEditorUnreadSlots, AProjectRestoredWhileOpenIsToldOfAtTheNextTick) {
+    OpenedProject opened({kit_});
+    EXPECT_FALSE(opened.dialog().shown);
+    auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(project_));
+    ASSERT_EQ(opened.processor->setState(stream->stream()), kResultOk);
+    opened.loop.advance(0.034);
+    EXPECT_EQ(opened.document().slots, expected_.slots);
+    ASSERT_TRUE(opened.dialog().shown);
+    EXPECT_EQ(opened.dialog().message, kSlotThreeMessage);
 }
 
 // A project the processor then refused and keeps: the kept-project notice goes first, the slot
