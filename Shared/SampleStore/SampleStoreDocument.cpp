@@ -91,7 +91,8 @@ PresetLoadOutcome SampleStore::loadDocument(std::string_view data, bool keepsOpe
         adoptLoadedPreset(std::move(*loaded), keepsOpenDialogs, keepsInputSettings, true);
         adoptCurrentPreset();
         if (!unreadSlots.empty()) {
-            presentNotice(DialogRequest::alert(unreadSlotsNoticeTitle(unreadSlots), unreadSlotsNoticeMessage(unreadSlots)));
+            presentNotice(
+                DialogRequest::alert(unreadSlotsNoticeTitle(unreadSlots), unreadSlotsNoticeMessage(unreadSlots)));
         }
     }
     if (stepsHalf && drumsLoadStepsHalf) drumsLoadStepsHalf(steps);

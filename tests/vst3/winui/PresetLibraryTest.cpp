@@ -77,7 +77,9 @@ struct LibraryFixture : ::testing::Test {
     std::vector<std::vector<int>> unreadSlotsOfLoads;
     PresetLibrary library{model, &browser, &nameField, &dialogs,
                           PresetLibraryHost{{}, [this] { ++visibilityChanges; }, {},
-                                            [this](const std::vector<int>& unread) { unreadSlotsOfLoads.push_back(unread); }}};
+                                            [this](const std::vector<int>& unread) {
+                                                unreadSlotsOfLoads.push_back(unread);
+                                            }}};
     double clock = 20'000;
 
     void SetUp() override {

@@ -39,7 +39,7 @@ struct KepSampleEditorViewWin::DialogActions {
         host.layoutPresetNameField = [&editor] { editor.LayoutPresetNameField(); };
         host.applySequencerVisibility = [&editor] { editor.ApplySequencerVisibility(); };
         host.presetLoaded = [&editor] { editor.RemindOfKeptState(); };
-        host.samplerHalfLoaded = [&editor](const std::vector<int>& unreadSlots) { editor.TellOfUnreadSlots(unreadSlots); };
+        host.samplerHalfLoaded = [&editor](const std::vector<int>& unread) { editor.TellOfUnreadSlots(unread); };
         return host;
     }
     static winui::PresetTransferHost transferHost(KepSampleEditorViewWin& editor) {
