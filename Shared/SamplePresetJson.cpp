@@ -55,6 +55,11 @@ void readEnum(const nlohmann::json& object, std::string_view key, E& field) {
     }
 }
 
+// The slot a preset holds at a position it has no readable slot for.
+SampleSlot emptySlotAt(int64_t position) {
+    return makeDefaultSampleSlot(std::min<int64_t>(position + 1, 16), std::min<int64_t>(position + 60, 127));
+}
+
 template <class E>
 std::string raw(E value) {
     return std::string(rawValue(value));
@@ -204,16 +209,15 @@ SamplePreset samplePresetFromJson(const nlohmann::json& o) {
         if (!trimmed.empty()) preset.presetName = std::move(trimmed);
     }
     if (const nlohmann::json* slots = json::array(o, "slots")) {
-        const bool allObjects = std::all_of(slots->begin(), slots->end(), [](const auto& e) { return e.is_object(); });
-        if (allObjects) {
-            preset.slots.clear();
-            for (const auto& element : *slots) {
-                if (preset.slots.size() == kSampleSlotCount) break;
-                preset.slots.push_back(sampleSlotFromJson(element));
-            }
-            for (int64_t i = static_cast<int64_t>(preset.slots.size()); i < kSampleSlotCount; ++i) {
-                preset.slots.push_back(makeDefaultSampleSlot(std::min<int64_t>(i + 1, 16), std::min<int64_t>(i + 60, 127)));
-            }
+        // One damaged entry costs only its own slot: it stands as the empty slot of its position.
+        preset.slots.clear();
+        for (const auto& element : *slots) {
+            if (preset.slots.size() == kSampleSlotCount) break;
+            preset.slots.push_back(element.is_object() ? sampleSlotFromJson(element)
+                                                       : emptySlotAt(static_cast<int64_t>(preset.slots.size())));
+        }
+        for (int64_t i = static_cast<int64_t>(preset.slots.size()); i < kSampleSlotCount; ++i) {
+            preset.slots.push_back(emptySlotAt(i));
         }
     }
     readClamped(o, "rec_input_mode", preset.recInputMode, 0, 2);
@@ -223,6 +227,17 @@ SamplePreset samplePresetFromJson(const nlohmann::json& o) {
     // Every preset plays in multi mode, whatever the document says.
     preset.mode = PresetVoiceMode::multi;
     return preset;
+}
+
+std::vector<int> unreadableSlotPositions(const nlohmann::json& preset) {
+    std::vector<int> positions;
+    const nlohmann::json* slots = preset.is_object() ? json::array(preset, "slots") : nullptr;
+    if (slots == nullptr) return positions;
+    const size_t count = std::min(slots->size(), static_cast<size_t>(kSampleSlotCount));
+    for (size_t i = 0; i < count; ++i) {
+        if (!(*slots)[i].is_object()) positions.push_back(static_cast<int>(i));
+    }
+    return positions;
 }
 
 SamplePreset parseSamplePreset(std::string_view bytes) {

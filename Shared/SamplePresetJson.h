@@ -1,12 +1,14 @@
 #pragma once
 // The sampler preset's JSON form: snake_case keys, sample data in Base64, "version" "v1". The
 // reader is lenient field by field (a missing, null, mistyped or unknown value keeps the default,
-// out-of-range values are clamped); only a broken document or another version is refused.
+// out-of-range values are clamped, an entry of the slot list that is no slot object reads as the
+// empty slot of its position); only a broken document or another version is refused.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -40,6 +42,9 @@ nlohmann::json sampleSlotToJson(const SampleSlot& slot);
 // (otherwise the defaults come back).
 SamplePreset samplePresetFromJson(const nlohmann::json& object);
 SampleSlot sampleSlotFromJson(const nlohmann::json& object);
+// Positions (0 to 5) of the entries of a preset object's slot list that are no slot objects: the
+// reader makes each the empty slot of its position, and the editors tell the user so.
+std::vector<int> unreadableSlotPositions(const nlohmann::json& preset);
 // A slot object from JSON text; nothing when the text is not a JSON object.
 std::optional<SampleSlot> parseSampleSlot(std::string_view bytes);
 

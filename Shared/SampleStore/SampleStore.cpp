@@ -36,6 +36,7 @@ SampleStore::SampleStore(platform::RunLoop& runLoop, platform::UserDefaults* def
     subscriptions_.push_back(history_.stacksChanged.subscribe([this] { undoAvailabilityChanged_.emit(); }));
     subscriptions_.push_back(preset.observe([this](const SamplePreset&) { documentDidChange(); }));
     subscriptions_.push_back(drumsSequencerEnabled.observe([this](bool) { documentDidChange(); }));
+    subscriptions_.push_back(dialog.observe([this](const auto&) { dialogDidChange(); }));
     refreshHostStateSnapshot();
 }
 

@@ -362,6 +362,15 @@ public:
     // "Replace" could not hand the current document over; the project stays kept.
     void presentPreservedStateNotReplaced();
 
+    // ================================================================ notices about the document
+    // (SampleStoreNotices.cpp)
+    // A message the user must see: the dialog request at once when none is up, else once it is
+    // closed; one that another request puts aside comes back after that one. A newer notice
+    // takes the place of an earlier one, waiting or shown.
+    void presentNotice(DialogRequest notice);
+    // The document the notice tells of was replaced: it is neither shown nor waiting any more.
+    void withdrawNotice();
+
     // ================================================================ slot actions (SampleStoreSlotActions.cpp)
     void selectSlot(int slot);
     void selectSlotOrPasteCopy(int target);
@@ -580,6 +589,8 @@ private:
     std::optional<std::filesystem::path> writeTemporaryFile(std::string_view prefix, const std::string& fileName,
                                                             std::span<const uint8_t> bytes, std::string& errorText);
     void scheduleSnapshotRefresh();
+    void presentWaitingNotice();
+    void dialogDidChange();
 
     platform::RunLoop& runLoop_;
     platform::UserDefaults* defaults_;
@@ -603,6 +614,11 @@ private:
     std::shared_ptr<const DocumentSnapshot> snapshot_;  // guarded by snapshotMutex_
     bool snapshotStale_ = false;
     bool snapshotRefreshPosted_ = false;
+
+    // The notice waiting for the dialog to be free, and a copy of the one that is the dialog request.
+    std::optional<DialogRequest> waitingNotice_;
+    std::optional<DialogRequest> shownNotice_;
+    bool noticePresentationPosted_ = false;
 
     // Temporary folders this store made for the save panels, so that clean-up removes nothing else.
     std::set<std::filesystem::path> temporaryFolders_;

@@ -12,6 +12,7 @@
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SamplePresetParserError.h"
 #include "Shared/SampleStore/PresetDocument.h"
+#include "Shared/SampleStore/UnreadSlotsNotice.h"
 
 namespace kep {
 
@@ -63,9 +64,12 @@ PresetLoadOutcome SampleStore::loadDocument(std::string_view data, bool keepsOpe
     }
 
     std::optional<SamplePreset> loaded;
+    std::vector<int> unreadSlots;
     if (samplerHalf || wholeIsSampler) {
+        const nlohmann::json& sampler = wholeIsSampler ? *document : *samplerHalf;
+        unreadSlots = unreadableSlotPositions(sampler);
         try {
-            loaded = parseSamplePresetDocument(wholeIsSampler ? *document : *samplerHalf);
+            loaded = parseSamplePresetDocument(sampler);
         } catch (const SamplePresetParserError& error) {
             return error.isUnsupportedVersion() ? PresetLoadOutcome::unsupportedVersion(error.version())
                                                 : PresetLoadOutcome::corruptData();
@@ -86,6 +90,10 @@ PresetLoadOutcome SampleStore::loadDocument(std::string_view data, bool keepsOpe
     if (loaded) {
         adoptLoadedPreset(std::move(*loaded), keepsOpenDialogs, keepsInputSettings, true);
         adoptCurrentPreset();
+        if (!unreadSlots.empty()) {
+            presentNotice(
+                DialogRequest::alert(unreadSlotsNoticeTitle(unreadSlots), unreadSlotsNoticeMessage(unreadSlots)));
+        }
     }
     if (stepsHalf && drumsLoadStepsHalf) drumsLoadStepsHalf(steps);
     if (combined && drumsSetSequencerEnabled)
@@ -96,6 +104,7 @@ PresetLoadOutcome SampleStore::loadDocument(std::string_view data, bool keepsOpe
 
 void SampleStore::adoptLoadedPreset(SamplePreset loaded, bool keepsOpenDialogs, bool keepsInputSettings,
                                     bool resetsHistory) {
+    withdrawNotice();
     copySourceSlotIndex.set(std::nullopt);
 
     endAllSlotPreviews();

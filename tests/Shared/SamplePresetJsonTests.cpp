@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/Base64.h"
 #include "platform/BundleResources.h"
 #include "Shared/AppVersion.h"
@@ -153,7 +155,7 @@ TEST(SamplePresetJson, PresetMembersDefaultAndClamp) {
         {R"({"theme_id": 3})", [](SamplePreset&) {}},
         {R"({"slots": null})", [](SamplePreset&) {}},
         {R"({"slots": {}})", [](SamplePreset&) {}},
-        {R"({"slots": [{"fine": 5}, 3]})", [](SamplePreset&) {}},  // one element is not an object
+        {R"({"slots": [{"fine": 5}, 3]})", [](SamplePreset& p) { p.slots[0].fine = 5; }},  // 3 is no slot
         {R"({"slots": []})", [](SamplePreset&) {}},
         {R"({"slots": [{"fine": 5}, {"channel": 9}]})",
          [](SamplePreset& p) {
@@ -181,6 +183,41 @@ TEST(SamplePresetJson, ShortSlotListsArePaddedWithNumberedSlots) {
     }
     EXPECT_EQ(preset.slots[1].key, 41);
     EXPECT_EQ(preset.slots[1].channel, 1);
+}
+
+// An entry of the slot list that is no slot object costs its own slot only: the others keep their
+// samples and settings, it stands as the empty slot of its position, and its position is named.
+TEST(SamplePresetJson, AnEntryThatIsNoSlotCostsOnlyItsOwnSlot) {
+    SamplePreset whole = makeDefaultSamplePreset();
+    for (int i = 0; i < kSampleSlotCount; ++i) {
+        const int16_t frames[] = {static_cast<int16_t>(16 * (i + 1)), 0};
+        whole.slots[i].sampleData = SampleBytes(*encodeWAV(frames, 32000));
+        whole.slots[i].sampleID = "S" + std::to_string(i);
+        whole.slots[i].outputPan = 10 + i;
+    }
+    const nlohmann::json written = samplePresetToJson(whole);
+    for (const char* entry : {"null", "7", "\"slot\"", "[]", "true"}) {
+        SCOPED_TRACE(entry);
+        nlohmann::json document = written;
+        document["slots"][2] = nlohmann::json::parse(entry);
+        SamplePreset expected = whole;
+        expected.slots[2] = makeDefaultSampleSlot(3, 62);
+        EXPECT_EQ(parseSamplePreset(document.dump()), expected);
+        EXPECT_EQ(unreadableSlotPositions(document), std::vector<int>{2});
+    }
+    const struct {
+        const char* document;
+        std::vector<int> positions;
+    } lists[] = {
+        {R"({"slots": [null, {}, 5]})", {0, 2}},  // the appended slots 4 to 6 are no entries
+        {R"({"slots": [{}, {}, {}, {}, {}, {}, null]})", {}},  // past the six slots
+        {R"({"slots": null})", {}},
+        {R"({"slots": "six"})", {}},
+        {R"([null])", {}},
+    };
+    for (const auto& list : lists) {
+        EXPECT_EQ(unreadableSlotPositions(nlohmann::json::parse(list.document)), list.positions) << list.document;
+    }
 }
 
 TEST(SamplePresetJson, SlotMembersDefaultAndClamp) {

@@ -1,7 +1,8 @@
 // A host restores a project, shows the controller the same state, then sends the controller's
 // values of every automatable parameter back in the first block, as a DAW does: the project still
 // plays as it came, because the controller holds the slot settings and the scene the project holds.
-// A state the processor refuses leaves the controller's values as they were.
+// A state the processor refuses leaves the controller's values as they were; a slot entry the
+// reader cannot read costs that slot only.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/SlotSettings.h"
+#include "Shared/SamplePresetJson.h"
 #include "tests/support/DamagedStates.h"
+#include "tests/support/SlotEntries.h"
 #include "tests/support/StateParts.h"
 #include "tests/support/TestPaths.h"
 #include "tests/vst3/plugin/PluginTestSupport.h"
@@ -60,6 +63,21 @@ double plainValue(IEditController* controller, ParamID id) {
     return controller->normalizedParamToPlain(id, controller->getParamNormalized(id));
 }
 
+// The controller's slot parameters hold the settings of these slot objects.
+void expectSlotParameters(IEditController* controller, const nlohmann::json& slots) {
+    const std::pair<const char*, int32> fields[] = {
+        {"output_pan", kKindPan},   {"coarse", kKindCoarse},       {"env_release", kKindRelease},
+        {"filter_lpf", kKindLpf},   {"output_level", kKindLevel},  {"sample_start_pm", kKindStart},
+        {"sample_end_pm", kKindEnd}, {"lfo_rate", kKindSpeed},     {"mute", kKindMute}};
+    for (int32 slot = 0; slot < kSlotCount; ++slot) {
+        for (const auto& [key, kind] : fields) {
+            const nlohmann::json& value = slots[static_cast<size_t>(slot)][key];
+            const double expected = value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>();
+            EXPECT_EQ(plainValue(controller, slotParameterId(slot, kind)), expected) << "slot " << slot << " " << key;
+        }
+    }
+}
+
 // The main output of the restored state with the kick (slot 1) and the snare (slot 2) struck at once;
 // with echo, every automatable parameter's controller value goes to the processor in the first block.
 std::vector<std::vector<float>> render(PluginModule& module, const std::vector<uint8_t>& state, bool echo) {
@@ -100,20 +118,28 @@ TEST(ControllerState, AHostSendingTheControllersValuesBackAfterARestorePlaysTheP
     PluginInstance plugin(module);
     plugin.setState(state);
     IEditController* controller = plugin.controller();
-    const nlohmann::json slots = nlohmann::json::parse(kep::test::blobOf(state))["kep_sample"]["slots"];
-    const std::pair<const char*, int32> fields[] = {
-        {"output_pan", kKindPan},   {"coarse", kKindCoarse},       {"env_release", kKindRelease},
-        {"filter_lpf", kKindLpf},   {"output_level", kKindLevel},  {"sample_start_pm", kKindStart},
-        {"sample_end_pm", kKindEnd}, {"lfo_rate", kKindSpeed},     {"mute", kKindMute}};
-    for (int32 slot = 0; slot < kSlotCount; ++slot) {
-        for (const auto& [key, kind] : fields) {
-            const nlohmann::json& value = slots[static_cast<size_t>(slot)][key];
-            const double expected = value.is_boolean() ? (value.get<bool>() ? 1.0 : 0.0) : value.get<double>();
-            EXPECT_EQ(plainValue(controller, slotParameterId(slot, kind)), expected) << "slot " << slot << " " << key;
-        }
-    }
+    expectSlotParameters(controller, nlohmann::json::parse(kep::test::blobOf(state))["kep_sample"]["slots"]);
     EXPECT_EQ(plainValue(controller, slotParameterId(0, kKindPan)), 0.0);
     EXPECT_EQ(plainValue(controller, kSceneParameterId), 3.0);
+    EXPECT_TRUE(plugin.shutdown().empty());
+}
+
+// Null in place of slot 3 in the project's slot list: the controller holds the other slots'
+// settings and slot 3's defaults, as the processor plays them; a whole number written as a float
+// is the number.
+TEST(ControllerState, AnEntryThatIsNoSlotGivesThatSlotItsDefaultsAndTheOthersTheirSettings) {
+    PluginModule module(kep::test::sampleBundle());
+    const std::vector<uint8_t> shaped = shapedState();
+    nlohmann::json first = kep::test::slotEntryOf(shaped, 0);
+    first["output_pan"] = 33.0;
+    const std::vector<uint8_t> state = kep::test::withSlotEntry(kep::test::withSlotEntry(shaped, 2, nullptr), 0, first);
+    PluginInstance plugin(module);
+    plugin.setState(state);
+    nlohmann::json slots = nlohmann::json::parse(kep::test::blobOf(shaped))["kep_sample"]["slots"];
+    slots[0]["output_pan"] = 33;
+    slots[2] = sampleSlotToJson(makeDefaultSampleSlot(3, 62));
+    expectSlotParameters(plugin.controller(), slots);
+    EXPECT_EQ(plainValue(plugin.controller(), kSceneParameterId), 3.0);
     EXPECT_TRUE(plugin.shutdown().empty());
 }
 

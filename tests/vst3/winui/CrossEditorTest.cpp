@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/SamplerSettings.h"
@@ -122,6 +125,42 @@ TEST(CrossEditor, PresetWrittenHereReadsOnTheSamplerSide) {
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(fromSampleSlot(back.slots[k]), document.slots[k]) << "slot " << k;
     }
+}
+
+// Other JSON writers may write an integer as a float (33.0): both editors read every integer member
+// of the preset so written as the integer it names, and a number with a fraction as absent.
+TEST(CrossEditor, BothEditorsReadAWholeNumberWrittenAsAFloatAndIgnoreAFraction) {
+    const nlohmann::json integers = samplePresetToJson(samplerSidePreset());
+    // Each integer member of the preset and of its slots as a float plus `fraction`, or left out.
+    const auto rewritten = [&](std::optional<double> fraction) {
+        const auto rewrite = [&](nlohmann::json& object) {
+            for (auto it = object.begin(); it != object.end();) {
+                if (!it->is_number_integer()) {
+                    ++it;
+                } else if (!fraction) {
+                    it = object.erase(it);
+                } else {
+                    *it = it->get<double>() + *fraction;
+                    ++it;
+                }
+            }
+        };
+        nlohmann::json document = integers;
+        rewrite(document);
+        for (nlohmann::json& slot : document["slots"]) rewrite(slot);
+        return document.dump();
+    };
+    const auto drawn = [](const std::string& text) {
+        EditorDocument document;
+        std::string error;
+        EXPECT_EQ(readEditorDocument(text, document, error), kEditorDocumentRead);
+        return document;
+    };
+    ASSERT_NE(rewritten(0.0).find("\"output_pan\":50.0"), std::string::npos);
+    EXPECT_EQ(parseSamplePreset(rewritten(0.0)), parseSamplePreset(integers.dump()));
+    EXPECT_EQ(drawn(rewritten(0.0)), drawn(integers.dump()));
+    EXPECT_EQ(parseSamplePreset(rewritten(0.5)), parseSamplePreset(rewritten(std::nullopt)));
+    EXPECT_EQ(drawn(rewritten(0.5)), drawn(rewritten(std::nullopt)));
 }
 
 TEST(CrossEditor, CombinedBlobOfTheSamplerSideIsExtracted) {

@@ -102,6 +102,8 @@ TEST(EditorPresetJson, RecordingInputGainUsesBothKeys) {
     EXPECT_EQ(read(R"({"rec_input_gain": 41})").rec_input_gain, 41);
     EXPECT_EQ(read(R"({"rec_input_level": 42, "rec_input_gain": 7})").rec_input_gain, 42);
     EXPECT_EQ(read(R"({"rec_input_level": "x", "rec_input_gain": 7})").rec_input_gain, 7);
+    EXPECT_EQ(read(R"({"rec_input_level": 40.0, "rec_input_gain": 7})").rec_input_gain, 40);
+    EXPECT_EQ(read(R"({"rec_input_level": 40.5, "rec_input_gain": 7})").rec_input_gain, 7);
     EXPECT_EQ(read(R"({"rec_input_level": 400})").rec_input_gain, 100);
 }
 
@@ -116,8 +118,10 @@ TEST(EditorPresetJson, DocumentReaderCases) {
         {R"({"version": ""})", [](const auto&) {}},
         {R"({"master_output_db": 20})", [](const auto& d) { EXPECT_EQ(d.master_output_db, 12); }},
         {R"({"master_output_db": -99})", [](const auto& d) { EXPECT_EQ(d.master_output_db, -48); }},
-        {R"({"master_output_db": 3.0})", [](const auto& d) { EXPECT_EQ(d.master_output_db, 0); }},
-        {R"({"master_output_db": 1e1})", [](const auto& d) { EXPECT_EQ(d.master_output_db, 0); }},
+        // A whole number written as a float is the integer it names, as the sampler side reads it.
+        {R"({"master_output_db": 3.0})", [](const auto& d) { EXPECT_EQ(d.master_output_db, 3); }},
+        {R"({"master_output_db": 1e1})", [](const auto& d) { EXPECT_EQ(d.master_output_db, 10); }},
+        {R"({"master_output_db": -3.5})", [](const auto& d) { EXPECT_EQ(d.master_output_db, 0); }},
         {R"({"preset_name": "   "})", [](const auto& d) { EXPECT_EQ(d.preset_name, "New Preset"); }},
         {R"({"preset_name": "  Pad \n"})", [](const auto& d) { EXPECT_EQ(d.preset_name, "Pad"); }},
         {R"({"rec_input_mode": 9, "rec_monitor_level": -3})",

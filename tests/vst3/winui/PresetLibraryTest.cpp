@@ -74,8 +74,12 @@ struct LibraryFixture : ::testing::Test {
     test::FakePresetBrowser browser;
     test::FakeNameField nameField;
     int visibilityChanges = 0;
+    std::vector<std::vector<int>> unreadSlotsOfLoads;
     PresetLibrary library{model, &browser, &nameField, &dialogs,
-                          PresetLibraryHost{{}, [this] { ++visibilityChanges; }, {}}};
+                          PresetLibraryHost{{}, [this] { ++visibilityChanges; }, {},
+                                            [this](const std::vector<int>& unread) {
+                                                unreadSlotsOfLoads.push_back(unread);
+                                            }}};
     double clock = 20'000;
 
     void SetUp() override {
@@ -90,6 +94,22 @@ struct LibraryFixture : ::testing::Test {
         test::writeTextFile(file, writeJsonIndented(writeEditorDocumentJson(document)));
     }
 };
+
+// A loaded sampler half tells which entries of its slot list were no slots, now empty slots.
+TEST_F(LibraryFixture, ALoadedSamplerHalfNamesTheSlotEntriesThatWereNoSlots) {
+    EditorDocument holes;
+    holes.slots[0].filter_lpf = 30;
+    nlohmann::json document = writeEditorDocumentJson(holes);
+    document["slots"][1] = nullptr;
+    document["slots"][4] = 7;
+    test::writeTextFile(homeFolder() / "Holes.json", document.dump());
+    writePreset(homeFolder() / "Whole.json");
+    ASSERT_TRUE(library.LoadPresetFile(homeFolder() / "Holes.json"));
+    EXPECT_EQ(model.document.slots[0].filter_lpf, 30);
+    EXPECT_EQ(model.document.slots[1], EditorSlot::atIndex(1));
+    ASSERT_TRUE(library.LoadPresetFile(homeFolder() / "Whole.json"));
+    EXPECT_EQ(unreadSlotsOfLoads, (std::vector<std::vector<int>>{{1, 4}, {}}));
+}
 
 TEST_F(LibraryFixture, ListingOrderAndWhatIsLeftOut) {
     for (const char* name : {"b.json", "A.json", "a.JSON", ".hidden.json", "notes.txt", "%2Fslash.json"})

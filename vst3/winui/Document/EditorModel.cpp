@@ -11,6 +11,7 @@
 
 #include "engine/ProcessorState.h"
 #include "platform/Json.h"
+#include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/PresetDocument.h"
 #include "Shared/Sequencer/PresetParser.h"
 #include "vst3/winui/Document/EditorEngineConfig.h"
@@ -107,7 +108,7 @@ void EditorModel::LoadSequencerDocument() {
     RefreshBlobSnapshot();
 }
 
-PresetLoadOutcome EditorModel::LoadRestoredDocument(std::string_view blob) {
+PresetLoadOutcome EditorModel::LoadRestoredDocument(std::string_view blob, std::vector<int>* unreadSlots) {
     // One parse of what may be megabytes of sample text; every check comes before the first change.
     const std::optional<json> root = platform::json::parse(blob);
     const PresetDocumentKind kind = root ? classifyParsedPresetDocument(*root) : PresetDocumentKind::other;
@@ -141,6 +142,7 @@ PresetLoadOutcome EditorModel::LoadRestoredDocument(std::string_view blob) {
         if (!outcome.isSuccess()) return outcome;
     }
 
+    if (unreadSlots != nullptr) *unreadSlots = read ? unreadableSlotPositions(*samplerHalf) : std::vector<int>{};
     if (read) document = std::move(*read);
     if (steps) rawSequencerJson = std::move(*steps);
     LoadSequencerDocument();

@@ -70,8 +70,9 @@ public:
     // of a newer format, sampler or sequencer version, or one whose sampler or sequencer half does
     // not read, is refused with nothing changed, to be kept as it came. Otherwise the sampler half
     // (when present) replaces the document, with its theme id in document.theme_id, the sequencer
-    // half becomes the held raw JSON, then LoadSequencerDocument.
-    PresetLoadOutcome LoadRestoredDocument(std::string_view blob);
+    // half becomes the held raw JSON, then LoadSequencerDocument. unreadSlots, when given, gets
+    // the positions of the sampler half's slot entries that were no slots (read as empty slots).
+    PresetLoadOutcome LoadRestoredDocument(std::string_view blob, std::vector<int>* unreadSlots = nullptr);
 
     void SamplerParamsChanged();
     void SequencerDocumentChanged();

@@ -60,40 +60,40 @@ void readEditorSlotJson(const json& o, EditorSlot& slot) {
             // Undecodable text keeps the bytes the slot had.
             if (auto bytes = decodeBase64(it->get_ref<const std::string&>())) slot.sample_data = SampleBytes(std::move(*bytes));
         }
-        readInt32(o, "sample_length_smpl", slot.sample_length_smpl);
-        readInt32(o, "sample_start_smpl", slot.sample_start_smpl);
-        readInt32(o, "sample_end_smpl", slot.sample_end_smpl);
-        readInt32(o, "sample_start_pm", slot.sample_start_pm);
-        readInt32(o, "sample_end_pm", slot.sample_end_pm);
-        readInt32(o, "sample_loop_pm", slot.sample_loop_pm);
-        readInt32(o, "sample_start_offset_smpl", slot.sample_start_offset_smpl);
-        readInt32(o, "sample_end_offset_smpl", slot.sample_end_offset_smpl);
-        readInt32(o, "sample_loop_offset_smpl", slot.sample_loop_offset_smpl);
-        readInt32(o, "sample_gain_db", slot.sample_gain_db);
-        readInt32(o, "loop_crossfade_perc", slot.loop_crossfade_perc);
-        readInt32(o, "random_start_perc", slot.random_start_perc);
-        readInt32(o, "root_key", slot.root_key);
-        readInt32(o, "octave", slot.octave);
-        readInt32(o, "coarse", slot.coarse);
-        readInt32(o, "fine", slot.fine);
-        readInt32(o, "lfo_rate", slot.lfo_rate);
-        readInt32(o, "lfo_depth", slot.lfo_depth);
-        readInt32(o, "lfo_delay", slot.lfo_delay);
-        readInt32(o, "filter_hpf", slot.filter_hpf);
-        readInt32(o, "filter_gain", slot.filter_gain);
-        readInt32(o, "filter_lpf", slot.filter_lpf);
-        readInt32(o, "filter_vel_to_lpf", slot.filter_vel_to_lpf);
-        readInt32(o, "filter_hpf_reso", slot.filter_hpf_reso);
-        readInt32(o, "filter_lpf_reso", slot.filter_lpf_reso);
-        readInt32(o, "env_attack", slot.env_attack);
-        readInt32(o, "env_release", slot.env_release);
-        readInt32(o, "output_spread", slot.output_spread);
-        readInt32(o, "output_pan", slot.output_pan);
-        readInt32(o, "output_level", slot.output_level);
-        readInt32(o, "vel_to_level", slot.vel_to_level);
-        readInt32(o, "portamento_time", slot.portamento_time);
-        readInt32(o, "channel", slot.channel);
-        readInt32(o, "key", slot.key);
+        readWholeInt32(o, "sample_length_smpl", slot.sample_length_smpl);
+        readWholeInt32(o, "sample_start_smpl", slot.sample_start_smpl);
+        readWholeInt32(o, "sample_end_smpl", slot.sample_end_smpl);
+        readWholeInt32(o, "sample_start_pm", slot.sample_start_pm);
+        readWholeInt32(o, "sample_end_pm", slot.sample_end_pm);
+        readWholeInt32(o, "sample_loop_pm", slot.sample_loop_pm);
+        readWholeInt32(o, "sample_start_offset_smpl", slot.sample_start_offset_smpl);
+        readWholeInt32(o, "sample_end_offset_smpl", slot.sample_end_offset_smpl);
+        readWholeInt32(o, "sample_loop_offset_smpl", slot.sample_loop_offset_smpl);
+        readWholeInt32(o, "sample_gain_db", slot.sample_gain_db);
+        readWholeInt32(o, "loop_crossfade_perc", slot.loop_crossfade_perc);
+        readWholeInt32(o, "random_start_perc", slot.random_start_perc);
+        readWholeInt32(o, "root_key", slot.root_key);
+        readWholeInt32(o, "octave", slot.octave);
+        readWholeInt32(o, "coarse", slot.coarse);
+        readWholeInt32(o, "fine", slot.fine);
+        readWholeInt32(o, "lfo_rate", slot.lfo_rate);
+        readWholeInt32(o, "lfo_depth", slot.lfo_depth);
+        readWholeInt32(o, "lfo_delay", slot.lfo_delay);
+        readWholeInt32(o, "filter_hpf", slot.filter_hpf);
+        readWholeInt32(o, "filter_gain", slot.filter_gain);
+        readWholeInt32(o, "filter_lpf", slot.filter_lpf);
+        readWholeInt32(o, "filter_vel_to_lpf", slot.filter_vel_to_lpf);
+        readWholeInt32(o, "filter_hpf_reso", slot.filter_hpf_reso);
+        readWholeInt32(o, "filter_lpf_reso", slot.filter_lpf_reso);
+        readWholeInt32(o, "env_attack", slot.env_attack);
+        readWholeInt32(o, "env_release", slot.env_release);
+        readWholeInt32(o, "output_spread", slot.output_spread);
+        readWholeInt32(o, "output_pan", slot.output_pan);
+        readWholeInt32(o, "output_level", slot.output_level);
+        readWholeInt32(o, "vel_to_level", slot.vel_to_level);
+        readWholeInt32(o, "portamento_time", slot.portamento_time);
+        readWholeInt32(o, "channel", slot.channel);
+        readWholeInt32(o, "key", slot.key);
         readMapped(o, "loop_mode", slot.loop_mode, loopModeFromText);
         readMapped(o, "lfo_target", slot.lfo_target, lfoTargetFromText);
         readMapped(o, "lfo_phase_mode", slot.lfo_phase_mode, lfoPhaseModeFromText);
@@ -125,19 +125,20 @@ int readEditorDocumentObject(const json& object, EditorDocument& document, std::
         }
     }
     EditorDocument result;
-    readClampedInt32(*root, "master_output_db", result.master_output_db, -48, 12);
+    readClampedWholeInt32(*root, "master_output_db", result.master_output_db, -48, 12);
     if (const auto it = root->find("preset_name"); it != root->end() && it->is_string()) {
         std::string name = platform::trimmed(it->get_ref<const std::string&>());
         if (!name.empty()) result.preset_name = std::move(name);
     }
-    readClampedInt32(*root, "rec_input_mode", result.rec_input_mode, 0, 2);
-    // Both editors' presets: the sampler side writes "rec_input_level", older files "rec_input_gain".
-    if (memberInt32(*root, "rec_input_level")) {
-        readClampedInt32(*root, "rec_input_level", result.rec_input_gain, 0, 100);
+    readClampedWholeInt32(*root, "rec_input_mode", result.rec_input_mode, 0, 2);
+    // Both editors' presets: the sampler side writes "rec_input_level", older files "rec_input_gain"
+    // (which only this editor ever wrote, and as an integer).
+    if (memberWholeInt32(*root, "rec_input_level")) {
+        readClampedWholeInt32(*root, "rec_input_level", result.rec_input_gain, 0, 100);
     } else {
         readClampedInt32(*root, "rec_input_gain", result.rec_input_gain, 0, 100);
     }
-    readClampedInt32(*root, "rec_monitor_level", result.rec_monitor_level, 0, 100);
+    readClampedWholeInt32(*root, "rec_monitor_level", result.rec_monitor_level, 0, 100);
     readString(*root, "theme_id", result.theme_id);
     if (const json* slots = platform::json::array(*root, "slots")) {
         const size_t count = std::min<size_t>(slots->size(), kEditorSlotCount);

@@ -1,6 +1,7 @@
 #include "vst3/winui/Document/JsonReading.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,33 @@ void readInt32(const nlohmann::json& object, std::string_view key, int32_t& fiel
 
 void readClampedInt32(const nlohmann::json& object, std::string_view key, int32_t& field, int32_t low, int32_t high) {
     if (auto value = memberInt32(object, key)) field = std::clamp(*value, low, high);
+}
+
+std::optional<int32_t> jsonWholeInt32(const nlohmann::json& value) {
+    if (!value.is_number_float()) return jsonInt32(value);
+    // The bounds the sampler side's reader takes a whole floating-point number within.
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return std::nullopt;
+    constexpr double low = std::numeric_limits<int32_t>::min();
+    constexpr double high = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(d, low, high));
+}
+
+std::optional<int32_t> memberWholeInt32(const nlohmann::json& object, std::string_view key) {
+    if (!object.is_object()) return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end()) return std::nullopt;
+    return jsonWholeInt32(*it);
+}
+
+void readWholeInt32(const nlohmann::json& object, std::string_view key, int32_t& field) {
+    if (auto value = memberWholeInt32(object, key)) field = *value;
+}
+
+void readClampedWholeInt32(const nlohmann::json& object, std::string_view key, int32_t& field, int32_t low,
+                           int32_t high) {
+    if (auto value = memberWholeInt32(object, key)) field = std::clamp(*value, low, high);
 }
 
 void readBool(const nlohmann::json& object, std::string_view key, bool& field) {

@@ -248,6 +248,8 @@ bool KepSampleEditorViewWin::open(void* parent, const char* platformType) {
     opening_ = false;
     keptStateNumber = 0;
     FollowKeptState();
+    // The window is there now; a notice about the loaded document waits behind any kept notice.
+    ShowWaitingNotice();
 
     uiTimer_ = window_->runLoop().scheduleRepeating(kUiTimerSeconds, [this] { OnUiTimer(); });
     // The one size request of an opening: the loaded document's height at the fitted zoom.
@@ -346,9 +348,10 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
     }
     const bool loaded = !blob.empty();
     bool restoredSequencer = false;
+    std::vector<int> unreadSlots;
     lastLoadOutcome = PresetLoadOutcome::success();
     if (loaded) {
-        lastLoadOutcome = model.LoadRestoredDocument(blob);
+        lastLoadOutcome = model.LoadRestoredDocument(blob, &unreadSlots);
         if (lastLoadOutcome.isSuccess()) {
             themes.ApplyDocumentTheme(model.document.theme_id);
             restoredSequencer = model.rawSequencerJson.has_value() && model.sequencerPresent;
@@ -385,6 +388,7 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
     presetSizeKey.clear();
     documentLoaded_ = true;
     documentFromEngine_ = loaded && lastLoadOutcome.isSuccess();
+    TellOfUnreadSlots(documentFromEngine_ ? unreadSlots : std::vector<int>{});
 }
 
 void KepSampleEditorViewWin::ReloadThemeFile(bool force) { themes.SyncThemeFromFile(force); }

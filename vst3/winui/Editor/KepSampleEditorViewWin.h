@@ -180,6 +180,16 @@ public:
     // Creates the modal dialog over the content area and the prompt field above it.
     void BuildModalDialog();
 
+    // ---- Notices about the document ----------------------------------------------------------------
+    // A message the user must see: shown when no dialog is up (or the window is built), else once
+    // the one up is closed; a request that replaces it brings it back once that one is closed. A
+    // newer notice takes the place of an earlier one, waiting or shown.
+    void ShowNotice(const std::string& title, const std::string& message);
+    // The document the notice tells of was replaced: it is neither shown nor waiting any more.
+    void WithdrawNotice();
+    // The document just loaded read these entries of its slot list as empty slots (none: all read).
+    void TellOfUnreadSlots(const std::vector<int>& positions);
+
     // ---- A project the engine keeps --------------------------------------------------------------
     // A state the processor refused, or a restored preset this editor cannot load. Each newly kept
     // state shows the notice; "Replace" makes the current document and its pattern what the host
@@ -724,6 +734,16 @@ private:
     static void SetChipDimmed(winui::TopBarChip* chip, bool dimmed);
     static void SetPadDimmed(winui::PadButton* pad, bool dimmed);
     winui::EditorThemesHost makeThemesHost();
+    // The modal dialog takes a new request: a notice it showed waits to come back.
+    void PutNoticeAside();
+    // The modal dialog closed and its continuation ran: a waiting notice shows when none is up.
+    void ShowWaitingNotice();
+    struct Notice {
+        std::string title;
+        std::string message;
+    };
+    std::optional<Notice> waitingNotice_;
+    std::optional<Notice> shownNotice_;  // while the modal dialog shows it
 
     // The dialog actions' helpers; the constructor makes them, close lets go of the window's parts.
     struct DialogActions;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "ui/FileChooser.h"
 #include "ui/UrlOpener.h"
@@ -38,6 +39,7 @@ struct KepSampleEditorViewWin::DialogActions {
         host.layoutPresetNameField = [&editor] { editor.LayoutPresetNameField(); };
         host.applySequencerVisibility = [&editor] { editor.ApplySequencerVisibility(); };
         host.presetLoaded = [&editor] { editor.RemindOfKeptState(); };
+        host.samplerHalfLoaded = [&editor](const std::vector<int>& unread) { editor.TellOfUnreadSlots(unread); };
         return host;
     }
     static winui::PresetTransferHost transferHost(KepSampleEditorViewWin& editor) {

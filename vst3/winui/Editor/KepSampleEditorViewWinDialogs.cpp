@@ -1,9 +1,11 @@
 // The drawn editor's alerts, confirmations and prompts: one modal dialog and the text field laid
-// over it for prompts. Every continuation puts the field away before it runs.
+// over it for prompts. Every continuation puts the field away before it runs; once it has run, a
+// notice about the document that waits shows.
 
 #include <memory>
 #include <utility>
 
+#include "Shared/SampleStore/UnreadSlotsNotice.h"
 #include "vst3/winui/Dialogs/ModalDialog.h"
 #include "vst3/winui/Editor/EditorFrame.h"
 #include "vst3/winui/Editor/KepSampleEditorViewWin.h"
@@ -12,9 +14,6 @@
 namespace kep::vst3 {
 
 using namespace winui;
-
-namespace {
-} // namespace
 
 void KepSampleEditorViewWin::BuildModalDialog() {
     if (frame_ == nullptr) return;
@@ -28,13 +27,20 @@ void KepSampleEditorViewWin::BuildModalDialog() {
 
 void KepSampleEditorViewWin::ShowAlert(const std::string& title, const std::string& message) {
     if (modalDialog == nullptr) return;
+    PutNoticeAside();
     promptRequiresText = false;
     if (!modalDialog->okEnabled) {
         modalDialog->okEnabled = true;
         modalDialog->invalid();
     }
-    modalDialog->onAccept = [this](std::string) { LayoutModalPromptField(); };
-    modalDialog->onDismiss = [this] { LayoutModalPromptField(); };
+    modalDialog->onAccept = [this](std::string) {
+        LayoutModalPromptField();
+        ShowWaitingNotice();
+    };
+    modalDialog->onDismiss = [this] {
+        LayoutModalPromptField();
+        ShowWaitingNotice();
+    };
     modalDialog->Configure(ModalDialog::Alert, title, message, "OK", "Cancel");
     LayoutModalPromptField();
 }
@@ -48,6 +54,7 @@ void KepSampleEditorViewWin::AskChoice(const std::string& title, const std::stri
                                        const std::string& confirmLabel, const std::string& cancelLabel,
                                        std::function<void()> onConfirm) {
     if (modalDialog == nullptr) return;
+    PutNoticeAside();
     promptRequiresText = false;
     if (!modalDialog->okEnabled) {
         modalDialog->okEnabled = true;
@@ -56,8 +63,12 @@ void KepSampleEditorViewWin::AskChoice(const std::string& title, const std::stri
     modalDialog->onAccept = [this, onConfirm = std::move(onConfirm)](std::string) {
         LayoutModalPromptField();
         if (onConfirm) onConfirm();
+        ShowWaitingNotice();
     };
-    modalDialog->onDismiss = [this] { LayoutModalPromptField(); };
+    modalDialog->onDismiss = [this] {
+        LayoutModalPromptField();
+        ShowWaitingNotice();
+    };
     modalDialog->Configure(ModalDialog::Confirm, title, message, confirmLabel, cancelLabel);
     LayoutModalPromptField();
 }
@@ -66,6 +77,7 @@ void KepSampleEditorViewWin::AskPrompt(const std::string& title, const std::stri
                                        const std::string& buttonLabel, const std::string& initialText,
                                        std::function<void(const std::string&)> onOk, bool requireText) {
     if (modalDialog == nullptr || promptField == nullptr) return;
+    PutNoticeAside();
     promptRequiresText = requireText;
     promptField->setText(initialText);
     modalDialog->text = initialText;
@@ -77,8 +89,12 @@ void KepSampleEditorViewWin::AskPrompt(const std::string& title, const std::stri
     modalDialog->onAccept = [this, onOk = std::move(onOk)](std::string text) {
         LayoutModalPromptField();
         if (onOk) onOk(text);
+        ShowWaitingNotice();
     };
-    modalDialog->onDismiss = [this] { LayoutModalPromptField(); };
+    modalDialog->onDismiss = [this] {
+        LayoutModalPromptField();
+        ShowWaitingNotice();
+    };
     modalDialog->Configure(ModalDialog::Prompt, title, message, buttonLabel, "Cancel");
     LayoutModalPromptField();
     promptField->takeFocus();
@@ -91,6 +107,52 @@ void KepSampleEditorViewWin::LayoutModalPromptField() {
     } else {
         promptField->hideField();
     }
+}
+
+// ---- Notices about the document ------------------------------------------------------------------
+
+void KepSampleEditorViewWin::ShowNotice(const std::string& title, const std::string& message) {
+    waitingNotice_ = Notice{title, message};
+    // A notice on screen tells of an earlier document: the newer one takes its place.
+    if (shownNotice_ && modalDialog != nullptr && modalDialog->shown) {
+        shownNotice_.reset();
+        modalDialog->Dismiss();  // which shows the waiting one
+        return;
+    }
+    ShowWaitingNotice();
+}
+
+void KepSampleEditorViewWin::WithdrawNotice() {
+    waitingNotice_.reset();
+    const bool shown = shownNotice_ && modalDialog != nullptr && modalDialog->shown;
+    shownNotice_.reset();
+    if (shown) modalDialog->Dismiss();
+}
+
+void KepSampleEditorViewWin::TellOfUnreadSlots(const std::vector<int>& positions) {
+    if (positions.empty()) {
+        WithdrawNotice();
+    } else {
+        ShowNotice(unreadSlotsNoticeTitle(positions), unreadSlotsNoticeMessage(positions));
+    }
+}
+
+void KepSampleEditorViewWin::PutNoticeAside() {
+    // A newer notice already waiting wins over the one put aside.
+    if (shownNotice_ && modalDialog != nullptr && modalDialog->shown && !waitingNotice_)
+        waitingNotice_ = std::move(shownNotice_);
+    shownNotice_.reset();
+}
+
+void KepSampleEditorViewWin::ShowWaitingNotice() {
+    // Before the window is built, or while another request is up, it waits.
+    if (modalDialog == nullptr || modalDialog->shown) return;
+    shownNotice_.reset();
+    if (!waitingNotice_) return;
+    Notice notice = std::move(*waitingNotice_);
+    waitingNotice_.reset();
+    ShowAlert(notice.title, notice.message);
+    shownNotice_ = std::move(notice);
 }
 
 } // namespace kep::vst3

@@ -17,6 +17,7 @@ void KepSampleEditorViewWin::InitializeDocument() {
         CloseWaveformDialog();
         CloseLoadSampleDialog();
         model.ResetDocument();
+        WithdrawNotice();
         // After a full reset the sequencer is off and its panel hidden.
         model.useSequencer = false;
         presetSizeKey.clear();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/Json.h"
 #include "Shared/Library/PresetStorage.h"
+#include "Shared/SamplePresetJson.h"
 #include "engine/ProcessorState.h"
 #include "vst3/winui/Document/EditorModel.h"
 #include "vst3/winui/Document/EditorPresetJson.h"
@@ -182,10 +184,13 @@ bool PresetLibrary::LoadPresetFile(const fs::path& file) {
 
     ++model_.undo.suppression;
     bool samplerLoaded = false;
+    std::vector<int> unreadSlots;
     if (const auto samplerText = extractSamplerJson(text)) {
         EditorDocument read;
         std::string error;
-        if (readEditorDocument(*samplerText, read, error) == kEditorDocumentRead) {
+        const std::optional<nlohmann::json> sampler = platform::json::parse(*samplerText);
+        if (sampler && readEditorDocumentObject(*sampler, read, error) == kEditorDocumentRead) {
+            unreadSlots = unreadableSlotPositions(*sampler);
             model_.document = std::move(read);
             samplerLoaded = true;
             callHost(model_.delegate.invalidatePresetSizeText);
@@ -221,6 +226,7 @@ bool PresetLibrary::LoadPresetFile(const fs::path& file) {
     model_.undo.clearLastCommitTime();
     model_.CommitUndoSnapshot();
     callHost(host_.presetLoaded);
+    if (samplerLoaded) callHost(host_.samplerHalfLoaded, unreadSlots);
     return true;
 }
 

@@ -27,6 +27,9 @@ struct PresetLibraryHost {
     std::function<void()> applySequencerVisibility;
     // A preset file replaced the document.
     std::function<void()> presetLoaded;
+    // Its sampler half replaced the sampler document; the entries of its slot list at these
+    // positions were no slots and are empty slots now (none: every slot was read).
+    std::function<void(const std::vector<int>& unreadSlots)> samplerHalfLoaded;
 };
 
 class PresetLibrary {

@@ -1,0 +1,218 @@
+// A project whose slot list holds null in place of slot 3, the other five slots whole with their
+// samples, through the processor as a host calls it, without an editor and with the sampler
+// window's holder open: the instance plays the five slots, the window shows them and tells the user
+// of slot 3, and a save holds all five. A whole number written as a float (33.0) is the number.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "BridgeTestSupport.h"
+#include "KepSampleEditor/KepVst3EditorBridge/EngineConfig.h"
+#include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
+#include "engine/Engine.h"
+#include "engine/SamplerSettings.h"
+#include "platform/ManualRunLoop.h"
+#include "platform/UserDefaults.h"
+#include "Shared/SamplePresetJson.h"
+#include "Shared/SampleStore/PresetDocument.h"
+#include "Shared/SampleStore/PreservedStateNotice.h"
+#include "Shared/SampleStore/SampleStore.h"
+#include "tests/support/SlotEntries.h"
+#include "tests/support/StateParts.h"
+#include "tests/support/TestPaths.h"
+#include "tools/demo-state/DemoState.h"
+#include "vst3/KepSampleProcessor.h"
+#include "vst3/KepVst3EngineHookTable.h"
+#include "vst3/support/HostProcessData.h"
+#include "vst3/support/MemoryStream.h"
+
+namespace kep::testing {
+namespace {
+
+using vst3::IPtr;
+using vst3::KepSampleProcessor;
+using vst3::MemoryStream;
+
+using test::blobOf;
+
+constexpr const char* kSlotThreeTitle = "Slot not read";
+constexpr const char* kSlotThreeMessage =
+    "Slot 3 of this preset could not be read. It is empty now; the other slots are as they were saved.";
+
+SamplePreset samplerHalfOf(const std::vector<uint8_t>& state) {
+    return parseSamplePreset(*extractPresetMember("kep_sample", blobOf(state)));
+}
+
+class UnreadSlotProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit_ = demo::makeDemoState(std::filesystem::path(test::buildDir()) / "resources-staging" / "Presets" / "Drums" /
+                                   "Kit 1.json");
+        project_ = test::withSlotEntry(kit_, 2, nullptr);
+        expected_ = samplerHalfOf(kit_).slots;
+        expected_[2] = makeDefaultSampleSlot(3, 62);
+        SampleStore::resetTipsShownForTesting();
+    }
+    void TearDown() override { close(); }
+
+    void restart() {
+        close();
+        processor_ = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
+    }
+    vst3::tresult setState(const std::vector<uint8_t>& bytes) {
+        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(bytes));
+        return processor_->setState(stream->stream());
+    }
+    std::vector<uint8_t> getState() {
+        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream);
+        EXPECT_EQ(processor_->getState(stream->stream()), vst3::kResultOk);
+        return stream->bytes();
+    }
+    SampleStore& open() {
+        holder_ = vst3::KepVst3EditorHolder::create(vst3::buildEngineHooks(&processor_->engine()), loop_, &defaults_);
+        holder_->start(nullptr);
+        loop_.runPending();
+        return holder_->store();
+    }
+    void close() {
+        if (holder_) holder_->invalidate();
+        holder_.reset();
+    }
+
+    // The peak of the main output after a note on slot k's channel, with the transport standing
+    // still; the first block lets the engine take what it was sent.
+    float strike(int k) {
+        constexpr int32_t kFrames = 256;
+        vst3::HostProcessData host({2}, {2, 2, 2, 2, 2, 2}, kFrames, 48000.0);
+        host.setPlaying(false);
+        Engine& engine = processor_->engine();
+        engine.setSampleRate(48000.0);
+        engine.setMaxBlockSize(kFrames);
+        engine.setActive(true);
+        float peak = 0;
+        for (int block = 0; block < 40; ++block) {
+            if (block == 1) host.inputEvents().addNoteOn(0, static_cast<int16_t>(k), 60, 0.8f);
+            host.beginBlock(kFrames);
+            engine.process(host.data());
+            host.endBlock();
+            for (int c = 0; c < 2; ++c) {
+                const float* channel = host.channel(vst3::kOutput, 0, c);
+                for (int i = 0; i < kFrames; ++i) peak = std::max(peak, std::abs(channel[i]));
+            }
+        }
+        engine.setActive(false);
+        return peak;
+    }
+    // What the engine plays: every slot's settings as the expected slots give them, and a sample in
+    // every slot but the third.
+    void expectPlaysTheFiveSlots() {
+        for (int k = 0; k < kSampleSlotCount; ++k) {
+            SCOPED_TRACE("slot " + std::to_string(k + 1));
+            if (k == 2) {
+                EXPECT_EQ(strike(k), 0.0f);
+            } else {
+                EXPECT_GT(strike(k), 0.01f);
+            }
+        }
+        SamplePreset preset = makeDefaultSamplePreset();
+        preset.slots = expected_;
+        const std::vector<int32_t> words = encodeEngineConfig(preset);
+        SamplerSettings settings;
+        ASSERT_TRUE(SamplerSettings::decode(words.data(), words.size(), settings));
+        settings.clampAll();
+        EXPECT_EQ(processor_->engine().sampler().settings().slots, settings.slots);
+    }
+
+    ScopedStorage storage_;
+    platform::ManualRunLoop loop_;
+    platform::UserDefaults defaults_{std::filesystem::path()};
+    IPtr<KepSampleProcessor> processor_ = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
+    std::shared_ptr<vst3::KepVst3EditorHolder> holder_;
+    std::vector<uint8_t> kit_;
+    std::vector<uint8_t> project_;
+    std::vector<SampleSlot> expected_;
+};
+
+TEST_F(UnreadSlotProjectTest, WithoutAnEditorTheInstancePlaysTheFiveSlotsAndSavesTheProjectAsItCame) {
+    ASSERT_EQ(setState(project_), vst3::kResultOk);
+    expectPlaysTheFiveSlots();
+    EXPECT_TRUE(getState() == project_);
+}
+
+// The window opens on the project with its tips: it shows the five slots and an empty slot 3 and
+// tells of it; what a save holds, and what the saved project opens as again, agree.
+TEST_F(UnreadSlotProjectTest, TheSamplerWindowShowsTheFiveSlotsTellsOfSlotThreeAndSavesThemAll) {
+    ASSERT_EQ(setState(project_), vst3::kResultOk);
+    SampleStore& store = open();
+    EXPECT_EQ(store.preset().slots, expected_);
+    EXPECT_TRUE(store.isTipsPresented());
+    ASSERT_TRUE(store.dialog());
+    EXPECT_EQ(store.dialog()->title, kSlotThreeTitle);
+    EXPECT_EQ(store.dialog()->message, kSlotThreeMessage);
+    expectPlaysTheFiveSlots();
+
+    const std::vector<uint8_t> saved = getState();
+    EXPECT_EQ(samplerHalfOf(saved).slots, expected_) << "a save lost a slot";
+    close();
+    EXPECT_EQ(samplerHalfOf(getState()).slots, expected_) << "closing handed over fewer slots";
+
+    restart();
+    ASSERT_EQ(setState(saved), vst3::kResultOk);
+    SampleStore& again = open();
+    EXPECT_EQ(again.preset().slots, expected_);
+    EXPECT_FALSE(again.dialog()) << "a save of the window's document has every slot";
+    expectPlaysTheFiveSlots();
+}
+
+// Restored while the window is open, the project is shown and told of at the next poll.
+TEST_F(UnreadSlotProjectTest, AProjectRestoredWhileTheWindowIsOpenIsToldOfAtTheNextPoll) {
+    ASSERT_EQ(setState(kit_), vst3::kResultOk);
+    SampleStore& store = open();
+    store.dialog.set(std::nullopt);
+    store.isTipsPresented.set(false);
+    ASSERT_EQ(setState(project_), vst3::kResultOk);
+    loop_.advance(vst3::KepVst3EditorHolder::kPollInterval);
+    EXPECT_EQ(store.preset().slots, expected_);
+    ASSERT_TRUE(store.dialog());
+    EXPECT_EQ(store.dialog()->message, kSlotThreeMessage);
+    EXPECT_EQ(samplerHalfOf(getState()).slots, expected_);
+}
+
+// The kept-project notice that comes at start-up goes first; the slot notice follows it.
+TEST_F(UnreadSlotProjectTest, TheSlotNoticeFollowsTheKeptProjectNotice) {
+    ASSERT_EQ(setState(project_), vst3::kResultOk);
+    std::vector<uint8_t> damaged = kit_;
+    std::fill(damaged.begin() + 12, damaged.begin() + 40, 'x');
+    ASSERT_EQ(setState(damaged), vst3::kResultFalse);
+    SampleStore& store = open();
+    EXPECT_EQ(store.preset().slots, expected_);
+    ASSERT_TRUE(store.dialog());
+    EXPECT_EQ(store.dialog()->title, kPreservedStateNoticeTitle);
+    store.dialog.set(std::nullopt);  // "Keep"
+    loop_.runPending();
+    ASSERT_TRUE(store.dialog());
+    EXPECT_EQ(store.dialog()->message, kSlotThreeMessage);
+}
+
+TEST_F(UnreadSlotProjectTest, AWholeNumberWrittenAsAFloatIsReadAndSavedAsTheNumber) {
+    nlohmann::json first = test::slotEntryOf(kit_, 0);
+    first["output_pan"] = 33.0;
+    ASSERT_EQ(setState(test::withSlotEntry(kit_, 0, first)), vst3::kResultOk);
+    ASSERT_NE(blobOf(getState()).find("\"output_pan\":33.0"), std::string::npos);
+    SampleStore& store = open();
+    EXPECT_EQ(store.preset().slots[0].outputPan, 33);
+    const nlohmann::json saved = test::slotEntryOf(getState(), 0)["output_pan"];
+    EXPECT_TRUE(saved.is_number_integer());
+    EXPECT_EQ(saved, 33);
+}
+
+} // namespace
+} // namespace kep::testing
