@@ -43,7 +43,19 @@
 //                                       the state into that file at once, before the editor's next tick
 //   save TIME FILE                      the host takes the open instance's state into FILE, as it saves
 //                                       its project
+//   wait TIME X Y RRGGBB [SECONDS]      from TIME, no later line runs and no note from TIME on begins
+//                                       until window pixel (X, Y) has the colour RRGGBB (hex, exact, as a
+//                                       screenshot reads it), checked after each drawing of the editor
+//                                       and on a short timer; then every later line and those notes move
+//                                       later by the time the score was held (the notes a block more
+//                                       where the audio ran ahead), and the log says so ("waited S s for
+//                                       (X, Y) to turn RRGGBB", "the notes from TIME s on play N frames
+//                                       later"). Not within SECONDS (default 30) of reaching the line, the
+//                                       run fails naming the line and the colour the pixel has. Input
+//                                       that follows something the editor shows later (a restore's
+//                                       notice, a dialog, a chooser's answer) waits for it so.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -78,20 +90,21 @@ struct ScoreKey {
 };
 
 // A click, double click, drag, wheel turn, screenshot, resize or geometry reading of the editor
-// window, or a state restored (and saved) or saved while it is open.
+// window, a state restored (and saved) or saved while it is open, or a wait for a pixel's colour.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save };
+    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save, wait };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;  // a resize's width
     int y1 = 0;  // a resize's height
     int x2 = 0;
     int y2 = 0;
-    double seconds = 0.2;  // a drag's motion
+    double seconds = 0.2;  // a drag's motion, a wait's deadline
     int steps = 0;         // a wheel's notches, positive up
     bool shift = false;    // Shift held during a wheel turn
     std::string file;      // a screenshot's PNG, a restored or saved state
     std::string saveFile;  // where a restore's immediate save goes; empty for none
+    uint32_t colour = 0;   // what a wait's pixel must show, 0xRRGGBB
     int line = 0;
 };
 
