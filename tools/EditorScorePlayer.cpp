@@ -75,7 +75,7 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             add(ui.time, ui.line, StepKind::other, [handleState, ui] { handleState(ui); });
             break;
         case ScoreUi::Kind::wait:
-            add(ui.time, ui.line, StepKind::wait, {}, {ui.x1, ui.y1, ui.colour, ui.seconds});
+            add(ui.time, ui.line, StepKind::wait, {}, {ui.x1, ui.y1, ui.colour, ui.otherColour, ui.seconds});
             break;
         case ScoreUi::Kind::geometry:
             add(ui.time, ui.line, StepKind::look, [this] {
@@ -169,15 +169,16 @@ bool EditorScorePlayer::waitHolds(const Step& step) {
     const bool firstLook = !holdingSince_;
     if (firstLook) holdingSince_ = now;
     const uint32_t colour = readWindowPixel(window_.connection(), window_.window(), w.x, w.y);
+    const char* change = w.otherColour ? "leave" : "turn";
     char text[160];
-    if (colour != w.colour) {
+    if ((colour == w.colour) == w.otherColour) {
         if (firstLook) {
-            std::snprintf(text, sizeof text, "score line %d waits for (%d, %d) to turn %06X (it is %06X)", step.line, w.x,
-                          w.y, w.colour, colour);
+            std::snprintf(text, sizeof text, "score line %d waits for (%d, %d) to %s %06X (it is %06X)", step.line, w.x,
+                          w.y, change, w.colour, colour);
             if (log_) log_(text);
         }
         if (now - *holdingSince_ < w.seconds) return false;
-        std::snprintf(text, sizeof text, "(%d, %d) did not turn %06X within %g s: it is %06X", w.x, w.y, w.colour,
+        std::snprintf(text, sizeof text, "(%d, %d) did not %s %06X within %g s: it is %06X", w.x, w.y, change, w.colour,
                       w.seconds, colour);
         throw HostError(text);
     }
@@ -185,7 +186,7 @@ bool EditorScorePlayer::waitHolds(const Step& step) {
     const double held = std::max(0.0, now - (startedAt_ + held_ + step.time));
     held_ += held;
     holdingSince_.reset();
-    std::snprintf(text, sizeof text, "waited %.3f s for (%d, %d) to turn %06X", held, w.x, w.y, w.colour);
+    std::snprintf(text, sizeof text, "waited %.3f s for (%d, %d) to %s %06X", held, w.x, w.y, change, w.colour);
     if (log_) log_(text);
     if (onHeld_) onHeld_(step.time, held);
     holdAtNextWait(next_ + 1);

@@ -63,12 +63,13 @@ public:
 
 private:
     // A look at the window (a screenshot or geometry reading) waits until the editor caught up; a
-    // wait holds the score until its pixel has its colour.
+    // wait holds the score until its pixel has its colour (or another).
     enum class StepKind { input, other, look, wait };
     struct PixelWait {
         int x;
         int y;
         uint32_t colour;
+        bool otherColour;
         double seconds;
     };
     struct Step {

@@ -77,6 +77,7 @@ constexpr const char* kUsage =
     "                                      RRGGBB (hex, exact); then every later line and every note from TIME on\n"
     "                                      not yet begun moves later by the time waited (logged as \"waited S s\n"
     "                                      for (X, Y) to turn RRGGBB\"); not within SECONDS (default 30), it fails\n"
+    "  wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour\n"
     "edit places a note on the audio timeline counted from the frames processed when the window first\n"
     "drew (F0, logged as \"editor drawn, playing the score from frame F0\"): on at F0 + round(START x rate),\n"
     "off at F0 + round((START + DURATION) x rate), each in the block that holds its frame; it logs\n"

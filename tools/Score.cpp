@@ -238,22 +238,26 @@ Score Score::parse(std::string_view text) {
             ui.line = lineNumber;
             score.ui.push_back(ui);
         } else if (kind == "wait") {
-            expectCount(5, 6);
+            // "not" before the colour waits for the pixel to leave it instead.
+            const bool other = w.size() > 4 && w[4] == "not";
+            const size_t at = other ? 5 : 4;
+            expectCount(at + 1, at + 2);
             ScoreUi ui;
             ui.kind = ScoreUi::Kind::wait;
             ui.time = number(1, 0, kMaxSeconds, "time");
             ui.x1 = pixel(2, "x");
             ui.y1 = pixel(3, "y");
-            const std::string_view hex = w[4];
+            const std::string_view hex = w[at];
             uint32_t colour = 0;
             const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), colour, 16);
             if (hex.size() != 6 || r.ec != std::errc() || r.ptr != hex.data() + hex.size()) {
                 throw fail("colour must be six hex digits RRGGBB, not \"" + std::string(hex) + "\"");
             }
             ui.colour = colour;
+            ui.otherColour = other;
             ui.seconds = kDefaultWaitSeconds;
-            if (w.size() > 5) {
-                ui.seconds = number(5, 0, kMaxSeconds, "seconds");
+            if (w.size() > at + 1) {
+                ui.seconds = number(at + 1, 0, kMaxSeconds, "seconds");
                 if (ui.seconds <= 0) throw fail("seconds must be more than 0");
             }
             ui.x2 = ui.x1;

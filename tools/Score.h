@@ -54,6 +54,9 @@
 //                                       run fails naming the line and the colour the pixel has. Input
 //                                       that follows something the editor shows later (a restore's
 //                                       notice, a dialog, a chooser's answer) waits for it so.
+//   wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour ("waited S s for
+//                                       (X, Y) to leave RRGGBB"): text that appears over a known
+//                                       background, or a dialog that leaves what lies under it in view
 
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +108,7 @@ struct ScoreUi {
     std::string file;      // a screenshot's PNG, a restored or saved state
     std::string saveFile;  // where a restore's immediate save goes; empty for none
     uint32_t colour = 0;   // what a wait's pixel must show, 0xRRGGBB
+    bool otherColour = false;  // a wait until the pixel shows any colour but that one
     int line = 0;
 };
 

@@ -91,7 +91,7 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
     // Times count from the view's first drawing; the key comes between click and screenshot, once
     // the click has drawn the bar short of x = 100 (the key reaches the view on another road).
     const std::string score = folder.write(
-        "ui.score", "click 0.1 80 100\nwait 0.2 100 100 000000\nkey 0.2 +\nscreenshot 0.4 " + png + "\n");
+        "ui.score", "click 0.1 80 100\nwait 0.2 100 100 not 3FA34D\nkey 0.2 +\nscreenshot 0.4 " + png + "\n");
     ChildProcess host({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score, "--state-out",
                        stateOut},
                       {server.environmentEntry()});
@@ -99,6 +99,7 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
     EXPECT_EQ(host.finish(), 0) << host.transcript();
     EXPECT_NE(host.transcript().find("editor drawn, playing the score"), std::string::npos) << host.transcript();
     EXPECT_NE(host.transcript().find("perform edit 1 = 0.250000"), std::string::npos) << host.transcript();
+    EXPECT_NE(host.transcript().find("to leave 3FA34D"), std::string::npos) << host.transcript();
     EXPECT_NE(host.transcript().find("clean shutdown"), std::string::npos) << host.transcript();
 
     std::ifstream in(stateOut, std::ios::binary);
