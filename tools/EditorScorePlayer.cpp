@@ -168,18 +168,22 @@ bool EditorScorePlayer::waitHolds(const Step& step) {
     const double now = loop_.now();
     const bool firstLook = !holdingSince_;
     if (firstLook) holdingSince_ = now;
-    const uint32_t colour = readWindowPixel(window_.connection(), window_.window(), w.x, w.y);
+    // A pixel outside the window has no colour yet: the editor may still grow the window.
+    const std::optional<uint32_t> colour = readWindowPixel(window_.connection(), window_.window(), w.x, w.y);
     const char* change = w.otherColour ? "leave" : "turn";
     char text[160];
-    if ((colour == w.colour) == w.otherColour) {
+    if (!colour || (*colour == w.colour) == w.otherColour) {
+        char has[64];
+        if (colour) std::snprintf(has, sizeof has, "it is %06X", *colour);
+        else std::snprintf(has, sizeof has, "it lies outside the window (%dx%d)", window_.width(), window_.height());
         if (firstLook) {
-            std::snprintf(text, sizeof text, "score line %d waits for (%d, %d) to %s %06X (it is %06X)", step.line, w.x,
-                          w.y, change, w.colour, colour);
+            std::snprintf(text, sizeof text, "score line %d waits for (%d, %d) to %s %06X (%s)", step.line, w.x, w.y,
+                          change, w.colour, has);
             if (log_) log_(text);
         }
         if (now - *holdingSince_ < w.seconds) return false;
-        std::snprintf(text, sizeof text, "(%d, %d) did not %s %06X within %g s: it is %06X", w.x, w.y, change, w.colour,
-                      w.seconds, colour);
+        std::snprintf(text, sizeof text, "(%d, %d) did not %s %06X within %g s: %s", w.x, w.y, change, w.colour,
+                      w.seconds, has);
         throw HostError(text);
     }
     // Held from when the line was due, so what follows keeps its distance to this moment.

@@ -51,7 +51,8 @@
 //                                       where the audio ran ahead), and the log says so ("waited S s for
 //                                       (X, Y) to turn RRGGBB", "the notes from TIME s on play N frames
 //                                       later"). Not within SECONDS (default 30) of reaching the line, the
-//                                       run fails naming the line and the colour the pixel has. Input
+//                                       run fails naming the line and the colour the pixel has (a pixel
+//                                       outside the window has none: the editor may yet grow it). Input
 //                                       that follows something the editor shows later (a restore's
 //                                       notice, a dialog, a chooser's answer) waits for it so.
 //   wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour ("waited S s for

@@ -62,13 +62,10 @@ xcb_get_image_reply_t* readImage(xcb_connection_t* connection, xcb_window_t wind
 
 } // namespace
 
-uint32_t readWindowPixel(xcb_connection_t* connection, xcb_window_t window, int x, int y) {
+std::optional<uint32_t> readWindowPixel(xcb_connection_t* connection, xcb_window_t window, int x, int y) {
     const std::string what = "cannot read pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     const WindowSize size = readableWindowSize(connection, window, what);
-    if (x < 0 || y < 0 || x >= size.width || y >= size.height) {
-        throw HostError(what + ": it lies outside the editor window (" + std::to_string(size.width) + "x" +
-                        std::to_string(size.height) + ")");
-    }
+    if (x < 0 || y < 0 || x >= size.width || y >= size.height) return std::nullopt;
     xcb_get_image_reply_t* image = readImage(connection, window, x, y, 1, 1);
     if (image == nullptr) throw HostError(what + ": the window's pixels cannot be read");
     const int length = xcb_get_image_data_length(image);

@@ -2,6 +2,7 @@
 // The pixels a window shows, with the windows inside it, written as a PNG file or one read.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <xcb/xcb.h>
@@ -11,8 +12,9 @@ namespace kep {
 // Throws HostError when the window cannot be read or the file cannot be written.
 void writeWindowScreenshot(xcb_connection_t* connection, xcb_window_t window, const std::string& file);
 
-// The colour of window pixel (x, y) as 0xRRGGBB, as the screenshot holds it. Throws HostError when
-// the window is gone, the pixel lies outside it or the display's pixels are not 24-bit colour.
-uint32_t readWindowPixel(xcb_connection_t* connection, xcb_window_t window, int x, int y);
+// The colour of window pixel (x, y) as 0xRRGGBB, as the screenshot holds it; none while the pixel
+// lies outside the window. Throws HostError when the window is gone or the display's pixels are not
+// 24-bit colour.
+std::optional<uint32_t> readWindowPixel(xcb_connection_t* connection, xcb_window_t window, int x, int y);
 
 } // namespace kep

@@ -126,15 +126,22 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
     EXPECT_EQ(pixel(300, 10), 0x000000u);
     cairo_surface_destroy(image);
 
-    // A wait that never holds fails the run, naming its line and what the pixel shows, and no
-    // later line runs: the last click does not reach the processor.
-    const std::string never = folder.write("never.score", "click 0.1 80 100\nwait 0.2 300 10 3FA34D 0.3\nclick 0.3 200 100\n");
-    ChildProcess failing({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", never, "--state-out",
-                          stateOut},
-                         {server.environmentEntry()});
-    EXPECT_EQ(failing.finish(), 1) << failing.transcript();
-    EXPECT_NE(failing.transcript().find("error: score line 2: (300, 10) did not turn 3FA34D within 0.3 s: it is 000000"),
-              std::string::npos)
-        << failing.transcript();
-    EXPECT_EQ(failing.transcript().find("perform edit 1 = 0.625000"), std::string::npos) << failing.transcript();
+    // A wait that never holds fails the run, naming its line and what the pixel shows (none outside
+    // the window), and no later line runs: the last click does not reach the processor.
+    struct Never {
+        const char* wait;
+        const char* error;
+    };
+    for (const Never& c : {Never{"300 10 3FA34D", "(300, 10) did not turn 3FA34D within 0.3 s: it is 000000"},
+                           Never{"330 10 not 3FA34D", "(330, 10) did not leave 3FA34D within 0.3 s: it lies outside "
+                                                      "the window (320x200)"}}) {
+        const std::string never =
+            folder.write("never.score", "click 0.1 80 100\nwait 0.2 " + std::string(c.wait) + " 0.3\nclick 0.3 200 100\n");
+        ChildProcess failing({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", never},
+                             {server.environmentEntry()});
+        EXPECT_EQ(failing.finish(), 1) << failing.transcript();
+        EXPECT_NE(failing.transcript().find(std::string("error: score line 2: ") + c.error), std::string::npos)
+            << failing.transcript();
+        EXPECT_EQ(failing.transcript().find("perform edit 1 = 0.625000"), std::string::npos) << failing.transcript();
+    }
 }
