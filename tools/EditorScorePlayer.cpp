@@ -211,7 +211,10 @@ bool EditorScorePlayer::caughtUp() {
     if (!waitingSince_) waitingSince_ = now;
     if (now - *waitingSince_ >= kMaxCatchUpSeconds) return true;
     const uint64_t since = window_.drawingCount() - drawingsAtInput_;
-    return since > 0 && (now - window_.lastDrawnAt() >= kQuietSeconds || since > kFurtherDrawings);
+    if (since == 0 || (now - window_.lastDrawnAt() < kQuietSeconds && since <= kFurtherDrawings)) return false;
+    // A plug-in that follows its host window's resizes does so from its own queue of events.
+    const WindowGeometry geometry = readWindowGeometry(window_.connection(), window_.window());
+    return !geometry.child || (geometry.child->first == geometry.width && geometry.child->second == geometry.height);
 }
 
 void EditorScorePlayer::finishWhenCaughtUp() {

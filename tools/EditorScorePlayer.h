@@ -2,11 +2,12 @@
 // Plays a score's lines for an open editor (keys, MIDI controllers, clicks, drags, wheel turns,
 // screenshots, resizes, geometry readings, restored states, waits) against its window on the host's
 // run loop, on a clock that starts when the window has first drawn. A screenshot or geometry reading,
-// and the end after the last line (a note's end among them, though the host plays notes itself)
-// and a short settle time, wait until the editor has drawn since the last input and then stopped
-// drawing (at most a few seconds), so a busy machine's slow editor is caught up with. A wait line
-// holds the clock until its pixel shows its colour, so what follows keeps its distance to what the
-// editor showed, however late that came. Then it reports that it is done, or the first line that failed.
+// and the end after the last line (a note's end among them, though the host plays notes itself) and
+// a short settle time, wait until the editor has drawn since the last input, then stopped drawing,
+// and its window has the host window's size (at most a few seconds), so a busy machine's slow editor
+// is caught up with. A wait line holds the clock until its pixel shows its colour, so what follows
+// keeps its distance to what the editor showed, however late that came. Then it reports that it is
+// done, or the first line that failed.
 
 #include <cstdint>
 #include <functional>
@@ -90,8 +91,9 @@ private:
     bool waitHolds(const Step& step);
     // Tells the host of the first wait line from steps_[from] on, if any.
     void holdAtNextWait(size_t from);
-    // Whether the editor has drawn since the last input and has settled; true as well once the wait
-    // that began with the first call has lasted kMaxCatchUpSeconds.
+    // Whether the editor has drawn since the last input, has settled and its window has the host
+    // window's size; true as well once the wait that began with the first call has lasted
+    // kMaxCatchUpSeconds.
     bool caughtUp();
     void finishWhenCaughtUp();
     void finish(const std::string& error);

@@ -31,7 +31,9 @@
 //                                       (X, Y): up (away from the user) for positive STEPS, down for
 //                                       negative; with "shift" the Shift key is held meanwhile
 //   screenshot TIME FILE                the editor window's pixels written as a PNG file, once the editor
-//                                       has drawn since the last input and settled (a few seconds at most)
+//                                       has drawn since the last input, settled and has its window at the
+//                                       window's size, which it follows in its own time (a few seconds at
+//                                       most)
 //   resize TIME WIDTH HEIGHT            the window resized by its user (a window manager's resize):
 //                                       the host checks the size with the view, then sets it
 //   geometry TIME                       the sizes the X server holds for the window and the plug-in's
