@@ -56,6 +56,8 @@ inline constexpr Shown lpfChosen{723, 310, "59A7E8"};
 inline constexpr Shown lpfBound{729, 285, "2F506B"};
 // The top bar's name of the second factory kit, "Kit 2 Dusty", where the first's is shorter.
 inline constexpr Shown secondKitName{257, 25, "101113", true};
+// Slot 1's mute button lit.
+inline constexpr Shown slot1Muted{207, 204, "CB585B"};
 } // namespace samplerWindow
 
 namespace drawnEditor {
@@ -75,6 +77,7 @@ inline constexpr Shown folderPrompt{600, 433, "16181C"};
 inline constexpr Shown confirmation{720, 442, "A39E8F"};
 inline constexpr Shown confirmationClosed{500, 415, "101113"};
 inline constexpr Shown secondKitName{267, 25, "101113", true};
+inline constexpr Shown slot1Muted{210, 210, "CB585B"};
 } // namespace drawnEditor
 
 } // namespace kep::test

@@ -63,7 +63,7 @@ struct Editor {
     const char* name;
     int replaceX, replaceY, keepX, keepY;  // the notice's buttons, the window opened with the sequencer
     int shortReplaceY;                     // "Replace" when the window opened without it
-    kep::test::Shown notice, shortNotice, noticeClosed;
+    kep::test::Shown notice, shortNotice, noticeClosed, slot1Muted;
     const char* gateStep;                  // the second step of the gate lane
     std::string initialize;                // the menu, its "Initialize" and any confirmation, after Keep
     const char* muteSlot1;                 // slot 1's mute button, under the slot buttons
@@ -72,10 +72,10 @@ namespace native = kep::test::samplerWindow;
 namespace drawn = kep::test::drawnEditor;
 using kep::test::waitFor;
 const Editor kEditors[] = {
-    {"native", 681, 472, 589, 472, 247, native::notice, native::shortNotice, native::noticeClosed, "258 445",
+    {"native", 681, 472, 589, 472, 247, native::notice, native::shortNotice, native::noticeClosed, native::slot1Muted, "258 445",
      waitFor(0.6, native::noticeClosed) + "click 0.6 1071 27\n" + waitFor(0.9, native::menu) + "click 0.9 914 67\n",
      "215 209"},
-    {"drawn", 696, 491, 601, 491, 251, drawn::notice, drawn::shortNotice, drawn::noticeClosed, "228 455",
+    {"drawn", 696, 491, 601, 491, 251, drawn::notice, drawn::shortNotice, drawn::noticeClosed, drawn::slot1Muted, "228 455",
      waitFor(0.6, drawn::noticeClosed) + "click 0.6 1097 27\n" + waitFor(0.9, drawn::menu) + "click 0.9 970 63\n" +
          waitFor(1.2, drawn::confirmation) + "click 1.2 685 452\n",
      "220 214"},
@@ -342,11 +342,13 @@ TEST_F(KeptProjectHost, AfterKeepAndEditsTheSaveIsWholeAndAfterReplaceThePlayedI
         const std::string afterEdits = folder_.file(name + "-after-edits.out");
         const std::string keep = std::to_string(e.keepX) + " " + std::to_string(e.keepY);
         const std::string replace = std::to_string(e.replaceX) + " " + std::to_string(e.replaceY);
-        // The notice comes back after the restore once the editor has taken it: Replace waits for it.
+        // The save follows both edits (the mute, lit, after the step); the notice comes back after the
+        // restore once the editor has taken it, and Replace waits for it.
         const Heard heard = listen(e.name, stateIn, name,
                                    waitFor(0.3, e.notice) + "click 0.3 " + keep + "\n" + waitFor(0.5, e.noticeClosed) +
-                                       "click 0.5 " + e.muteSlot1 + "\nclick 0.7 " + e.gateStep + "\nscreenshot 0.9 " +
-                                       artefact(name + "-edited.png") + "\nsave 1.0 " + afterEdits + "\nrestore 1.2 " +
+                                       "click 0.5 " + e.gateStep + "\nclick 0.7 " + e.muteSlot1 + "\n" +
+                                       waitFor(0.9, e.slot1Muted) + "screenshot 0.9 " + artefact(name + "-edited.png") +
+                                       "\nsave 1.0 " + afterEdits + "\nrestore 1.2 " +
                                        stateIn + "\n" + waitFor(1.3, e.notice) + "screenshot 1.3 " +
                                        artefact(name + "-restored.png") + "\nclick 1.6 " + replace +
                                        "\n" + waitFor(1.9, e.noticeClosed) + "screenshot 1.9 " +
