@@ -1,7 +1,8 @@
 #pragma once
 // A score's notes as note-on and note-off events on a timeline of audio frames, each handed to the
 // processor in the block that holds its frame, at its offset there, so what plays does not depend
-// on the block size. render counts the frames from 0; edit from the frame at which the window first drew.
+// on the block size. render counts the frames from 0; edit from the frame at which the window first
+// drew, and holds back and moves the notes after a wait line of the score as long as it waits.
 
 #include <cstdint>
 #include <functional>
@@ -34,8 +35,8 @@ public:
     // the block that begins at position, and tells `sent` of each. Nothing before start().
     void queueBlock(int64_t position, int32_t frames, vst3::HostEventList& events,
                     const std::function<void(const NoteEvent&)>& sent = {});
-    // While a wait holds the score: the notes of the score that start at fromSeconds or later and
-    // have not begun are sent to no block (and endFrame lies far ahead) until delay moves them.
+    // For a wait line at fromSeconds: the notes of the score that start there or later and have not
+    // begun are sent to no block (and endFrame lies far ahead) until delay moves them.
     void hold(double fromSeconds);
     // Those notes, held or not, begin and end `frames` later, and later still if the first would
     // begin before notBefore (a frame the audio has passed, origin included); a note already
