@@ -19,7 +19,8 @@
 #include "tests/support/TestPaths.h"
 
 // The score waits for the user: its wait line holds it until the user's click has drawn the level
-// bar short of the pixel, and the note from then on plays later by the time it waited.
+// bar short of the pixel; the score's own click of the same time follows the user's, and the note
+// from then on plays later by the time it waited.
 TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
     kep::test::PrivateXServer server("800x600x24");
     if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
@@ -27,9 +28,9 @@ TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
 
     TestFolder folder;
     const std::string stateOut = folder.file("edited.state");
-    // The level starts at 0.5: the bar covers x = 120 until the click sets a quarter.
-    const std::string score = folder.write("wait.score", "note 0.05 0.1 69\nwait 0.1 120 100 000000\nnote 0.1 0.1 71\n"
-                                                         "length 120\n");
+    // The level starts at 0.5: the bar covers x = 120 until the user's click sets a quarter.
+    const std::string score = folder.write(
+        "wait.score", "note 0.05 0.1 69\nwait 0.1 120 100 000000\nclick 0.1 200 100\nnote 0.1 0.1 71\nlength 120\n");
     ChildProcess host({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score, "--state-out",
                        stateOut},
                       {env});
@@ -46,8 +47,12 @@ TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
     ChildProcess click({"xdotool", "mousemove", "--sync", "--window", window, "80", "100", "click", "1"}, {env});
     EXPECT_EQ(click.finish(), 0) << click.transcript();
     ASSERT_TRUE(host.waitForLine("perform edit 1 = 0.250000")) << host.transcript();
-    ASSERT_TRUE(host.waitForLine("end edit 1")) << host.transcript();
-    ASSERT_TRUE(host.waitForLine("note off 71")) << host.transcript();
+    // The score's click and the note's end, in whichever order the loop and the audio log them.
+    for (const char* line : {"perform edit 1 = 0.625000", "note off 71"}) {
+        if (host.transcript().find(line) == std::string::npos) {
+            ASSERT_TRUE(host.waitForLine(line)) << host.transcript();
+        }
+    }
 
     ChildProcess closer({"xdotool", "windowclose", window}, {env});
     EXPECT_EQ(closer.finish(), 0) << closer.transcript();
@@ -78,7 +83,7 @@ TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
     ASSERT_EQ(state.size(), 5020u);
     double level = 0;
     std::memcpy(&level, state.data() + 8, 8);
-    EXPECT_EQ(level, 0.25) << "the edit reached the processor";
+    EXPECT_EQ(level, 0.625) << "the user's edit, then the score's, reached the processor";
 }
 
 TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
