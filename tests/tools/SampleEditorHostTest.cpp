@@ -319,7 +319,7 @@ protected:
         const std::string png = (artefacts / ("step-editor-" + name + ".png")).string();
         const std::string score =
             folder_.write(name + ".score", waitFor(0.3, native::tips) + "click 0.3 987 499\n" +
-                                               waitFor(0.6, native::tipsClosed) + lines + "screenshot 2.6 " + png + "\n");
+                                               waitFor(0.6, native::tipsClosed) + lines + "screenshot 2.0 " + png + "\n");
         ChildProcess host(edit(stateOut, {"--score", score}), env_);
         EXPECT_TRUE(host.started());
         EXPECT_EQ(host.finish(), 0) << host.transcript();
