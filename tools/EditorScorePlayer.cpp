@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "tools/EditorWindow.h"
 #include "tools/HostError.h"
@@ -73,6 +74,9 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
         case ScoreUi::Kind::save:
             add(ui.time, ui.line, StepKind::other, [handleState, ui] { handleState(ui); });
             break;
+        case ScoreUi::Kind::wait:
+            add(ui.time, ui.line, StepKind::wait, {}, {ui.x1, ui.y1, ui.colour, ui.otherColour, ui.seconds});
+            break;
         case ScoreUi::Kind::geometry:
             add(ui.time, ui.line, StepKind::look, [this] {
                 window_.handleEvents();
@@ -89,10 +93,16 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
     });
     // Notes play on the audio side, yet the window stays open until the last has ended.
     end_ = score.end();
+    // A wait looks again as soon as the editor has drawn; from within handleEvents, so not at once.
+    window_.setOnDrawn([this] {
+        if (holdingSince_ && !recheck_.active()) recheck_ = loop_.scheduleOnce(0, [this] { runDue(); });
+    });
 }
 
-void EditorScorePlayer::add(double time, int line, StepKind kind, std::function<void()> act) {
-    steps_.push_back({time, line, static_cast<int>(steps_.size()), kind, std::move(act)});
+EditorScorePlayer::~EditorScorePlayer() { window_.setOnDrawn({}); }
+
+void EditorScorePlayer::add(double time, int line, StepKind kind, std::function<void()> act, PixelWait wait) {
+    steps_.push_back({time, line, static_cast<int>(steps_.size()), kind, std::move(act), wait});
 }
 
 void EditorScorePlayer::pointerAt(int x, int y) {
@@ -109,22 +119,29 @@ void EditorScorePlayer::pointerAt(int x, int y) {
 void EditorScorePlayer::start() {
     startedAt_ = loop_.now();
     next_ = 0;
+    holdAtNextWait(0);
     runDue();
 }
 
+double EditorScorePlayer::elapsed() const { return loop_.now() - startedAt_ - held_; }
+
 void EditorScorePlayer::runDue() {
     if (done_) return;
-    const double elapsed = loop_.now() - startedAt_;
-    while (next_ < steps_.size() && steps_[next_].time <= elapsed + 1e-4) {
+    recheck_.cancel();
+    while (next_ < steps_.size() && steps_[next_].time <= elapsed() + 1e-4) {
         const Step& step = steps_[next_];
         if (step.kind == StepKind::look && !caughtUp()) {
             timer_ = loop_.scheduleOnce(kQuietSeconds / 3, [this] { runDue(); });
             return;
         }
-        ++next_;
-        waitingSince_.reset();
         try {
-            step.act();
+            if (step.kind == StepKind::wait && !waitHolds(step)) {
+                timer_ = loop_.scheduleOnce(kWaitCheckSeconds, [this] { runDue(); });
+                return;
+            }
+            ++next_;
+            waitingSince_.reset();
+            if (step.act) step.act();
         } catch (const HostError& e) {
             finish("score line " + std::to_string(step.line) + ": " + e.what());
             return;
@@ -139,9 +156,52 @@ void EditorScorePlayer::runDue() {
     // Anything the steps' replies left queued (a resize, a close) is seen before the next step.
     window_.handleEvents();
     if (next_ < steps_.size()) {
-        timer_ = loop_.scheduleOnce(std::max(0.0, steps_[next_].time - elapsed), [this] { runDue(); });
+        timer_ = loop_.scheduleOnce(std::max(0.0, steps_[next_].time - elapsed()), [this] { runDue(); });
     } else {
-        timer_ = loop_.scheduleOnce(std::max(0.0, end_ - elapsed) + kSettleSeconds, [this] { finishWhenCaughtUp(); });
+        timer_ = loop_.scheduleOnce(std::max(0.0, end_ - elapsed()) + kSettleSeconds, [this] { finishWhenCaughtUp(); });
+    }
+}
+
+bool EditorScorePlayer::waitHolds(const Step& step) {
+    const PixelWait& w = step.wait;
+    window_.handleEvents();
+    const double now = loop_.now();
+    const bool firstLook = !holdingSince_;
+    if (firstLook) holdingSince_ = now;
+    // A pixel outside the window has no colour yet: the editor may still grow the window.
+    const std::optional<uint32_t> colour = readWindowPixel(window_.connection(), window_.window(), w.x, w.y);
+    const char* change = w.otherColour ? "leave" : "turn";
+    char text[160];
+    if (!colour || (*colour == w.colour) == w.otherColour) {
+        char has[64];
+        if (colour) std::snprintf(has, sizeof has, "it is %06X", *colour);
+        else std::snprintf(has, sizeof has, "it lies outside the window (%dx%d)", window_.width(), window_.height());
+        if (firstLook) {
+            std::snprintf(text, sizeof text, "score line %d waits for (%d, %d) to %s %06X (%s)", step.line, w.x, w.y,
+                          change, w.colour, has);
+            if (log_) log_(text);
+        }
+        if (now - *holdingSince_ < w.seconds) return false;
+        std::snprintf(text, sizeof text, "(%d, %d) did not %s %06X within %g s: %s", w.x, w.y, change, w.colour,
+                      w.seconds, has);
+        throw HostError(text);
+    }
+    // Held from when the line was due, so what follows keeps its distance to this moment.
+    const double held = std::max(0.0, now - (startedAt_ + held_ + step.time));
+    held_ += held;
+    holdingSince_.reset();
+    std::snprintf(text, sizeof text, "waited %.3f s for (%d, %d) to %s %06X", held, w.x, w.y, change, w.colour);
+    if (log_) log_(text);
+    if (onHeld_) onHeld_(step.time, held);
+    holdAtNextWait(next_ + 1);
+    return true;
+}
+
+void EditorScorePlayer::holdAtNextWait(size_t from) {
+    for (size_t i = from; i < steps_.size(); ++i) {
+        if (steps_[i].kind != StepKind::wait) continue;
+        if (onHolding_) onHolding_(steps_[i].time);
+        return;
     }
 }
 
@@ -151,7 +211,10 @@ bool EditorScorePlayer::caughtUp() {
     if (!waitingSince_) waitingSince_ = now;
     if (now - *waitingSince_ >= kMaxCatchUpSeconds) return true;
     const uint64_t since = window_.drawingCount() - drawingsAtInput_;
-    return since > 0 && (now - window_.lastDrawnAt() >= kQuietSeconds || since > kFurtherDrawings);
+    if (since == 0 || (now - window_.lastDrawnAt() < kQuietSeconds && since <= kFurtherDrawings)) return false;
+    // A plug-in that follows its host window's resizes does so from its own queue of events.
+    const WindowGeometry geometry = readWindowGeometry(window_.connection(), window_.window());
+    return !geometry.child || (geometry.child->first == geometry.width && geometry.child->second == geometry.height);
 }
 
 void EditorScorePlayer::finishWhenCaughtUp() {

@@ -1,11 +1,13 @@
 #pragma once
 // Plays a score's lines for an open editor (keys, MIDI controllers, clicks, drags, wheel turns,
-// screenshots, resizes, geometry readings, restored states) against its window on the host's run
-// loop, on a clock that starts when the window has first drawn. A screenshot or geometry reading,
-// and the end after the last line (a note's end among them, though the host plays notes itself)
-// and a short settle time, wait until the editor has drawn since the last input and then stopped
-// drawing (at most a few seconds), so a busy machine's slow editor is caught up with. Then it
-// reports that it is done, or the first line that failed.
+// screenshots, resizes, geometry readings, restored states, waits) against its window on the host's
+// run loop, on a clock that starts when the window has first drawn. A screenshot or geometry reading,
+// and the end after the last line (a note's end among them, though the host plays notes itself) and
+// a short settle time, wait until the editor has drawn since the last input, then stopped drawing,
+// and its window has the host window's size (at most a few seconds), so a busy machine's slow editor
+// is caught up with. A wait line holds the clock until its pixel shows its colour, so what follows
+// keeps its distance to what the editor showed, however late that came. Then it reports that it is
+// done, or the first line that failed.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,8 @@ public:
     static constexpr uint64_t kFurtherDrawings = 2;
     // An input may draw nothing at all: the wait ends after this long.
     static constexpr double kMaxCatchUpSeconds = 3;
+    // A wait line looks at its pixel after each drawing and at least this often.
+    static constexpr double kWaitCheckSeconds = 0.05;
 
     // pressKey hands a key to the view, sendController a controller to the processor, handleState a
     // state to the instance or one of the instance to a file. The score, window and pointer outlive
@@ -39,29 +43,57 @@ public:
                       std::function<void(const ScoreKey&)> pressKey,
                       std::function<void(const ScoreController&)> sendController,
                       std::function<void(const ScoreUi&)> handleState);
+    ~EditorScorePlayer();
+    EditorScorePlayer(const EditorScorePlayer&) = delete;
+    EditorScorePlayer& operator=(const EditorScorePlayer&) = delete;
 
     // done gets an empty text when every line was played, else why a line failed.
     void setOnDone(std::function<void(const std::string&)> done) { onDone_ = std::move(done); }
-    // Where the lines that report (geometry) write their line.
+    // Where the lines that report (geometry, wait) write their line.
     void setLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+    // The notes of the score the host plays come after a wait line only once it holds: `holding`
+    // tells the time of the next wait line (at the start, and as each wait ends), from which on the
+    // host holds the notes back; `held` that the wait line at `from` has held the score for
+    // `seconds`: the lines after it move later by as much, and so must those notes.
+    void setOnWait(std::function<void(double from)> holding, std::function<void(double from, double seconds)> held) {
+        onHolding_ = std::move(holding);
+        onHeld_ = std::move(held);
+    }
     // Starts the clock now.
     void start();
 
 private:
-    // A look at the window (a screenshot or geometry reading) waits until the editor caught up.
-    enum class StepKind { input, other, look };
+    // A look at the window (a screenshot or geometry reading) waits until the editor caught up; a
+    // wait holds the score until its pixel has its colour (or another).
+    enum class StepKind { input, other, look, wait };
+    struct PixelWait {
+        int x;
+        int y;
+        uint32_t colour;
+        bool otherColour;
+        double seconds;
+    };
     struct Step {
         double time;
         int line;
         int order;
         StepKind kind;
         std::function<void()> act;
+        PixelWait wait;
     };
-    void add(double time, int line, StepKind kind, std::function<void()> act);
+    void add(double time, int line, StepKind kind, std::function<void()> act, PixelWait wait = {});
     void pointerAt(int x, int y);
+    // Seconds on the score's clock: since the start, less the time waits held it.
+    double elapsed() const;
     void runDue();
-    // Whether the editor has drawn since the last input and has settled; true as well once the wait
-    // that began with the first call has lasted kMaxCatchUpSeconds.
+    // Whether the wait's pixel has its colour; if so the score's clock moves on from now. Throws
+    // HostError once it has not for the wait's seconds.
+    bool waitHolds(const Step& step);
+    // Tells the host of the first wait line from steps_[from] on, if any.
+    void holdAtNextWait(size_t from);
+    // Whether the editor has drawn since the last input, has settled and its window has the host
+    // window's size; true as well once the wait that began with the first call has lasted
+    // kMaxCatchUpSeconds.
     bool caughtUp();
     void finishWhenCaughtUp();
     void finish(const std::string& error);
@@ -73,12 +105,17 @@ private:
     size_t next_ = 0;
     double end_ = 0;
     double startedAt_ = 0;
+    double held_ = 0;
+    std::optional<double> holdingSince_;
+    platform::RunLoopHandle recheck_;
     uint64_t drawingsAtInput_ = 0;
     std::optional<double> waitingSince_;
     bool done_ = false;
     platform::RunLoopHandle timer_;
     std::function<void(const std::string&)> onDone_;
     std::function<void(const std::string&)> log_;
+    std::function<void(double)> onHolding_;
+    std::function<void(double, double)> onHeld_;
 };
 
 } // namespace kep

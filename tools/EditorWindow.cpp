@@ -126,6 +126,7 @@ void EditorWindow::handleEvents() {
             xcb_damage_subtract(connection_, damage_, XCB_NONE, XCB_NONE);
             xcb_flush(connection_);
             checkFirstDrawn();
+            if (onDrawn_) onDrawn_();
         }
         switch (type) {
         case XCB_MAP_NOTIFY:

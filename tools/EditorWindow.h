@@ -37,6 +37,8 @@ public:
     // paints no background of its own, so that drawing is the view's.
     void setOnFirstDrawn(std::function<void()> callback) { onFirstDrawn_ = std::move(callback); }
     bool hasDrawn() const { return drawn_; }
+    // Called at each report of fresh drawing, from within handleEvents.
+    void setOnDrawn(std::function<void()> callback) { onDrawn_ = std::move(callback); }
     // How often the view has drawn since the window opened (each report of fresh drawing after the
     // last one was read), and when it last did, on the loop's clock.
     uint64_t drawingCount() const { return drawings_; }
@@ -76,6 +78,7 @@ private:
     std::function<void(int, int)> onResize_;
     std::function<void()> onClose_;
     std::function<void()> onFirstDrawn_;
+    std::function<void()> onDrawn_;
     platform::RunLoop& loop_;
     platform::RunLoopHandle watch_;
     platform::RunLoopHandle queuedRead_;

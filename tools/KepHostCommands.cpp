@@ -66,13 +66,19 @@ constexpr const char* kUsage =
     "  wheel TIME X Y STEPS [shift]        the wheel turned STEPS notches at window pixel (X, Y), up for\n"
     "                                      positive STEPS, down for negative; \"shift\" holds Shift meanwhile\n"
     "  screenshot TIME FILE                the editor window's pixels written as a PNG file, once the editor\n"
-    "                                      has drawn since the last input and settled\n"
+    "                                      has drawn since the last input, settled and its window has the\n"
+    "                                      window's size\n"
     "  resize TIME WIDTH HEIGHT            the window resized by its user, as a window manager does it\n"
     "  geometry TIME                       the sizes the X server holds for the window and the plug-in's\n"
     "                                      window inside it, logged once the editor has settled\n"
     "  restore TIME FILE [SAVEFILE]        the state in FILE given to the open instance as a host loads a\n"
     "                                      preset; with SAVEFILE the state is then saved there at once\n"
     "  save TIME FILE                      the instance's state saved into FILE, as a host saves its project\n"
+    "  wait TIME X Y RRGGBB [SECONDS]      from TIME no later line runs and no note from TIME on begins until\n"
+    "                                      window pixel (X, Y) has the colour RRGGBB (hex, exact); then they move\n"
+    "                                      later by the time waited (logged as \"waited S s for (X, Y) to turn\n"
+    "                                      RRGGBB\"); not within SECONDS (default 30), the run fails\n"
+    "  wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour\n"
     "edit places a note on the audio timeline counted from the frames processed when the window first\n"
     "drew (F0, logged as \"editor drawn, playing the score from frame F0\"): on at F0 + round(START x rate),\n"
     "off at F0 + round((START + DURATION) x rate), each in the block that holds its frame; it logs\n"
@@ -269,7 +275,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
     if (score.hasUi()) {
-        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry, restore and save lines need an editor window: use kep-host edit");
+        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save and wait lines need an editor window: use kep-host edit");
     }
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
@@ -436,7 +442,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
         if (!score->params.empty()) {
-            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry, restore and save lines; param lines need render");
+            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save and wait lines; param lines need render");
         }
     }
     const auto outFile = options.get("out");
@@ -541,6 +547,17 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         };
         player.emplace(loop, *score, *window, *pointer, pressKey, sendController, handleState);
         player->setLog([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
+        // Notes after a wait keep their distance to the lines after it: none sounds while it holds.
+        player->setOnWait([&](double from) { if (notes) notes->hold(from); },
+                          [&](double from, double seconds) {
+                              if (!notes) return;
+                              const int64_t moved = notes->delay(from, std::llround(seconds * rate), processed);
+                              notesEnd = notes->endFrame() + std::llround(EditorScorePlayer::kSettleSeconds * rate);
+                              if (moved > 0) {
+                                  err << "kep-host: the notes from " << number(from) << " s on play " << moved
+                                      << " frames later" << std::endl;
+                              }
+                          });
         player->setOnDone([&](const std::string& error) {
             scoreError = error;
             if (error.empty() && processed < notesEnd) closeAfterNotes = true;

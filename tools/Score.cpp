@@ -20,6 +20,7 @@ namespace {
 constexpr double kMaxSeconds = 3600;
 constexpr double kScoreMaxPixel = 32767;  // X11's window coordinates
 constexpr double kMaxWheelSteps = 1000;
+constexpr double kDefaultWaitSeconds = 30;
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> result;
@@ -234,6 +235,33 @@ Score Score::parse(std::string_view text) {
             ui.time = number(1, 0, kMaxSeconds, "time");
             ui.file = std::string(w[2]);
             if (w.size() > 3) ui.saveFile = std::string(w[3]);
+            ui.line = lineNumber;
+            score.ui.push_back(ui);
+        } else if (kind == "wait") {
+            // "not" before the colour waits for the pixel to leave it instead.
+            const bool other = w.size() > 4 && w[4] == "not";
+            const size_t at = other ? 5 : 4;
+            expectCount(at + 1, at + 2);
+            ScoreUi ui;
+            ui.kind = ScoreUi::Kind::wait;
+            ui.time = number(1, 0, kMaxSeconds, "time");
+            ui.x1 = pixel(2, "x");
+            ui.y1 = pixel(3, "y");
+            const std::string_view hex = w[at];
+            uint32_t colour = 0;
+            const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), colour, 16);
+            if (hex.size() != 6 || r.ec != std::errc() || r.ptr != hex.data() + hex.size()) {
+                throw fail("colour must be six hex digits RRGGBB, not \"" + std::string(hex) + "\"");
+            }
+            ui.colour = colour;
+            ui.otherColour = other;
+            ui.seconds = kDefaultWaitSeconds;
+            if (w.size() > at + 1) {
+                ui.seconds = number(at + 1, 0, kMaxSeconds, "seconds");
+                if (ui.seconds <= 0) throw fail("seconds must be more than 0");
+            }
+            ui.x2 = ui.x1;
+            ui.y2 = ui.y1;
             ui.line = lineNumber;
             score.ui.push_back(ui);
         } else if (kind == "screenshot" || kind == "save") {

@@ -31,7 +31,9 @@
 //                                       (X, Y): up (away from the user) for positive STEPS, down for
 //                                       negative; with "shift" the Shift key is held meanwhile
 //   screenshot TIME FILE                the editor window's pixels written as a PNG file, once the editor
-//                                       has drawn since the last input and settled (a few seconds at most)
+//                                       has drawn since the last input, settled and has its window at the
+//                                       window's size, which it follows in its own time (a few seconds at
+//                                       most)
 //   resize TIME WIDTH HEIGHT            the window resized by its user (a window manager's resize):
 //                                       the host checks the size with the view, then sets it
 //   geometry TIME                       the sizes the X server holds for the window and the plug-in's
@@ -43,7 +45,23 @@
 //                                       the state into that file at once, before the editor's next tick
 //   save TIME FILE                      the host takes the open instance's state into FILE, as it saves
 //                                       its project
+//   wait TIME X Y RRGGBB [SECONDS]      from TIME, no later line runs and no note from TIME on begins
+//                                       until window pixel (X, Y) has the colour RRGGBB (hex, exact, as a
+//                                       screenshot reads it), checked after each drawing of the editor
+//                                       and on a short timer; then every later line and those notes move
+//                                       later by the time the score was held (the notes a block more
+//                                       where the audio ran ahead), and the log says so ("waited S s for
+//                                       (X, Y) to turn RRGGBB", "the notes from TIME s on play N frames
+//                                       later"). Not within SECONDS (default 30) of reaching the line, the
+//                                       run fails naming the line and the colour the pixel has (a pixel
+//                                       outside the window has none: the editor may yet grow it). Input
+//                                       that follows something the editor shows later (a restore's
+//                                       notice, a dialog, a chooser's answer) waits for it so.
+//   wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour ("waited S s for
+//                                       (X, Y) to leave RRGGBB"): text that appears over a known
+//                                       background, or a dialog that leaves what lies under it in view
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -78,20 +96,22 @@ struct ScoreKey {
 };
 
 // A click, double click, drag, wheel turn, screenshot, resize or geometry reading of the editor
-// window, or a state restored (and saved) or saved while it is open.
+// window, a state restored (and saved) or saved while it is open, or a wait for a pixel's colour.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save };
+    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save, wait };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;  // a resize's width
     int y1 = 0;  // a resize's height
     int x2 = 0;
     int y2 = 0;
-    double seconds = 0.2;  // a drag's motion
+    double seconds = 0.2;  // a drag's motion, a wait's deadline
     int steps = 0;         // a wheel's notches, positive up
     bool shift = false;    // Shift held during a wheel turn
     std::string file;      // a screenshot's PNG, a restored or saved state
     std::string saveFile;  // where a restore's immediate save goes; empty for none
+    uint32_t colour = 0;   // what a wait's pixel must show, 0xRRGGBB
+    bool otherColour = false;  // a wait until the pixel shows any colour but that one
     int line = 0;
 };
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EditorShows.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleSlot.h"
 #include "Shared/SampleStore/PresetDocument.h"
@@ -35,6 +36,9 @@ namespace {
 using kep::test::artefact;
 using kep::test::blobOf;
 using kep::test::readAll;
+using kep::test::waitFor;
+namespace native = kep::test::samplerWindow;
+namespace drawn = kep::test::drawnEditor;
 
 kep::SampleSlot firstSlot(const std::vector<uint8_t>& state) {
     const auto sampler = kep::extractPresetMember("kep_sample", blobOf(state));
@@ -84,8 +88,8 @@ protected:
     std::string transcript_;
 };
 
-// The sampler window's first tips are closed with their OK before anything else.
-constexpr const char* kTipsOk = "click 0.3 987 499\n";
+// The sampler window's first tips are closed with their OK before anything else, which follows at 0.6 s.
+const std::string kTipsOk = waitFor(0.3, native::tips) + "click 0.3 987 499\n" + waitFor(0.6, native::tipsClosed);
 
 // Three notches over each control (33 points of scrolling each); the saved state holds the result. Turning back as many notches returns the value; with Shift the knobs and the
 // slider take a third of the step, the number display one step a notch either way.
@@ -148,10 +152,11 @@ TEST_F(EditorInputHost, TheWheelTurnsTheAuditionLevelBar) {
     }
     // LOAD, then the audition switch, which shows the bar.
     // The screenshots wait long enough for a busy machine's editor to have drawn each turn.
-    const std::string lines = std::string(kTipsOk) + "click 0.8 643 204\nclick 1.6 955 178\n" +
-                              line("screenshot", 2.6, shots[0]) + "wheel 2.8 813 129 3\n" + line("screenshot", 3.8, shots[1]) +
-                              "wheel 4.0 813 129 -3\n" + line("screenshot", 5.0, shots[2]) + "wheel 5.2 813 129 3 shift\n" +
-                              line("screenshot", 6.2, shots[3]);
+    const std::string lines = kTipsOk + "click 0.6 643 204\n" + waitFor(1.0, native::fileDialog) + "click 1.0 955 178\n" +
+                              waitFor(1.3, native::auditionBar) + line("screenshot", 1.3, shots[0]) +
+                              "wheel 1.5 813 129 3\n" + line("screenshot", 2.5, shots[1]) + "wheel 2.7 813 129 -3\n" +
+                              line("screenshot", 3.7, shots[2]) + "wheel 3.9 813 129 3 shift\n" +
+                              line("screenshot", 4.9, shots[3]);
     edit("bar", lines);
 
     // The fill's width in pixels along the rows above and below the level text: the bright fill
@@ -186,7 +191,8 @@ TEST_F(EditorInputHost, TheWheelTurnsTheAuditionLevelBar) {
 // Either way the dialog is gone, so the click on MUTE that follows reaches the slot.
 struct DialogKey {
     const char* editor;
-    const char* open;  // lines that open the "Clear slot" confirmation
+    std::string open;  // lines that open the "Clear slot" confirmation, ending before 1.0 s
+    kep::test::Shown confirmation, closed;
     const char* key;
     const char* mute;  // the click on slot 1's MUTE
     bool cleared;
@@ -194,9 +200,15 @@ struct DialogKey {
 
 class EditorDialogKeys : public EditorInputHost, public ::testing::WithParamInterface<DialogKey> {};
 
+// The sampler window's tips closed by Escape, then CLEAR.
+const std::string kTipsByEscape =
+    waitFor(0.3, native::tips) + "key 0.3 Escape\n" + waitFor(0.7, native::tipsClosed) + "click 0.7 582 204\n";
+
 TEST_P(EditorDialogKeys, EscapeClosesTheTopDialogAndReturnConfirmsIt) {
     const DialogKey& c = GetParam();
-    const std::string lines = std::string(c.open) + line("key", 1.5, c.key) + line("click", 2.1, c.mute);
+    // The key reaches the view on another road than the clicks: it waits for the confirmation.
+    const std::string lines = c.open + waitFor(1.0, c.confirmation) + line("key", 1.0, c.key) + waitFor(1.4, c.closed) +
+                              line("click", 1.4, c.mute);
     const kep::SampleSlot slot = firstSlot(edit(std::string(c.editor) + "-" + c.key, lines, c.editor));
     const kep::SampleSlot kit = firstSlot(demo_);
     ASSERT_GT(kit.sampleLengthSmpl, 0);
@@ -208,10 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
     BothEditors, EditorDialogKeys,
     ::testing::Values(
         // The sampler window opens with its tips: Escape closes them, the top dialog, so CLEAR is reached.
-        DialogKey{"native", "key 0.3 Escape\nclick 0.7 582 204\n", "Escape", "129 287", false},
-        DialogKey{"native", "key 0.3 Escape\nclick 0.7 582 204\n", "Return", "129 287", true},
-        DialogKey{"drawn", "click 0.5 596 210\n", "Escape", "132 294", false},
-        DialogKey{"drawn", "click 0.5 596 210\n", "Return", "132 294", true}),
+        DialogKey{"native", kTipsByEscape, native::confirmation, native::confirmationClosed, "Escape", "129 287", false},
+        DialogKey{"native", kTipsByEscape, native::confirmation, native::confirmationClosed, "Return", "129 287", true},
+        DialogKey{"drawn", "click 0.5 596 210\n", drawn::confirmation, drawn::confirmationClosed, "Escape", "132 294",
+                  false},
+        DialogKey{"drawn", "click 0.5 596 210\n", drawn::confirmation, drawn::confirmationClosed, "Return", "132 294",
+                  true}),
     [](const ::testing::TestParamInfo<DialogKey>& info) {
         return std::string(info.param.editor) + info.param.key;
     });
@@ -219,13 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The drawn editor's preset browser: NEW asks for a folder name; the name is typed (keys handed to
 // the view) and Create is clicked with the mouse, which ends the typing and creates the folder.
 TEST_F(EditorInputHost, TheDrawnEditorCreatesAFolderNamedInItsPromptOnAClick) {
-    std::string lines = "click 0.3 925 27\nclick 0.9 440 183\n";
-    double t = 1.6;
+    std::string lines = "click 0.3 925 27\n" + waitFor(0.6, drawn::fileDialog) + "click 0.6 440 183\n" +
+                        waitFor(1.0, drawn::folderPrompt);
+    double t = 1.0;
     for (const char* key : {"L", "o", "o", "p", "s"}) {
         lines += line("key", t, key);
         t += 0.05;
     }
-    lines += line("click", 2.3, "700 477");
+    lines += line("click", 1.5, "700 477");
     edit("folder", lines, "drawn");
     const auto presets = std::filesystem::path(folder_.file("data")) / "Kep Music" / "Kep Sample" / "PresetStorage" / "Presets";
     EXPECT_TRUE(std::filesystem::is_directory(presets / "Loops")) << transcript_;
@@ -236,12 +251,12 @@ TEST_F(EditorInputHost, TheDrawnEditorCreatesAFolderNamedInItsPromptOnAClick) {
 // render afterwards turns the low-pass with that controller: closed, the kick loses much of its
 // high end, where without the binding the same controller changes nothing.
 TEST_F(EditorInputHost, MidiLearnBindsAControllerThatARenderThenPlays) {
-    const std::string lines = std::string(kTipsOk) +
-                              "click 0.8 1071 27\n"  // the menu
-                              "click 1.2 921 204\n"  // MIDI Learn
-                              "click 1.6 743 318\n"  // LPF, selected once no second click follows
-                              "cc 2.6 74 0.5\n"
-                              "click 3.4 464 27\n";  // Exit MIDI Learn
+    const std::string lines = kTipsOk + "click 0.6 1071 27\n" +                   // the menu
+                              waitFor(1.0, native::menu) + "click 1.0 921 204\n" +  // MIDI Learn
+                              waitFor(1.4, native::midiLearn) +
+                              "click 1.4 743 318\n" +  // LPF, chosen once no second click follows
+                              waitFor(1.5, native::lpfChosen) + "cc 1.5 74 0.5\n" + waitFor(1.7, native::lpfBound) +
+                              "click 1.7 464 27\n";  // Exit MIDI Learn
     edit("learn", lines);
     std::ifstream defaults(config_ + "/kep-sample/defaults.json");
     const std::string settings((std::istreambuf_iterator<char>(defaults)), std::istreambuf_iterator<char>());

@@ -1,6 +1,7 @@
 // kep-host edit under a virtual X server: the test instrument's view is embedded in the host's
-// window, a click in it becomes an edit that reaches the processor, and closing the window ends
-// the host cleanly; a score clicks, takes a screenshot and closes the window by itself.
+// window, a click in it becomes an edit that reaches the processor, a score's wait line holds the
+// score until the window shows what it waits for, and closing the window ends the host cleanly; a
+// score clicks, takes a screenshot and closes the window by itself.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,17 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "ChildProcess.h"
+#include "LiveNotes.h"
 #include "TestFolder.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TestPaths.h"
 
+// The score waits for the user: its wait line holds it until the user's click has drawn the level
+// bar short of the pixel; the score's own click of the same time follows the user's, and the note
+// from then on plays later by the time it waited.
 TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
     kep::test::PrivateXServer server("800x600x24");
     if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
@@ -22,7 +28,12 @@ TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
 
     TestFolder folder;
     const std::string stateOut = folder.file("edited.state");
-    ChildProcess host({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--state-out", stateOut}, {env});
+    // The level starts at 0.5: the bar covers x = 120 until the user's click sets a quarter.
+    const std::string score = folder.write(
+        "wait.score", "note 0.05 0.1 69\nwait 0.1 120 100 000000\nclick 0.1 200 100\nnote 0.1 0.1 71\nlength 120\n");
+    ChildProcess host({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score, "--state-out",
+                       stateOut},
+                      {env});
     ASSERT_TRUE(host.started());
     ASSERT_TRUE(host.waitForLine("editor open in window")) << host.transcript();
     // The view serves its window from the host's loop: one timer and its X connection.
@@ -30,26 +41,49 @@ TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
         << host.transcript();
     const size_t at = host.transcript().find("window 0x");
     const std::string window = host.transcript().substr(at + 7, host.transcript().find(',', at) - at - 7);
+    ASSERT_TRUE(host.waitForLine("score line 2 waits for (120, 100) to turn 000000 (it is 3FA34D)")) << host.transcript();
 
     // A click at a quarter of the view's width sets the level to 0.25.
     ChildProcess click({"xdotool", "mousemove", "--sync", "--window", window, "80", "100", "click", "1"}, {env});
     EXPECT_EQ(click.finish(), 0) << click.transcript();
     ASSERT_TRUE(host.waitForLine("perform edit 1 = 0.250000")) << host.transcript();
-    ASSERT_TRUE(host.waitForLine("end edit 1")) << host.transcript();
+    // The score's click and the note's end, in whichever order the loop and the audio log them.
+    for (const char* line : {"perform edit 1 = 0.625000", "note off 71"}) {
+        if (host.transcript().find(line) == std::string::npos) {
+            ASSERT_TRUE(host.waitForLine(line)) << host.transcript();
+        }
+    }
 
     ChildProcess closer({"xdotool", "windowclose", window}, {env});
     EXPECT_EQ(closer.finish(), 0) << closer.transcript();
     EXPECT_EQ(host.finish(), 0) << host.transcript();
-    EXPECT_NE(host.transcript().find("begin edit 1"), std::string::npos);
-    EXPECT_NE(host.transcript().find("editor closed"), std::string::npos) << host.transcript();
-    EXPECT_NE(host.transcript().find("clean shutdown"), std::string::npos) << host.transcript();
+    const std::string& out = host.transcript();
+    EXPECT_NE(out.find("begin edit 1"), std::string::npos);
+    EXPECT_NE(out.find("editor closed"), std::string::npos) << out;
+    EXPECT_NE(out.find("clean shutdown"), std::string::npos) << out;
+
+    // The note before the wait kept its frame; the one after it moved by the time waited.
+    const auto first = kep::test::firstDrawnFrame(out);
+    ASSERT_TRUE(first) << out;
+    const std::vector<kep::test::LoggedNote> ons = kep::test::loggedNotes(out, "on");
+    ASSERT_EQ(ons.size(), 2u) << out;
+    EXPECT_EQ(ons[0].frame, *first + 2400) << out;
+    std::smatch waited, moved;
+    ASSERT_TRUE(std::regex_search(out, waited, std::regex("waited ([0-9.]+) s for \\(120, 100\\) to turn 000000"))) << out;
+    ASSERT_TRUE(std::regex_search(out, moved, std::regex("the notes from 0.1 s on play ([0-9]+) frames later"))) << out;
+    const double seconds = std::stod(waited[1]);
+    const int64_t frames = std::stoll(moved[1]);
+    EXPECT_EQ(ons[1].frame, *first + 4800 + frames) << out;
+    // By the time waited, or a block more where the audio had run ahead of the score's clock.
+    EXPECT_GE(frames, std::llround((seconds - 0.0005) * 48000)) << out;
+    EXPECT_LE(frames, std::llround((seconds + 0.0005) * 48000) + 2 * 256) << out;
 
     std::ifstream in(stateOut, std::ios::binary);
     const std::vector<uint8_t> state((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(state.size(), 5020u);
     double level = 0;
     std::memcpy(&level, state.data() + 8, 8);
-    EXPECT_EQ(level, 0.25) << "the edit reached the processor";
+    EXPECT_EQ(level, 0.625) << "the user's edit, then the score's, reached the processor";
 }
 
 TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
@@ -59,9 +93,10 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
     TestFolder folder;
     const std::string stateOut = folder.file("edited.state");
     const std::string png = folder.file("view.png");
-    // Times count from the view's first drawing; the key comes between click and screenshot.
-    const std::string score =
-        folder.write("ui.score", "click 0.1 80 100\nkey 0.2 +\nscreenshot 0.4 " + png + "\n");
+    // Times count from the view's first drawing; the key comes between click and screenshot, once
+    // the click has drawn the bar short of x = 100 (the key reaches the view on another road).
+    const std::string score = folder.write(
+        "ui.score", "click 0.1 80 100\nwait 0.2 100 100 not 3FA34D\nkey 0.2 +\nscreenshot 0.4 " + png + "\n");
     ChildProcess host({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score, "--state-out",
                        stateOut},
                       {server.environmentEntry()});
@@ -69,6 +104,7 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
     EXPECT_EQ(host.finish(), 0) << host.transcript();
     EXPECT_NE(host.transcript().find("editor drawn, playing the score"), std::string::npos) << host.transcript();
     EXPECT_NE(host.transcript().find("perform edit 1 = 0.250000"), std::string::npos) << host.transcript();
+    EXPECT_NE(host.transcript().find("to leave 3FA34D"), std::string::npos) << host.transcript();
     EXPECT_NE(host.transcript().find("clean shutdown"), std::string::npos) << host.transcript();
 
     std::ifstream in(stateOut, std::ios::binary);
@@ -94,4 +130,23 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
     EXPECT_EQ(pixel(113, 100), 0x000000u);
     EXPECT_EQ(pixel(300, 10), 0x000000u);
     cairo_surface_destroy(image);
+
+    // A wait that never holds fails the run, naming its line and what the pixel shows (none outside
+    // the window), and no later line runs: the last click does not reach the processor.
+    struct Never {
+        const char* wait;
+        const char* error;
+    };
+    for (const Never& c : {Never{"300 10 3FA34D", "(300, 10) did not turn 3FA34D within 0.3 s: it is 000000"},
+                           Never{"330 10 not 3FA34D", "(330, 10) did not leave 3FA34D within 0.3 s: it lies outside "
+                                                      "the window (320x200)"}}) {
+        const std::string never =
+            folder.write("never.score", "click 0.1 80 100\nwait 0.2 " + std::string(c.wait) + " 0.3\nclick 0.3 200 100\n");
+        ChildProcess failing({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", never},
+                             {server.environmentEntry()});
+        EXPECT_EQ(failing.finish(), 1) << failing.transcript();
+        EXPECT_NE(failing.transcript().find(std::string("error: score line 2: ") + c.error), std::string::npos)
+            << failing.transcript();
+        EXPECT_EQ(failing.transcript().find("perform edit 1 = 0.625000"), std::string::npos) << failing.transcript();
+    }
 }

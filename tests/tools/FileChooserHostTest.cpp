@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EditorShows.h"
 #include "Shared/SamplePreset.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/PresetDocument.h"
@@ -28,6 +29,9 @@
 namespace file_chooser_host {
 
 namespace fs = std::filesystem;
+using kep::test::waitFor;
+namespace native = kep::test::samplerWindow;
+namespace drawn = kep::test::drawnEditor;
 
 std::string readAll(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -145,13 +149,16 @@ protected:
 };
 
 TEST_F(FileChooserHost, TheSamplerWindowsAddExportAndImportGoThroughThePortal) {
+    const std::string tipsOk = waitFor(0.3, native::tips) + click(0.3, points::tipsOk) + waitFor(0.6, native::tipsClosed);
+    const std::string exportImport = tipsOk + click(0.6, points::menu) + waitFor(0.9, native::menu) +
+                                     click(0.9, points::exportImport) + waitFor(1.2, native::exportImportMenu);
     {
         SCOPED_TRACE("ADD in the load dialog, then the new folder's file");
         const std::string state = folder_.file("added.state");
         const std::string png = artefact("sampler-add-folder.png");
         run("native", {samples_},
-            click(0.3, points::tipsOk) + click(0.6, points::load) + click(1.0, points::add) +
-                click(2.0, points::firstFile) + "screenshot 2.6 " + png + "\n",
+            tipsOk + click(0.6, points::load) + waitFor(1.0, native::fileDialog) + click(1.0, points::add) +
+                waitFor(1.3, native::addedFolder) + click(1.3, points::firstFile) + "screenshot 1.9 " + png + "\n",
             state);
         const auto logged = requests();
         ASSERT_EQ(logged.size(), 1u);
@@ -167,8 +174,7 @@ TEST_F(FileChooserHost, TheSamplerWindowsAddExportAndImportGoThroughThePortal) {
         SCOPED_TRACE("Export current preset");
         const std::string target = folder_.file("out") + "/Exported Kit.json";
         run("native", {target},
-            click(0.3, points::tipsOk) + click(0.6, points::menu) + click(0.9, points::exportImport) +
-                click(1.2, points::exportCurrent) + "screenshot 2.2 " + artefact("sampler-export.png") + "\n",
+            exportImport + click(1.2, points::exportCurrent) + "screenshot 2.2 " + artefact("sampler-export.png") + "\n",
             folder_.file("exported.state"));
         const auto logged = requests();
         ASSERT_EQ(logged.size(), 1u);
@@ -185,8 +191,8 @@ TEST_F(FileChooserHost, TheSamplerWindowsAddExportAndImportGoThroughThePortal) {
         const std::string source = folder_.write("Lead.json", kep::encodeSamplePreset(lead));
         const std::string state = folder_.file("imported.state");
         run("native", {source},
-            click(0.3, points::tipsOk) + click(0.6, points::menu) + click(0.9, points::exportImport) +
-                click(1.2, points::importOne) + "screenshot 2.2 " + artefact("sampler-import.png") + "\n",
+            exportImport + click(1.2, points::importOne) + waitFor(1.5, native::importAlert) + "screenshot 1.5 " +
+                artefact("sampler-import.png") + "\n",
             state);
         const auto logged = requests();
         ASSERT_EQ(logged.size(), 1u);
@@ -201,13 +207,16 @@ TEST_F(FileChooserHost, TheSamplerWindowsAddExportAndImportGoThroughThePortal) {
 // alert (the window dims under it); with a zenity after it, zenity answers.
 TEST_F(FileChooserHost, ACancelIsSilentARefusalFallsThroughToZenityOrTheAlert) {
     const std::string target = folder_.file("out") + "/Kit.json";
-    const std::string exportClicks =
-        click(0.3, points::tipsOk) + click(0.6, points::menu) + click(0.9, points::exportImport) + click(1.2, points::exportCurrent);
+    const std::string exportClicks = waitFor(0.3, native::tips) + click(0.3, points::tipsOk) +
+                                     waitFor(0.6, native::tipsClosed) + click(0.6, points::menu) +
+                                     waitFor(0.9, native::menu) + click(0.9, points::exportImport) +
+                                     waitFor(1.2, native::exportImportMenu) + click(1.2, points::exportCurrent);
     const std::string cancelled = artefact("sampler-export-cancelled.png");
     run("native", {"cancel"}, exportClicks + "screenshot 2.2 " + cancelled + "\n", folder_.file("a.state"));
     EXPECT_EQ(requests().size(), 1u);
     const std::string refused = artefact("sampler-export-no-chooser.png");
-    run("native", {"error"}, exportClicks + "screenshot 2.2 " + refused + "\n", folder_.file("b.state"));
+    run("native", {"error"}, exportClicks + waitFor(1.5, native::noChooserAlert) + "screenshot 1.5 " + refused + "\n",
+        folder_.file("b.state"));
     EXPECT_EQ(requests().size(), 1u);
     EXPECT_TRUE(fs::is_empty(folder_.file("out"))) << "nothing written";
     // The sampler panel's left part, away from the alert in the middle.
@@ -230,8 +239,9 @@ TEST_F(FileChooserHost, TheDrawnEditorsAddAndExportGoThroughThePortal) {
         SCOPED_TRACE("ADD in the load-sample dialog, then the new folder's file");
         const std::string state = folder_.file("drawn-added.state");
         run("drawn", {samples_},
-            click(0.4, points::drawnLoad) + click(0.8, points::drawnAdd) + click(1.8, points::drawnFirstFile) +
-                "screenshot 2.4 " + artefact("drawn-add-folder.png") + "\n",
+            click(0.4, points::drawnLoad) + waitFor(0.8, drawn::fileDialog) + click(0.8, points::drawnAdd) +
+                waitFor(1.1, drawn::addedFolder) + click(1.1, points::drawnFirstFile) + "screenshot 1.7 " +
+                artefact("drawn-add-folder.png") + "\n",
             state);
         const auto logged = requests();
         ASSERT_EQ(logged.size(), 1u);
@@ -245,8 +255,9 @@ TEST_F(FileChooserHost, TheDrawnEditorsAddAndExportGoThroughThePortal) {
         SCOPED_TRACE("Export current preset");
         const std::string target = folder_.file("out") + "/Drawn Kit.json";
         run("drawn", {target},
-            click(0.4, points::drawnMenu) + click(0.8, points::drawnExportImport) + click(1.2, points::drawnExportCurrent) +
-                "screenshot 2.2 " + artefact("drawn-export.png") + "\n",
+            click(0.4, points::drawnMenu) + waitFor(0.8, drawn::menu) + click(0.8, points::drawnExportImport) +
+                waitFor(1.2, drawn::exportImportMenu) + click(1.2, points::drawnExportCurrent) + "screenshot 2.2 " +
+                artefact("drawn-export.png") + "\n",
             folder_.file("drawn-exported.state"));
         const auto logged = requests();
         ASSERT_EQ(logged.size(), 1u);

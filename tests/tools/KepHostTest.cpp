@@ -335,7 +335,18 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"wheel 0 10 10 2 ctrl", "score line 1: expected \"shift\" after the steps, not \"ctrl\""},
              // A window's lines need a window: render has none.
              Case{"click 0.5 10 10",
-                  "click, doubleclick, drag, wheel, screenshot, resize, geometry, restore and save lines need an editor window"},
+                  "click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save and wait lines need an "
+                  "editor window"},
+             Case{"wait 0.5 10 10 000000", "lines need an editor window"},
+             Case{"wait 0 10 10 12345", "score line 1: colour must be six hex digits RRGGBB, not \"12345\""},
+             Case{"wait 0 10 10 0x00FF", "score line 1: colour must be six hex digits RRGGBB, not \"0x00FF\""},
+             Case{"wait 0 10 10 FF00G0", "score line 1: colour must be six hex digits RRGGBB"},
+             Case{"wait 0 10 10 FF0000 0", "score line 1: seconds must be more than 0"},
+             Case{"wait 0 10 -2 FF0000", "score line 1: y is out of range"},
+             Case{"wait 0 10 10", "score line 1: wrong number of values for \"wait\""},
+             Case{"wait 0 10 10 not", "score line 1: wrong number of values for \"wait\""},
+             Case{"wait 0 10 10 not FFFFFF 1 2", "score line 1: wrong number of values for \"wait\""},
+             Case{"wait 0 10 10 never FFFFFF", "score line 1: colour must be six hex digits RRGGBB, not \"never\""},
              Case{"save 0.5", "score line 1: wrong number of values for \"save\""},
              Case{"resize 0.5 800 600", "lines need an editor window"},
              Case{"geometry 0.5", "lines need an editor window"},
@@ -358,10 +369,12 @@ TEST(KepHost, EditRefusesLinesItCannotPlay) {
     EXPECT_NE(run.err.find("; param lines need render"), std::string::npos) << run.err;
 }
 
-// Keys by name or character with their modifiers, as a host hands them to a view, and wheel turns.
-TEST(KepHost, ScoreReadsKeyNamesAndWheelTurns) {
+// Keys by name or character with their modifiers, as a host hands them to a view, wheel turns and
+// waits for a pixel's colour.
+TEST(KepHost, ScoreReadsKeyNamesWheelTurnsAndWaits) {
     const Score score = Score::parse("key 0 Escape\nkey 0 shift+Up\nkey 0 Ctrl++\nkey 0 Ctrl+Alt+v\nkey 0 +\n"
-                                     "key 0 Space\nwheel 1 10 20 -3 shift\nwheel 2 0 0 1\n");
+                                     "key 0 Space\nwheel 1 10 20 -3 shift\nwheel 2 0 0 1\nwait 3 7 8 3fA34D\n"
+                                     "wait 4 0 0 FFFFFF 2.5\nwait 5 1 2 not 101113 4\n");
     struct Expected {
         char16_t key;
         vst3::int16 keyCode;
@@ -380,7 +393,7 @@ TEST(KepHost, ScoreReadsKeyNamesAndWheelTurns) {
         EXPECT_EQ(score.keys[i].keyCode, expected[i].keyCode) << i;
         EXPECT_EQ(score.keys[i].modifiers, expected[i].modifiers) << i;
     }
-    ASSERT_EQ(score.ui.size(), 2u);
+    ASSERT_EQ(score.ui.size(), 5u);
     EXPECT_EQ(score.ui[0].kind, ScoreUi::Kind::wheel);
     EXPECT_EQ(score.ui[0].x1, 10);
     EXPECT_EQ(score.ui[0].y1, 20);
@@ -388,6 +401,18 @@ TEST(KepHost, ScoreReadsKeyNamesAndWheelTurns) {
     EXPECT_TRUE(score.ui[0].shift);
     EXPECT_EQ(score.ui[1].steps, 1);
     EXPECT_FALSE(score.ui[1].shift);
+    EXPECT_EQ(score.ui[2].kind, ScoreUi::Kind::wait);
+    EXPECT_EQ(score.ui[2].x1, 7);
+    EXPECT_EQ(score.ui[2].y1, 8);
+    EXPECT_EQ(score.ui[2].colour, 0x3FA34Du);
+    EXPECT_EQ(score.ui[2].seconds, 30) << "the deadline when none is given";
+    EXPECT_EQ(score.ui[3].colour, 0xFFFFFFu);
+    EXPECT_EQ(score.ui[3].seconds, 2.5);
+    EXPECT_FALSE(score.ui[3].otherColour);
+    EXPECT_EQ(score.ui[4].colour, 0x101113u);
+    EXPECT_TRUE(score.ui[4].otherColour) << "until the pixel leaves the colour";
+    EXPECT_EQ(score.ui[4].seconds, 4);
+    EXPECT_EQ(score.end(), 5);
 }
 
 TEST(KepHost, TheToolRunsAsACommand) {

@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "ChildProcess.h"
+#include "EditorShows.h"
 #include "HostStateFiles.h"
 #include "LiveNotes.h"
 #include "Shared/SamplePresetJson.h"
@@ -55,18 +57,27 @@ std::vector<uint8_t> withoutSequencerBlock(const std::vector<uint8_t>& state) {
     return out;
 }
 
-// Where each editor shows what the tests click, in its window as it opens on the demo project.
+// Where each editor shows what the tests click, in its window as it opens on the demo project, and
+// what the scores wait for before clicking.
 struct Editor {
     const char* name;
     int replaceX, replaceY, keepX, keepY;  // the notice's buttons, the window opened with the sequencer
     int shortReplaceY;                     // "Replace" when the window opened without it
+    kep::test::Shown notice, shortNotice, noticeClosed, slot1Muted;
     const char* gateStep;                  // the second step of the gate lane
-    const char* initialize;                // the menu, its "Initialize" and any confirmation
+    std::string initialize;                // the menu, its "Initialize" and any confirmation, after Keep
     const char* muteSlot1;                 // slot 1's mute button, under the slot buttons
 };
+namespace native = kep::test::samplerWindow;
+namespace drawn = kep::test::drawnEditor;
+using kep::test::waitFor;
 const Editor kEditors[] = {
-    {"native", 681, 472, 589, 472, 247, "258 445", "click 0.6 1071 27\nclick 0.9 914 67\n", "215 209"},
-    {"drawn", 696, 491, 601, 491, 251, "228 455", "click 0.6 1097 27\nclick 0.9 970 63\nclick 1.2 685 452\n",
+    {"native", 681, 472, 589, 472, 247, native::notice, native::shortNotice, native::noticeClosed, native::slot1Muted, "258 445",
+     waitFor(0.6, native::noticeClosed) + "click 0.6 1071 27\n" + waitFor(0.9, native::menu) + "click 0.9 914 67\n",
+     "215 209"},
+    {"drawn", 696, 491, 601, 491, 251, drawn::notice, drawn::shortNotice, drawn::noticeClosed, drawn::slot1Muted, "228 455",
+     waitFor(0.6, drawn::noticeClosed) + "click 0.6 1097 27\n" + waitFor(0.9, drawn::menu) + "click 0.9 970 63\n" +
+         waitFor(1.2, drawn::confirmation) + "click 1.2 685 452\n",
      "220 214"},
 };
 
@@ -207,7 +218,8 @@ TEST_F(KeptProjectHost, InitializeAfterKeepLeavesTheSavedProjectWhole) {
     const std::string stateIn = writeState("newer-sequencer.state", state);
     for (const Editor& e : kEditors) {
         SCOPED_TRACE(e.name);
-        const std::string keep = "click 0.3 " + std::to_string(e.keepX) + " " + std::to_string(e.keepY) + "\n";
+        const std::string keep =
+            waitFor(0.3, e.notice) + "click 0.3 " + std::to_string(e.keepX) + " " + std::to_string(e.keepY) + "\n";
         const std::string name = e.name;
         const std::vector<uint8_t> initialized =
             edit(e.name, stateIn, name + "-init",
@@ -229,7 +241,8 @@ TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
             SCOPED_TRACE(e.name);
             const std::string name = std::string(kind) + "-" + e.name;
             const int y = tall ? e.replaceY : e.shortReplaceY;
-            const std::string replace = "click 0.5 " + std::to_string(e.replaceX) + " " + std::to_string(y) + "\n";
+            const std::string replace = waitFor(0.5, tall ? e.notice : e.shortNotice) + "click 0.5 " +
+                                        std::to_string(e.replaceX) + " " + std::to_string(y) + "\n";
             std::vector<uint8_t> replaced;
             if (std::string(kind) == "newer-format") {
                 // From then on the instance plays live what the saved project plays.
@@ -262,24 +275,29 @@ TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
 // taken it, the editor shows it (or keeps it, when it cannot read it).
 TEST_F(KeptProjectHost, AProjectRestoredWhileAnEditorIsOpenIsWhatAnImmediateSaveHolds) {
     const std::string demoIn = writeState("demo.state", demo_);
+    // What each editor shows once it has taken the restored project: the other kit's longer name,
+    // or the notice.
     struct Restored {
         const char* name;
         std::vector<uint8_t> state;
+        kep::test::Shown shown[2];  // in kEditors' order
     };
-    const Restored restoredProjects[] = {{"other-kit", demoState("Kit 2 Dusty.json")},
-                                         {"newer-format", kept("newer-format")}};
+    const Restored restoredProjects[] = {
+        {"other-kit", demoState("Kit 2 Dusty.json"), {native::secondKitName, drawn::secondKitName}},
+        {"newer-format", kept("newer-format"), {native::notice, drawn::notice}}};
     for (const Restored& r : restoredProjects) {
         SCOPED_TRACE(r.name);
         const std::string restoredIn = writeState(std::string(r.name) + ".state", r.state);
         const std::string otherName =
             kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blobOf(demoState("Kit 2 Dusty.json"))))
                 .presetName;
-        for (const Editor& e : kEditors) {
+        for (size_t i = 0; i < std::size(kEditors); ++i) {
+            const Editor& e = kEditors[i];
             SCOPED_TRACE(e.name);
             const std::string name = std::string(r.name) + "-" + e.name;
             const std::string atOnce = folder_.file(name + "-at-once.out");
             const std::vector<uint8_t> closed =
-                edit(e.name, demoIn, name, "restore 0.3 " + restoredIn + " " + atOnce + "\nlength 0.6\n");
+                edit(e.name, demoIn, name, "restore 0.3 " + restoredIn + " " + atOnce + "\n" + waitFor(0.3, r.shown[i]));
             const std::vector<uint8_t> saved = readAll(atOnce);
             EXPECT_TRUE(blobOf(saved) == blobOf(r.state)) << "the save holds another preset blob";
             EXPECT_TRUE(sequencerBlockOf(saved) == sequencerBlockOf(r.state)) << "the save holds another pattern";
@@ -317,19 +335,25 @@ TEST_F(KeptProjectHost, APatternWhoseSequencerBlockWasLostPlaysAgainOnceAnEditor
 TEST_F(KeptProjectHost, AfterKeepAndEditsTheSaveIsWholeAndAfterReplaceThePlayedIsTheSaved) {
     const std::vector<uint8_t> state = kept("newer-format");
     const std::string stateIn = writeState("newer-format.state", state);
-    const std::vector<TestNote> notes = kitNotes(2.8);
+    const std::vector<TestNote> notes = kitNotes(2.4);
     for (const Editor& e : kEditors) {
         SCOPED_TRACE(e.name);
         const std::string name = std::string("keep-edit-replace-") + e.name;
         const std::string afterEdits = folder_.file(name + "-after-edits.out");
         const std::string keep = std::to_string(e.keepX) + " " + std::to_string(e.keepY);
         const std::string replace = std::to_string(e.replaceX) + " " + std::to_string(e.replaceY);
+        // The save follows both edits (the mute, lit, after the step); the notice comes back after the
+        // restore once the editor has taken it, and Replace waits for it.
         const Heard heard = listen(e.name, stateIn, name,
-                                   "click 0.3 " + keep + "\nclick 0.5 " + e.muteSlot1 + "\nclick 0.7 " + e.gateStep +
-                                       "\nscreenshot 0.9 " + artefact(name + "-edited.png") + "\nsave 1.0 " + afterEdits +
-                                       "\nrestore 1.2 " + stateIn + "\nscreenshot 1.6 " + artefact(name + "-restored.png") +
-                                       "\nclick 1.9 " + replace + "\nscreenshot 2.2 " + artefact(name + "-replaced.png") +
-                                       "\n" + kep::test::noteLines(notes));
+                                   waitFor(0.3, e.notice) + "click 0.3 " + keep + "\n" + waitFor(0.5, e.noticeClosed) +
+                                       "click 0.5 " + e.gateStep + "\nclick 0.7 " + e.muteSlot1 + "\n" +
+                                       waitFor(0.9, e.slot1Muted) + "screenshot 0.9 " + artefact(name + "-edited.png") +
+                                       "\nsave 1.0 " + afterEdits + "\nrestore 1.2 " +
+                                       stateIn + "\n" + waitFor(1.3, e.notice) + "screenshot 1.3 " +
+                                       artefact(name + "-restored.png") + "\nclick 1.6 " + replace +
+                                       "\n" + waitFor(1.9, e.noticeClosed) + "screenshot 1.9 " +
+                                       artefact(name + "-replaced.png") + "\n" +
+                                       kep::test::noteLines(notes));
         EXPECT_TRUE(readAll(afterEdits) == state) << "edits after Keep changed the saved project";
         const std::string blob = blobOf(heard.saved);
         ASSERT_NE(blob, blobOf(state)) << "Replace did not reach the saved state";

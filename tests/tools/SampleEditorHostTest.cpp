@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EditorShows.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/Sequencer/PresetParser.h"
 #include "Shared/SampleSlot.h"
@@ -40,6 +41,8 @@ using kep::test::artefact;
 using kep::test::blobOf;
 using kep::test::le32;
 using kep::test::readAll;
+using kep::test::waitFor;
+namespace native = kep::test::samplerWindow;
 
 // The sum of the red, green and blue of a pixel of a screenshot.
 int brightness(cairo_surface_t* image, int x, int y) {
@@ -111,7 +114,9 @@ TEST_F(SampleEditorHost, AScoreClicksAsAUserAndTheEditReachesTheSavedState) {
     const std::string stateOut = folder_.file("edited.state");
     const std::string png = folder_.file("window.png");
     // OK on the tips a new user sees first, then slot 1's MUTE button in the MIDI group.
-    const std::string score = folder_.write("mute.score", "click 0.3 987 499\nclick 0.7 129 287\nscreenshot 1.2 " + png + "\n");
+    const std::string score =
+        folder_.write("mute.score", waitFor(0.3, native::tips) + "click 0.3 987 499\n" + waitFor(0.7, native::tipsClosed) +
+                                        "click 0.7 129 287\nscreenshot 1.0 " + png + "\n");
     ChildProcess host(edit(stateOut, {"--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
@@ -178,8 +183,10 @@ TEST_F(SampleEditorHost, TheSceneRowAnswersClicksInTheRealWindow) {
     const std::string png = artefact("scene-row-length-menu.png");
     std::filesystem::remove(png);
     // Tips OK, then Scene 2, then the length menu.
-    const std::string score = folder_.write(
-        "scenes.score", "click 0.3 987 499\nclick 0.8 285 382\nclick 1.4 867 382\nscreenshot 2.0 " + png + "\n");
+    const std::string score =
+        folder_.write("scenes.score", waitFor(0.3, native::tips) + "click 0.3 987 499\n" +
+                                          waitFor(0.8, native::tipsClosed) + "click 0.8 285 382\nclick 1.4 867 382\n" +
+                                          waitFor(1.6, native::lengthMenu) + "screenshot 1.6 " + png + "\n");
     ChildProcess host(edit(stateOut, {"--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
@@ -215,8 +222,11 @@ TEST_F(SampleEditorHost, ThePresetDialogClosesAfterALoadThatResizesTheWindow) {
     const std::string stateOut = folder_.file("quiet.state");
     const std::string png = folder_.file("quiet.png");
     // Tips OK, "Presets" (the dialog opens on Home, where "Quiet" is the only row), a double tap on it.
-    const std::string score = folder_.write(
-        "quiet.score", "click 0.3 987 499\nclick 0.8 904 27\ndoubleclick 1.4 600 219\nscreenshot 2.4 " + png + "\n");
+    const std::string score =
+        folder_.write("quiet.score", waitFor(0.3, native::tips) + "click 0.3 987 499\n" +
+                                         waitFor(0.8, native::tipsClosed) + "click 0.8 904 27\n" +
+                                         waitFor(1.4, native::fileDialog) + "doubleclick 1.4 600 219\nscreenshot 2.4 " +
+                                         png + "\n");
     ChildProcess host(edit(stateOut, {"--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
@@ -239,14 +249,24 @@ TEST_F(SampleEditorHost, ThePresetDialogClosesAfterALoadThatResizesTheWindow) {
 TEST_F(SampleEditorHost, AZoomChoiceSizesTheWindowByItsRuleAndComesBack) {
     const std::string stateOut = folder_.file("zoomed.state");
     const std::string score =
-        folder_.write("zoom.score", "click 0.3 987 499\nclick 0.8 60 27\nclick 1.3 50 138\n");
+        folder_.write("zoom.score", waitFor(0.3, native::tips) + "click 0.3 987 499\n" + waitFor(0.8, native::tipsClosed) +
+                                        "click 0.8 60 27\n" + waitFor(1.3, native::zoomMenu) + "click 1.3 50 138\n");
     ChildProcess host(edit(stateOut, {"--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
     EXPECT_NE(host.transcript().find("the view asked for 1280x943"), std::string::npos) << host.transcript();
 
-    // Drawn at 125% now: the tips' OK, the logo and the 200% row where that scale puts them.
-    const std::string wide = folder_.write("wide.score", "click 0.3 1149 581\nclick 0.8 75 34\nclick 1.3 58 273\n");
+    // Drawn at 125% now: the tips' OK, the logo and the 200% row where that scale puts them (and the
+    // points waited for, 1280 / 1100 as far from the corner).
+    auto wider = [](kep::test::Shown shown) {
+        shown.x = static_cast<int>(std::lround(shown.x * 1280.0 / 1100));
+        shown.y = static_cast<int>(std::lround(shown.y * 1280.0 / 1100));
+        return shown;
+    };
+    const std::string wide =
+        folder_.write("wide.score", waitFor(0.3, wider(native::tips)) + "click 0.3 1149 581\n" +
+                                        waitFor(0.8, wider(native::tipsClosed)) + "click 0.8 75 34\n" +
+                                        waitFor(1.3, wider(native::zoomMenu)) + "click 1.3 58 273\n");
     ChildProcess again({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--state-in", stateOut, "--score", wide},
                        env_);
     EXPECT_EQ(again.finish(), 0) << again.transcript();
@@ -297,8 +317,9 @@ protected:
         const auto artefacts = std::filesystem::path(kep::test::buildDir()) / "test-artefacts" / "host";
         std::filesystem::create_directories(artefacts);
         const std::string png = (artefacts / ("step-editor-" + name + ".png")).string();
-        const std::string score = folder_.write(name + ".score", "click 0.3 987 499\n" +
-                                                                     lines + "screenshot 3.4 " + png + "\n");
+        const std::string score =
+            folder_.write(name + ".score", waitFor(0.3, native::tips) + "click 0.3 987 499\n" +
+                                               waitFor(0.6, native::tipsClosed) + lines + "screenshot 2.0 " + png + "\n");
         ChildProcess host(edit(stateOut, {"--score", score}), env_);
         EXPECT_TRUE(host.started());
         EXPECT_EQ(host.finish(), 0) << host.transcript();
@@ -328,7 +349,7 @@ TEST_F(StepEditorHost, StepEditsInTheWindowAreSavedAndPlayed) {
 
     {
         SCOPED_TRACE("a gate step of page 1");
-        const kep::Pattern pattern = editInWindow("gate", at(1.6, points::gateColumn1), state);
+        const kep::Pattern pattern = editInWindow("gate", at(0.8, points::gateColumn1), state);
         EXPECT_EQ(pattern.lane(kep::LaneKind::gate).stepAt(1), 1);
         EXPECT_EQ(pattern.lane(kep::LaneKind::gate).lastStep, 16);
         const std::vector<float> played = render(state, "gate");
@@ -338,7 +359,7 @@ TEST_F(StepEditorHost, StepEditsInTheWindowAreSavedAndPlayed) {
     }
     {
         SCOPED_TRACE("a velocity bar dragged down");
-        const std::string lines = at(1.6, points::velocityChooser) + "drag 2.0 " + std::to_string(points::tallColumn0Top.x) +
+        const std::string lines = at(0.8, points::velocityChooser) + "drag 1.2 " + std::to_string(points::tallColumn0Top.x) +
                                   " " + std::to_string(points::tallColumn0Top.y) + " " +
                                   std::to_string(points::tallColumn0Low.x) + " " +
                                   std::to_string(points::tallColumn0Low.y) + " 0.3\n";
@@ -353,7 +374,7 @@ TEST_F(StepEditorHost, StepEditsInTheWindowAreSavedAndPlayed) {
     }
     {
         SCOPED_TRACE("page 2 after doubling the pattern");
-        const std::string lines = at(1.6, points::doubleLength) + at(2.0, points::page2) + at(2.4, points::gateColumn1);
+        const std::string lines = at(0.8, points::doubleLength) + at(1.2, points::page2) + at(1.6, points::gateColumn1);
         const kep::Pattern pattern = editInWindow("page", lines, state);
         const kep::Lane gate = pattern.lane(kep::LaneKind::gate);
         EXPECT_EQ(gate.lastStep, 32);
@@ -370,7 +391,7 @@ TEST_F(StepEditorHost, StepEditsInTheWindowAreSavedAndPlayed) {
 // A knob dragged in each editor: what the host hears and what the saved state carries.
 struct KnobDrag {
     const char* editor;
-    const char* score;  // the drag (after OK on the sampler window's first tips) and a screenshot at 1.4 s
+    std::string score;  // the drag (after OK on the sampler window's first tips) and a screenshot at 1.4 s
     uint32_t parameter;
     int64_t kep::SampleSlot::*field;
     int64_t before;
@@ -385,7 +406,7 @@ TEST_P(EditorKnobDrag, TheHostHearsTheEditTheStateCarriesItAndNothingIsLeftBehin
     const std::string stateOut = folder_.file("edited.state");
     const std::string png = artefact(std::string(c.editor) + "-editor.png");
     std::filesystem::remove(png);
-    const std::string score = folder_.write("knob.score", std::string(c.score) + "screenshot 1.4 " + png + "\n");
+    const std::string score = folder_.write("knob.score", c.score + "screenshot 1.4 " + png + "\n");
     ChildProcess host(edit(stateOut, {"--editor", c.editor, "--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
@@ -415,8 +436,10 @@ INSTANTIATE_TEST_SUITE_P(
     BothEditors, EditorKnobDrag,
     ::testing::Values(
         // Sampler window: OK on the tips, then HPF of slot 1 dragged up.
-        KnobDrag{"native", "click 0.3 987 499\ndrag 0.6 629 317 629 257\n", 100004, &kep::SampleSlot::filterHpf, 0,
-                 "1100x360", "4 timers and 2 event handlers"},
+        KnobDrag{"native",
+                 waitFor(0.3, native::tips) + "click 0.3 987 499\n" + waitFor(0.6, native::tipsClosed) +
+                     "drag 0.6 629 317 629 257\n",
+                 100004, &kep::SampleSlot::filterHpf, 0, "1100x360", "4 timers and 2 event handlers"},
         // Drawn editor at zoom 1126/1024: LPF of slot 1 dragged down by half its travel (120 units).
         KnobDrag{"drawn", "drag 0.3 761 316 761 448\n", 100005, &kep::SampleSlot::filterLpf, 100, "1126x829",
                  "1 timers and 2 event handlers"}),
@@ -430,16 +453,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SampleEditorHost, AHostResizeGivesTheWindowTheContentsHeightAtItsWidth) {
     struct Case {
         const char* editor;
-        const char* first;  // what the score does before the resize
+        std::string first;  // what the score does before the resize
         int height;
     };
-    for (const Case& c : {Case{"native", "click 0.3 987 499\n", 1105}, Case{"drawn", "", 1104}}) {
+    for (const Case& c : {Case{"native", waitFor(0.3, native::tips) + "click 0.3 987 499\n", 1105}, Case{"drawn", "", 1104}}) {
         SCOPED_TRACE(c.editor);
         const std::string stateOut = folder_.file(std::string(c.editor) + "-resized.state");
         const std::string png = artefact(std::string(c.editor) + "-editor-resized-1500x1000.png");
         std::filesystem::remove(png);
         const std::string score = folder_.write(std::string(c.editor) + "-resize.score",
-                                                std::string(c.first) + "resize 0.8 1500 1000\nscreenshot 2.0 " + png + "\n");
+                                                c.first + "resize 0.8 1500 1000\nscreenshot 2.0 " + png + "\n");
         ChildProcess host(edit(stateOut, {"--editor", c.editor, "--score", score}), env_);
         ASSERT_TRUE(host.started());
         EXPECT_EQ(host.finish(), 0) << host.transcript();
@@ -492,7 +515,7 @@ TEST_P(EditorResizes, ThePluginWindowEndsAtTheSizeTheViewAnsweredAfterEachOne) {
     std::filesystem::remove(png);
     constexpr int kRounds = 20;
     // The tips' OK in the sampler window first, so the screenshot shows the editor itself.
-    std::string score = editor == "native" ? "click 0.3 987 499\n" : "";
+    std::string score = editor == "native" ? waitFor(0.3, native::tips) + "click 0.3 987 499\n" : "";
     double time = 0.6;
     auto at = [&](double offset) { return " " + std::to_string(time + offset); };
     for (int round = 0; round < kRounds; ++round) {
@@ -549,10 +572,14 @@ TEST_F(SampleEditorHost, ARefusedProjectShowsTheNoticeAndKeepOrReplaceDecidesWha
     struct Case {
         const char* editor;
         int keepX, replaceX, y;  // the notice's buttons in the window
+        kep::test::Shown notice, closed;
         bool replace;
     };
-    for (const Case& c : {Case{"native", 588, 681, 247, false}, Case{"native", 588, 681, 247, true},
-                          Case{"drawn", 601, 696, 251, false}, Case{"drawn", 601, 696, 251, true}}) {
+    namespace drawn = kep::test::drawnEditor;
+    for (const Case& c : {Case{"native", 588, 681, 247, native::shortNotice, native::shortNoticeClosed, false},
+                          Case{"native", 588, 681, 247, native::shortNotice, native::shortNoticeClosed, true},
+                          Case{"drawn", 601, 696, 251, drawn::shortNotice, drawn::shortNoticeClosed, false},
+                          Case{"drawn", 601, 696, 251, drawn::shortNotice, drawn::shortNoticeClosed, true}}) {
         const std::string name = std::string(c.editor) + (c.replace ? "-replace" : "-keep");
         SCOPED_TRACE(name);
         const std::string stateOut = folder_.file(name + ".state");
@@ -560,8 +587,11 @@ TEST_F(SampleEditorHost, ARefusedProjectShowsTheNoticeAndKeepOrReplaceDecidesWha
         auto click = [&](const char* time, int x) {
             return std::string("click ") + time + " " + std::to_string(x) + " " + std::to_string(c.y) + "\n";
         };
-        const std::string answers = c.replace ? click("1.0", c.replaceX) : click("1.0", c.keepX) + click("1.5", c.replaceX);
-        const std::string score = folder_.write(name + ".score", "screenshot 0.5 " + png + "\n" + answers);
+        // After Keep, the click where Replace stood follows the notice's closing.
+        const std::string answers = c.replace ? click("0.8", c.replaceX)
+                                              : click("0.8", c.keepX) + waitFor(1.2, c.closed) + click("1.2", c.replaceX);
+        const std::string score =
+            folder_.write(name + ".score", waitFor(0.5, c.notice) + "screenshot 0.5 " + png + "\n" + answers);
         ChildProcess host({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--editor", c.editor, "--state-in",
                            stateIn, "--state-out", stateOut, "--score", score},
                           env_);
