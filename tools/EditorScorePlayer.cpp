@@ -15,7 +15,7 @@ namespace kep {
 EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window,
                                      PointerInjector& pointer, std::function<void(const ScoreKey&)> pressKey,
                                      std::function<void(const ScoreController&)> sendController,
-                                     std::function<void(const ScoreUi&)> handleState)
+                                     std::function<void(const ScoreUi&)> hostAction)
     : loop_(loop), window_(window), pointer_(pointer) {
     for (const ScoreKey& key : score.keys) add(key.time, key.line, StepKind::input, [pressKey, key] { pressKey(key); });
     for (const ScoreController& cc : score.controllers) {
@@ -33,12 +33,14 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
                     pointer_.release();
                 }
             });
+            steps_.back().presses = true;
             break;
         case ScoreUi::Kind::drag: {
             add(ui.time, ui.line, StepKind::input, [this, ui] {
                 pointerAt(ui.x1, ui.y1);
                 pointer_.press();
             });
+            steps_.back().presses = true;
             // Motion in even steps, so the view sees a hand's movement rather than a jump.
             const int steps = std::max(1, static_cast<int>(std::ceil(ui.seconds / kDragStepSeconds)));
             for (int i = 1; i <= steps; ++i) {
@@ -72,7 +74,11 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             break;
         case ScoreUi::Kind::restore:
         case ScoreUi::Kind::save:
-            add(ui.time, ui.line, StepKind::other, [handleState, ui] { handleState(ui); });
+            add(ui.time, ui.line, StepKind::other, [hostAction, ui] { hostAction(ui); });
+            break;
+        case ScoreUi::Kind::reopen:
+            // What follows looks at the new editor once it has drawn.
+            add(ui.time, ui.line, StepKind::input, [hostAction, ui] { hostAction(ui); });
             break;
         case ScoreUi::Kind::wait:
             add(ui.time, ui.line, StepKind::wait, {}, {ui.x1, ui.y1, ui.colour, ui.otherColour, ui.seconds});
@@ -134,6 +140,10 @@ void EditorScorePlayer::runDue() {
             timer_ = loop_.scheduleOnce(kQuietSeconds / 3, [this] { runDue(); });
             return;
         }
+        if (step.presses && otherHandHolds()) {
+            timer_ = loop_.scheduleOnce(kOtherHandCheckSeconds, [this] { runDue(); });
+            return;
+        }
         try {
             if (step.kind == StepKind::wait && !waitHolds(step)) {
                 timer_ = loop_.scheduleOnce(kWaitCheckSeconds, [this] { runDue(); });
@@ -160,6 +170,18 @@ void EditorScorePlayer::runDue() {
     } else {
         timer_ = loop_.scheduleOnce(std::max(0.0, end_ - elapsed()) + kSettleSeconds, [this] { finishWhenCaughtUp(); });
     }
+}
+
+bool EditorScorePlayer::otherHandHolds() {
+    // A button the user (a test's other client) still holds would swallow this press: it waits for
+    // the release, as a second hand would, but never for long.
+    const double now = loop_.now();
+    if (pointer_.heldByOther() && (!otherHandSince_ || now - *otherHandSince_ < kMaxCatchUpSeconds)) {
+        if (!otherHandSince_) otherHandSince_ = now;
+        return true;
+    }
+    otherHandSince_.reset();
+    return false;
 }
 
 bool EditorScorePlayer::waitHolds(const Step& step) {

@@ -35,14 +35,16 @@ public:
     static constexpr double kMaxCatchUpSeconds = 3;
     // A wait line looks at its pixel after each drawing and at least this often.
     static constexpr double kWaitCheckSeconds = 0.05;
+    // A press waits while another hand holds a button, looking again this often.
+    static constexpr double kOtherHandCheckSeconds = 0.01;
 
-    // pressKey hands a key to the view, sendController a controller to the processor, handleState a
-    // state to the instance or one of the instance to a file. The score, window and pointer outlive
-    // the player.
+    // pressKey hands a key to the view, sendController a controller to the processor, hostAction does
+    // what the host does: a state given to the instance or one of the instance written to a file, the
+    // editor closed and opened again. The score, window and pointer outlive the player.
     EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window, PointerInjector& pointer,
                       std::function<void(const ScoreKey&)> pressKey,
                       std::function<void(const ScoreController&)> sendController,
-                      std::function<void(const ScoreUi&)> handleState);
+                      std::function<void(const ScoreUi&)> hostAction);
     ~EditorScorePlayer();
     EditorScorePlayer(const EditorScorePlayer&) = delete;
     EditorScorePlayer& operator=(const EditorScorePlayer&) = delete;
@@ -80,6 +82,7 @@ private:
         StepKind kind;
         std::function<void()> act;
         PixelWait wait;
+        bool presses = false;  // presses the button: not while another hand holds one down
     };
     void add(double time, int line, StepKind kind, std::function<void()> act, PixelWait wait = {});
     void pointerAt(int x, int y);
@@ -95,6 +98,8 @@ private:
     // window's size; true as well once the wait that began with the first call has lasted
     // kMaxCatchUpSeconds.
     bool caughtUp();
+    // Whether a button pressed by someone else is still down (for at most kMaxCatchUpSeconds).
+    bool otherHandHolds();
     void finishWhenCaughtUp();
     void finish(const std::string& error);
 
@@ -110,6 +115,7 @@ private:
     platform::RunLoopHandle recheck_;
     uint64_t drawingsAtInput_ = 0;
     std::optional<double> waitingSince_;
+    std::optional<double> otherHandSince_;
     bool done_ = false;
     platform::RunLoopHandle timer_;
     std::function<void(const std::string&)> onDone_;

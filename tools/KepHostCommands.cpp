@@ -74,6 +74,7 @@ constexpr const char* kUsage =
     "  restore TIME FILE [SAVEFILE]        the state in FILE given to the open instance as a host loads a\n"
     "                                      preset; with SAVEFILE the state is then saved there at once\n"
     "  save TIME FILE                      the instance's state saved into FILE, as a host saves its project\n"
+    "  reopen TIME                         the editor closed and a new one of the instance opened in the window\n"
     "  wait TIME X Y RRGGBB [SECONDS]      from TIME no later line runs and no note from TIME on begins until\n"
     "                                      window pixel (X, Y) has the colour RRGGBB (hex, exact); then they move\n"
     "                                      later by the time waited (logged as \"waited S s for (X, Y) to turn\n"
@@ -516,6 +517,31 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     });
     window->setOnClose([&] { loop.stop(); });
 
+    // The user closes the editor and opens it again: the view goes as at the end, and a new one of the
+    // same instance takes the window at the size it asks for.
+    std::vector<std::string> problems;
+    auto attach = [&] {
+        view->setFrame(frame->plugFrame());
+        const tresult attached = view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window->window())),
+                                                kPlatformTypeX11EmbedWindowID);
+        if (attached != kResultOk) throw HostError("the view refused to attach (" + resultText(attached) + ")");
+    };
+    auto reopenView = [&] {
+        view->removed();
+        view->setFrame(nullptr);
+        if (const uint32 left = view.take()->release(); left != 0)
+            problems.push_back("the closed view still has " + std::to_string(left) + " references");
+        view = instance->createView();
+        if (!view) throw HostError("the plug-in offers no editor view when opened again");
+        ViewRect asked{0, 0, window->width(), window->height()};
+        view->getSize(&asked);
+        const int w = std::max(asked.right - asked.left, 1);
+        const int h = std::max(asked.bottom - asked.top, 1);
+        if (w != window->width() || h != window->height()) window->resize(w, h);
+        attach();
+        err << "kep-host: editor reopened" << std::endl;
+    };
+
     // A score plays once the view has drawn, then closes the window as its user would.
     std::optional<PointerInjector> pointer;
     std::optional<EditorScorePlayer> player;
@@ -535,7 +561,11 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             if (instance->controller()) instance->controller()->setParamNormalized(id, cc.value);
         };
         // In one turn of the loop: no timer of the editor runs between a restore and its save.
-        auto handleState = [&](const ScoreUi& line) {
+        auto hostAction = [&](const ScoreUi& line) {
+            if (line.kind == ScoreUi::Kind::reopen) {
+                reopenView();
+                return;
+            }
             if (line.kind == ScoreUi::Kind::save) {
                 writeStateFile(line.file, instance->getState());
                 return;
@@ -545,7 +575,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
                 err << "kep-host: " << refusalText(bytes.size(), result) << " from " << line.file << std::endl;
             if (!line.saveFile.empty()) writeStateFile(line.saveFile, instance->getState());
         };
-        player.emplace(loop, *score, *window, *pointer, pressKey, sendController, handleState);
+        player.emplace(loop, *score, *window, *pointer, pressKey, sendController, hostAction);
         player->setLog([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
         // Notes after a wait keep their distance to the lines after it: none sounds while it holds.
         player->setOnWait([&](double from) { if (notes) notes->hold(from); },
@@ -580,10 +610,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         // which its descriptor no longer announces: an editor that draws nothing more would wait.
         window->handleEvents();
     }
-    view->setFrame(frame->plugFrame());
-    const tresult attached =
-        view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window->window())), kPlatformTypeX11EmbedWindowID);
-    if (attached != kResultOk) throw HostError("the view refused to attach (" + resultText(attached) + ")");
+    attach();
     char id[32];
     std::snprintf(id, sizeof id, "0x%x", window->window());
     err << "kep-host: editor open in window " << id << ", " << width << "x" << height << "; " << hostLoop->timerCount()
@@ -610,7 +637,6 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     player.reset();
     pointer.reset();
 
-    std::vector<std::string> problems;
     if (!scoreError.empty()) problems.push_back(scoreError);
     view->removed();
     view->setFrame(nullptr);

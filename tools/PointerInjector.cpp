@@ -66,6 +66,16 @@ void PointerInjector::sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
+bool PointerInjector::heldByOther() {
+    if (pressed_) return false;
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
+    if (reply == nullptr) return false;
+    constexpr uint16_t kButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+    const bool held = (reply->mask & kButtons) != 0;
+    std::free(reply);
+    return held;
+}
+
 uint8_t PointerInjector::shiftKeycode() {
     if (shiftKeycode_ != 0) return shiftKeycode_;
     constexpr xcb_keysym_t kShiftL = 0xFFE1;

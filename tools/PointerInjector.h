@@ -26,6 +26,8 @@ public:
     void holdShift(bool held);
     // Returns once the server has taken what was sent: the window has its events by then.
     void sync();
+    // Whether a button is down that this pointer did not press: another hand on the mouse.
+    bool heldByOther();
 
 private:
     void fake(uint8_t type, uint8_t detail, int16_t rootX = 0, int16_t rootY = 0);

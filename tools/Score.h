@@ -22,7 +22,8 @@
 //                                       normalized 0..1, sent to the parameter the plug-in maps it to
 //                                       (kep-host edit sends it to the processor with the window open)
 // Lines for an open editor window (kep-host edit), TIME counted from the window's first drawing:
-//   click TIME X Y                      left button pressed and released at window pixel (X, Y)
+//   click TIME X Y                      left button pressed and released at window pixel (X, Y); a click
+//                                       or drag waits (up to 3 s) while another client holds a button
 //   doubleclick TIME X Y                two clicks there, queued at once: a hand's double click
 //                                       reaches a busy window this way, its presses close together
 //   drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS
@@ -45,6 +46,9 @@
 //                                       the state into that file at once, before the editor's next tick
 //   save TIME FILE                      the host takes the open instance's state into FILE, as it saves
 //                                       its project
+//   reopen TIME                         the host closes the plug-in's view and opens a new one of the same
+//                                       instance in the same window, as a user closes and opens the
+//                                       editor again; it logs "editor reopened"
 //   wait TIME X Y RRGGBB [SECONDS]      from TIME, no later line runs and no note from TIME on begins
 //                                       until window pixel (X, Y) has the colour RRGGBB (hex, exact, as a
 //                                       screenshot reads it), checked after each drawing of the editor
@@ -96,9 +100,10 @@ struct ScoreKey {
 };
 
 // A click, double click, drag, wheel turn, screenshot, resize or geometry reading of the editor
-// window, a state restored (and saved) or saved while it is open, or a wait for a pixel's colour.
+// window, a state restored (and saved) or saved while it is open, a wait for a pixel's colour, or the
+// editor closed and opened again.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save, wait };
+    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;  // a resize's width

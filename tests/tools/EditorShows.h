@@ -58,6 +58,8 @@ inline constexpr Shown lpfBound{729, 285, "2F506B"};
 inline constexpr Shown secondKitName{257, 25, "101113", true};
 // Slot 1's mute button lit.
 inline constexpr Shown slot1Muted{207, 204, "CB585B"};
+// The readout of the control changed last, under the logo, over the window dimmed by a notice.
+inline constexpr Shown readoutUnderNotice{22, 43, "070809", true};
 } // namespace samplerWindow
 
 namespace drawnEditor {
@@ -78,6 +80,7 @@ inline constexpr Shown confirmation{720, 442, "A39E8F"};
 inline constexpr Shown confirmationClosed{500, 415, "101113"};
 inline constexpr Shown secondKitName{267, 25, "101113", true};
 inline constexpr Shown slot1Muted{210, 210, "CB585B"};
+inline constexpr Shown readoutUnderNotice{33, 45, "060708", true};
 } // namespace drawnEditor
 
 } // namespace kep::test

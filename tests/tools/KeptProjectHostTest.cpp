@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +50,37 @@ constexpr double kRelease = 0.15;
 // play line the pattern stays stopped: only these notes sound.
 std::vector<TestNote> kitNotes(double from) { return {{from, 0.2, 60, 0}, {from + 0.5, 0.2, 61, 1}}; }
 
+int countOf(const std::string& text, const std::string& what) {
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
+// A demo track with two patterns of sixteen gates each.
+std::string twoPatternTrack(const std::string& name, int channel, const std::string& first, const std::string& second) {
+    auto pattern = [](const std::string& gates) {
+        return R"({"resolution": 16, "lanes": ["gate", {"lastStep": 16, "steps": )" + gates +
+               R"(}, "length", {"lastStep": 1, "steps": [50]}, "velocity", {"lastStep": 1, "steps": [100]},
+                  "notes", {"lastStep": 1, "steps": [0]}]})";
+    };
+    return R"({"name": ")" + name + R"(", "octave": 0, "transpose": 0, "outputChord": [], "midiOutputChannel": )" +
+           std::to_string(channel) + R"(, "ccA": 74, "ccB": 75, "fillEmpty": "circular", "patterns": [)" +
+           pattern(first) + ", " + pattern(second) + "]}";
+}
+
+// The demo's kick and snare, each with a second pattern, and four scenes: the first three play the
+// first patterns, the fourth the second ones (the kick off the beat, the snare on the last sixteenth
+// of each beat). The project stands on the fourth scene.
+std::string fourScenes() {
+    return R"({"version": "v14", "notesPoolInput": "internal_chord", "notesPool": [], "swingPercent": 50,
+  "current_scene_index": 3,
+  "chordPresets": [{"name": "A", "patterns": [1, 1]}, {"name": "B", "patterns": [1, 1]},
+                   {"name": "C", "patterns": [1, 1]}, {"name": "D", "patterns": [2, 2]}],
+  "tracks": [)" +
+           twoPatternTrack("Kick", 1, "[1,0,0,0,1,0,0,0,1,0,0,0,1,0,0,0]", "[0,0,1,0,0,0,1,0,0,0,1,0,0,0,1,0]") + ",\n" +
+           twoPatternTrack("Snare", 2, "[0,0,0,0,1,0,0,0,0,0,0,0,1,0,0,0]", "[0,0,0,1,0,0,0,1,0,0,0,1,0,0,0,1]") + "]}";
+}
+
 // The state with its sequencer block cut to length 0; the editor size after it kept.
 std::vector<uint8_t> withoutSequencerBlock(const std::vector<uint8_t>& state) {
     const size_t at = 12 + le32(state, 8);
@@ -63,7 +96,7 @@ struct Editor {
     const char* name;
     int replaceX, replaceY, keepX, keepY;  // the notice's buttons, the window opened with the sequencer
     int shortReplaceY;                     // "Replace" when the window opened without it
-    kep::test::Shown notice, shortNotice, noticeClosed, slot1Muted;
+    kep::test::Shown notice, shortNotice, noticeClosed, slot1Muted, readoutUnderNotice;
     const char* gateStep;                  // the second step of the gate lane
     std::string initialize;                // the menu, its "Initialize" and any confirmation, after Keep
     const char* muteSlot1;                 // slot 1's mute button, under the slot buttons
@@ -72,10 +105,12 @@ namespace native = kep::test::samplerWindow;
 namespace drawn = kep::test::drawnEditor;
 using kep::test::waitFor;
 const Editor kEditors[] = {
-    {"native", 681, 472, 589, 472, 247, native::notice, native::shortNotice, native::noticeClosed, native::slot1Muted, "258 445",
+    {"native", 681, 472, 589, 472, 247, native::notice, native::shortNotice, native::noticeClosed, native::slot1Muted,
+     native::readoutUnderNotice, "258 445",
      waitFor(0.6, native::noticeClosed) + "click 0.6 1071 27\n" + waitFor(0.9, native::menu) + "click 0.9 914 67\n",
      "215 209"},
-    {"drawn", 696, 491, 601, 491, 251, drawn::notice, drawn::shortNotice, drawn::noticeClosed, drawn::slot1Muted, "228 455",
+    {"drawn", 696, 491, 601, 491, 251, drawn::notice, drawn::shortNotice, drawn::noticeClosed, drawn::slot1Muted,
+     drawn::readoutUnderNotice, "228 455",
      waitFor(0.6, drawn::noticeClosed) + "click 0.6 1097 27\n" + waitFor(0.9, drawn::menu) + "click 0.9 970 63\n" +
          waitFor(1.2, drawn::confirmation) + "click 1.2 685 452\n",
      "220 214"},
@@ -127,6 +162,7 @@ protected:
                           env_);
         EXPECT_TRUE(host.started());
         EXPECT_EQ(host.finish(), 0) << host.transcript();
+        lastTranscript_ = host.transcript();
         return readAll(stateOut);
     }
     // What the instrument played while the editor was open: the state it saved, the capture of its
@@ -169,21 +205,58 @@ protected:
         return kep::readFloatWav(wav);
     }
 
+    // The project of Kit 1 with the pattern of fourScenes(), playing its fourth scene, of a newer format.
+    std::vector<uint8_t> keptOnFourthScene() const {
+        const std::vector<uint8_t> onFourth = kep::demo::makeDemoState(
+            kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json", fourScenes(), 3);
+        nlohmann::json document = nlohmann::json::parse(blobOf(onFourth));
+        document["format_version"] = 2;
+        return withBlob(onFourth, document.dump());
+    }
+    // What a render of the state plays with the transport running from the start, as long as `live`.
+    void expectPlaysAsRendered(const kep::WavAudio& live, const std::string& stateIn, const std::string& name) const {
+        ASSERT_FALSE(live.channels.empty());
+        const size_t frames = live.channels[0].size();
+        const std::string length = std::to_string(static_cast<double>(frames) / live.sampleRate + 0.1);
+        const std::string score = folder_.write(name + ".play", "tempo 120\nplay\nlength " + length + "\n");
+        const std::string wav = folder_.file(name + "-rendered.wav");
+        ChildProcess host({kep::test::hostTool(), "render", kep::test::sampleBundle(), "--score", score, "--out", wav,
+                           "--state-in", stateIn},
+                          env_);
+        ASSERT_EQ(host.finish(), 0) << host.transcript();
+        const kep::WavAudio rendered = kep::readFloatWav(wav);
+        ASSERT_EQ(rendered.channels.size(), live.channels.size());
+        float peak = 0;
+        for (size_t c = 0; c < live.channels.size(); ++c) {
+            ASSERT_GE(rendered.channels[c].size(), frames);
+            for (size_t i = 0; i < frames; ++i) {
+                peak = std::max(peak, std::abs(live.channels[c][i]));
+                if (live.channels[c][i] != rendered.channels[c][i]) {
+                    FAIL() << "channel " << c << " differs from the render at frame " << i << " of " << frames;
+                }
+            }
+        }
+        EXPECT_GT(peak, 0.01f) << "the pattern played nothing";
+    }
+
     kep::test::PrivateXServer server_;
     TestFolder folder_;
     std::vector<uint8_t> demo_;
     std::vector<std::string> env_;
+    mutable std::string lastTranscript_;
 };
 
 const char* const kKeptKinds[] = {"newer-format", "newer-sampler", "newer-sequencer", "unknown-member", "not-json"};
 
 // Each project is saved back whole as it came by the host alone, and by either editor opened and
-// closed with nothing clicked; while the editor is open it plays as it came.
+// closed with nothing clicked, and the host hears no edit. The project of a newer format stands on its
+// fourth scene: while the editor is open, closed and opened again, it goes on playing that scene's
+// pattern as a render of it plays, and a save meanwhile holds it whole.
 TEST_F(KeptProjectHost, AProjectNoEditorCanLoadIsSavedWholeAsItCame) {
-    const std::vector<TestNote> notes = kitNotes(0.5);
     for (const char* kind : kKeptKinds) {
         SCOPED_TRACE(kind);
-        const std::vector<uint8_t> state = kept(kind);
+        const bool onFourthScene = std::string(kind) == "newer-format";
+        const std::vector<uint8_t> state = onFourthScene ? keptOnFourthScene() : kept(kind);
         const std::string stateIn = writeState(std::string(kind) + ".state", state);
 
         const std::string hostOnly = folder_.file(std::string(kind) + "-host.out");
@@ -198,13 +271,24 @@ TEST_F(KeptProjectHost, AProjectNoEditorCanLoadIsSavedWholeAsItCame) {
             const std::string name = std::string(kind) + "-" + e.name;
             const std::string look = "screenshot 0.3 " + artefact("kept-" + name + ".png") + "\n";
             std::vector<uint8_t> saved;
-            if (std::string(kind) == "newer-format") {
-                const Heard heard = listen(e.name, stateIn, name, look + kep::test::noteLines(notes));
-                expectPlayedAsRendered(heard, state, name, notes);
+            std::string transcript;
+            if (onFourthScene) {
+                const std::string meanwhile = folder_.file(name + "-meanwhile.out");
+                const Heard heard =
+                    listen(e.name, stateIn, name,
+                           "tempo 120\nplay\n" + look + waitFor(0.4, e.notice) + "reopen 0.6\n" + waitFor(0.7, e.notice) +
+                               "screenshot 0.7 " + artefact("kept-reopened-" + name + ".png") + "\nsave 1.0 " +
+                               meanwhile + "\nlength 1.5\n");
+                EXPECT_NE(heard.transcript.find("editor reopened"), std::string::npos);
+                EXPECT_TRUE(readAll(meanwhile) == state) << "saved while open";
+                expectPlaysAsRendered(heard.live, stateIn, name);
                 saved = heard.saved;
+                transcript = heard.transcript;
             } else {
                 saved = edit(e.name, stateIn, name, look);
+                transcript = lastTranscript_;
             }
+            EXPECT_EQ(transcript.find("begin edit"), std::string::npos) << "the host heard an edit: " << transcript;
             EXPECT_TRUE(blobOf(saved) == blobOf(state)) << "the preset blob changed";
             EXPECT_TRUE(sequencerBlockOf(saved) == sequencerBlockOf(state)) << "the sequencer block changed";
             EXPECT_TRUE(saved == state) << "the saved state differs elsewhere";
@@ -328,7 +412,9 @@ TEST_F(KeptProjectHost, APatternWhoseSequencerBlockWasLostPlaysAgainOnceAnEditor
     }
 }
 
-// "Keep", then slot 1 muted and a step of the pattern set: the edits reach the engine, not the save.
+// A learned controller (10, slot 1's PAN) moves, then "Keep", then slot 1 muted and a step of the
+// pattern set: the host hears the mute as the one edit and the pan as a value; the edits reach the
+// engine, not the save.
 // The host then restores the project again, which brings the notice back with the edit still in
 // the editor's document (a reset or a preset load would replace it), and "Replace" hands that whole
 // document to the engine: what plays live from then on is what the saved project plays.
@@ -336,6 +422,10 @@ TEST_F(KeptProjectHost, AfterKeepAndEditsTheSaveIsWholeAndAfterReplaceThePlayedI
     const std::vector<uint8_t> state = kept("newer-format");
     const std::string stateIn = writeState("newer-format.state", state);
     const std::vector<TestNote> notes = kitNotes(2.4);
+    folder_.write("config/kep-sample/defaults.json",
+                  R"({"kep.tipsDismissed": true, "midi_mappings_v1": {"output_pan": 10}})");
+    std::filesystem::create_directories(folder_.file("data/Kep Music/Kep Sample"));
+    folder_.write("data/Kep Music/Kep Sample/midi_mappings.json", R"({"output_pan": 10})");
     for (const Editor& e : kEditors) {
         SCOPED_TRACE(e.name);
         const std::string name = std::string("keep-edit-replace-") + e.name;
@@ -345,7 +435,8 @@ TEST_F(KeptProjectHost, AfterKeepAndEditsTheSaveIsWholeAndAfterReplaceThePlayedI
         // The save follows both edits (the mute, lit, after the step); the notice comes back after the
         // restore once the editor has taken it, and Replace waits for it.
         const Heard heard = listen(e.name, stateIn, name,
-                                   waitFor(0.3, e.notice) + "click 0.3 " + keep + "\n" + waitFor(0.5, e.noticeClosed) +
+                                   "cc 0.1 10 0.0 0\n" + waitFor(0.2, e.readoutUnderNotice) +
+                                       waitFor(0.3, e.notice) + "click 0.3 " + keep + "\n" + waitFor(0.5, e.noticeClosed) +
                                        "click 0.5 " + e.gateStep + "\nclick 0.7 " + e.muteSlot1 + "\n" +
                                        waitFor(0.9, e.slot1Muted) + "screenshot 0.9 " + artefact(name + "-edited.png") +
                                        "\nsave 1.0 " + afterEdits + "\nrestore 1.2 " +
@@ -355,6 +446,10 @@ TEST_F(KeptProjectHost, AfterKeepAndEditsTheSaveIsWholeAndAfterReplaceThePlayedI
                                        artefact(name + "-replaced.png") + "\n" +
                                        kep::test::noteLines(notes));
         EXPECT_TRUE(readAll(afterEdits) == state) << "edits after Keep changed the saved project";
+        const std::string muteEdit = "begin edit " + std::to_string(100000 + 10);
+        EXPECT_EQ(countOf(heard.transcript, "begin edit "), 1) << heard.transcript;
+        EXPECT_EQ(countOf(heard.transcript, muteEdit), 1) << "the mute is the one edit";
+        EXPECT_GE(countOf(heard.transcript, "restart component"), 1) << "the pan reached the host as a value";
         const std::string blob = blobOf(heard.saved);
         ASSERT_NE(blob, blobOf(state)) << "Replace did not reach the saved state";
         EXPECT_TRUE(kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blob)).slots[0].mute)
