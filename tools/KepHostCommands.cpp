@@ -276,7 +276,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
     if (score.hasUi()) {
-        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save and wait lines need an editor window: use kep-host edit");
+        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait and reopen lines need an editor window: use kep-host edit");
     }
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
