@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextScan.h"
 #include "platform/Utf8.h"
 
 namespace kep::platform::json {
@@ -31,16 +32,6 @@ struct LiftedString {
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Without a branch per character, so that the loop runs wide.
-bool isPrintableAscii(const char* text, size_t size) {
-    unsigned outside = 0;
-    for (size_t k = 0; k < size; ++k) {
-        const auto b = static_cast<unsigned char>(text[k]);
-        outside |= static_cast<unsigned>(b < 0x20) | static_cast<unsigned>(b > 0x7E);
-    }
-    return outside == 0;
-}
-
 // One pass over the text: false when it nests deeper than the limit. Collects the long string
 // values made of printable ASCII only (the Base64 of samples), which the parser would otherwise
 // go through character by character; keys and strings with other characters or escapes stay.
@@ -59,19 +50,12 @@ bool scanText(std::string_view text, std::vector<LiftedString>& lifted) {
             // The string ends at the first quote no backslash escapes. The runs between escapes
             // are found and checked a block at a time: a sample's Base64 runs to megabytes.
             for (;;) {
-                const void* quote = std::memchr(t + j, '"', n - j);
-                if (quote == nullptr) return true;  // unterminated: the parser refuses it
-                const auto end = static_cast<size_t>(static_cast<const char*>(quote) - t);
-                const void* escape = std::memchr(t + j, '\\', end - j);
-                const size_t run = escape != nullptr ? static_cast<size_t>(static_cast<const char*>(escape) - t) : end;
-                if (!isPrintableAscii(t + j, run - j)) plain = false;
-                if (escape == nullptr) {
-                    j = end;
-                    break;
-                }
-                if (run + 1 < n && t[run + 1] == '/') slashEscapes = true;
+                j += jsonStringRun(t + j, n - j, plain);
+                if (j >= n) return true;  // unterminated: the parser refuses it
+                if (t[j] == '"') break;
+                if (j + 1 < n && t[j + 1] == '/') slashEscapes = true;
                 else plain = false;
-                j = run + 2;
+                j += 2;
                 if (j >= n) return true;
             }
             if (plain && j - begin >= kLongString) {
@@ -146,11 +130,17 @@ void restoreLifted(nlohmann::json& root, std::string_view text, const std::vecto
             else s.assign(content);
             continue;
         }
+        // The runs between escapes go over whole; the only escape here is "\/".
         s.clear();
         s.reserve(content.size());
-        for (size_t k = 0; k < content.size(); ++k) {
-            if (content[k] == '\\') ++k;  // only "\/" here
-            s += content[k];
+        for (size_t from = 0; from < content.size();) {
+            const void* escape = std::memchr(content.data() + from, '\\', content.size() - from);
+            const size_t run = escape != nullptr ? static_cast<size_t>(static_cast<const char*>(escape) - content.data())
+                                                 : content.size();
+            s.append(content.data() + from, run - from);
+            if (run == content.size()) break;
+            s += content[run + 1];
+            from = run + 2;
         }
     }
 }
