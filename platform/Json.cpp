@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Base64.h"
 #include "platform/TextScan.h"
 #include "platform/Utf8.h"
 
 namespace kep::platform::json {
 
 namespace {
-
-// Deeper documents are refused: copying or writing them would recurse past the stack.
-constexpr int kMaxDepth = 512;
 
 // String values at least this long are lifted out of the text before it is parsed (below).
 constexpr size_t kLongString = 4096;
@@ -85,6 +83,8 @@ std::optional<nlohmann::json> parseWhole(std::string_view text) {
 // A string left in the text: where it is and how long, in a binary value. Parsing JSON text never
 // makes binary values, so no document can forge one.
 constexpr std::uint64_t kLeftInTextSubtype = 0x4B45;
+// A string read but not kept (skippedString): one byte, 1 when its text was Base64.
+constexpr std::uint64_t kSkippedSubtype = 0x4B46;
 
 nlohmann::json leftInTextReference(std::string_view content) {
     std::vector<std::uint8_t> reference(sizeof(const char*) + sizeof(size_t));
@@ -297,6 +297,20 @@ std::optional<std::string_view> stringText(const nlohmann::json& value) {
     std::memcpy(&data, reference.data(), sizeof data);
     std::memcpy(&size, reference.data() + sizeof data, sizeof size);
     return std::string_view(data, size);
+}
+
+std::optional<bool> stringIsBase64(const nlohmann::json& value) {
+    if (value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == kSkippedSubtype &&
+        value.get_binary().size() == 1) {
+        return value.get_binary()[0] != 0;
+    }
+    const std::optional<std::string_view> text = stringText(value);
+    if (!text) return std::nullopt;
+    return base64DecodedSize(*text).has_value();
+}
+
+nlohmann::json skippedString(bool base64) {
+    return nlohmann::json::binary({static_cast<std::uint8_t>(base64 ? 1 : 0)}, kSkippedSubtype);
 }
 
 std::optional<int64_t> asInteger(const nlohmann::json& v) {
