@@ -100,13 +100,14 @@ size_t jsonStringRunSse2(const char* text, size_t size, bool& printableAscii) {
     return i + jsonStringRunScalar(text + i, size - i, printableAscii);
 }
 
+// 0xFF where low <= x <= high: x moved so that low lands on -128, then one signed compare.
 __m128i inRange16(__m128i x, char low, char high) {
-    return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
-                         _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
+    const __m128i moved = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + (high - low) + 1)));
 }
 
-// 0xFF for each character of the alphabet. Bytes from 0x80 up compare as negative and fall outside
-// every range; x | 0x20 folds 'A'..'Z' onto 'a'..'z' and nothing else onto them.
+// 0xFF for each character of the alphabet; x | 0x20 folds 'A'..'Z' onto 'a'..'z' and nothing else
+// onto them.
 __m128i base64Characters16(__m128i x) {
     const __m128i letters = inRange16(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
     const __m128i slashAndDigits = inRange16(x, '/', '9');
