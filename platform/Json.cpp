@@ -134,9 +134,9 @@ void restoreLifted(nlohmann::json& root, std::string_view text, const std::vecto
         s.clear();
         s.reserve(content.size());
         for (size_t from = 0; from < content.size();) {
-            const void* escape = std::memchr(content.data() + from, '\\', content.size() - from);
-            const size_t run = escape != nullptr ? static_cast<size_t>(static_cast<const char*>(escape) - content.data())
-                                                 : content.size();
+            const char* at = content.data() + from;
+            const auto* escape = static_cast<const char*>(std::memchr(at, '\\', content.size() - from));
+            const size_t run = escape != nullptr ? static_cast<size_t>(escape - content.data()) : content.size();
             s.append(content.data() + from, run - from);
             if (run == content.size()) break;
             s += content[run + 1];

@@ -44,8 +44,8 @@ size_t plainStringRun(const char* text, size_t size, bool& printable) {
 size_t plainAlphabetRun(const char* text, size_t size) {
     for (size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const bool inside = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-        if (!inside) return i;
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '+' && c != '/') return i;
     }
     return size;
 }

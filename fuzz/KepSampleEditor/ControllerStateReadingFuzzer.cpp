@@ -36,7 +36,8 @@ std::optional<ProcessorState::Reading> streamed(std::span<const uint8_t> state) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> state(data, size);
-    const std::optional<ProcessorState::Reading> whole = ProcessorState::inspect(std::vector<uint8_t>(data, data + size));
+    const std::optional<ProcessorState::Reading> whole =
+        ProcessorState::inspect(std::vector<uint8_t>(data, data + size));
     const std::optional<ProcessorState::Reading> pieces = streamed(state);
     if (whole.has_value() != pieces.has_value()) std::abort();
     if (!whole) return 0;

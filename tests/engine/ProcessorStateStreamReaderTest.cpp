@@ -33,7 +33,8 @@ std::vector<uint8_t> stateWith(const std::string& blob) {
     auto sequencer = std::make_unique<Sequencer>();
     const SequencerConfigBuffer buffer = encodeConfigBuffer(starterSequencerConfig());
     sequencer->pushConfigBuffer(buffer.data(), static_cast<int64_t>(buffer.size()));
-    sequencer->storeSceneLaunchDocument(reinterpret_cast<const uint8_t*>(kSteps.data()), static_cast<int64_t>(kSteps.size()));
+    sequencer->storeSceneLaunchDocument(reinterpret_cast<const uint8_t*>(kSteps.data()),
+                                        static_cast<int64_t>(kSteps.size()));
     ProcessorState state(*sequencer);
     state.pushPresetBlob(reinterpret_cast<const uint8_t*>(blob.data()), static_cast<int32_t>(blob.size()));
     state.setEditorSize(1024, 700);
@@ -150,11 +151,14 @@ TEST(ProcessorStateStreamReader, ReadsAndRefusesAsInspectWhateverThePieces) {
     // Cut at every place around the blob's end, the sequencer block's length and the editor size.
     for (const size_t length : {size_t{11}, size_t{12}, size_t{13}, blobEnd - 1, blobEnd, blobEnd + 3, blobEnd + 4,
                                 blobEnd + 40, good.size() - 9, good.size() - 8, good.size() - 4, good.size() - 1}) {
-        cases.push_back({"cut at " + std::to_string(length), std::vector<uint8_t>(good.begin(), good.begin() + length)});
+        cases.push_back({"cut at " + std::to_string(length),
+                         std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))});
     }
     for (const auto& [label, state] : cases) {
         SCOPED_TRACE(label);
-        for (const size_t piece : {size_t{1}, size_t{3}, size_t{4096}, state.size() + 1}) expectSameReading(state, piece);
+        for (const size_t piece : {size_t{1}, size_t{3}, size_t{4096}, state.size() + 1}) {
+            expectSameReading(state, piece);
+        }
     }
 }
 

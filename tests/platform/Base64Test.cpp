@@ -101,6 +101,7 @@ std::optional<std::vector<uint8_t>> referenceDecode(std::string_view text) {
 // 100 with and without padding, each with a byte next to every range of the alphabet (and "=")
 // at every place. Every byte value at every place of a block is the block scans' own test.
 TEST(Base64, BlockReadersAgreeWithAPlainReadingForEveryBadByteAnywhere) {
+    constexpr char kBesideTheAlphabet[] = {'=', '\0', ' ', '*', ',', '.', ':', '@', '[', '`', '{', '\x7F', '\x80', '\xFF'};
     std::vector<uint8_t> buffer(100);
     const auto check = [&buffer](const std::string& text) {
         const std::optional<std::vector<uint8_t>> expected = referenceDecode(text);
@@ -121,7 +122,7 @@ TEST(Base64, BlockReadersAgreeWithAPlainReadingForEveryBadByteAnywhere) {
             text.replace(length - padding, padding, padding, '=');
             check(text);
             for (size_t at = 0; at < length; ++at) {
-                for (const char byte : {'=', '\0', ' ', '*', ',', '.', ':', '@', '[', '`', '{', '\x7F', '\x80', '\xFF'}) {
+                for (const char byte : kBesideTheAlphabet) {
                     std::string bad = text;
                     bad[at] = byte;
                     check(bad);

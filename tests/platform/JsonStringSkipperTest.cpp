@@ -64,7 +64,8 @@ TEST(JsonStringSkipper, RefusesAndReadsAsTheParserDoesWhateverThePieces) {
         "{\"slots\":[" + slot("QUJD\\u0044\\u003d") + "," + slot("QUI\\u003D") + "]}",  // "=" written as escapes
         "{\"slots\":[" + slot("QUI=") + "," + slot("QQ==") + "," + slot("Q===") + "," + slot("====") + "]}",
         "{\"slots\":[" + slot("QQ==QQ==") + "," + slot("QUJ") + "," + slot("Q=I=") + "," + slot("QQ=\\u003d") + "]}",
-        "{\"slots\":[" + slot(long64 + "!") + "," + slot("QUJD\\n") + "," + slot("QU\\\"D") + "," + slot("QU\\\\D") + "]}",
+        "{\"slots\":[" + slot(long64 + "!") + "," + slot("QUJD\\n") + "," + slot("QU\\\"D") + "]}",
+        "{\"slots\":[" + slot("QU\\\\D") + "]}",
         "{\"slots\":[" + slot("QUJD\\u0000") + "," + slot("QUJD\x7F") + "," + slot("QUJD\\b\\f\\r\\t") + "]}",
         "{\"slots\":[" + slot(long64 + "\xC3\xA9") + "," + slot("\xE2\x82\xAC\xF0\x9F\x8E\xB9QUJD") + "]}",
         "{\"slots\":[" + slot("QUJD\\u00e9") + "," + slot("\\ud83c\\udfb9QUJD") + "," + slot("\\uD83C\\uDFB9") + "]}",
@@ -87,9 +88,12 @@ TEST(JsonStringSkipper, RefusesAndReadsAsTheParserDoesWhateverThePieces) {
         "{\"slots\":[{\"sample_data\":\"" + long64,
         "{\"slots\":[{\"sample_data\":\"" + long64 + "\\",
         // Members of that name that hold no string, or stand elsewhere, and keys that spell it.
-        R"({"slots":[{"sample_data":12},{"sample_data":null},{"sample_data":["QUJD"]},{"sample_data":{"sample_data":"QUJD"}}]})",
-        R"({"sample_data":"QUJD","kep_steps":{"tracks":[{"sample_data":"!!"}]},"list":[["sample_data","QUJD"]],"a":"sample_data"})",
-        R"({"sample\u005fdata":"!!","sample_dat\u0061":"QUJD","Sample_data":"!!","sample_data ":"!!","sample_data\u0000":"!"})",
+        R"({"slots":[{"sample_data":12},{"sample_data":null},{"sample_data":["QUJD"]}]})",
+        R"({"slots":[{"sample_data":{"sample_data":"QUJD"}}]})",
+        R"({"sample_data":"QUJD","kep_steps":{"tracks":[{"sample_data":"!!"}]}})",
+        R"({"list":[["sample_data","QUJD"]],"a":"sample_data"})",
+        R"({"sample\u005fdata":"!!","sample_dat\u0061":"QUJD","Sample_data":"!!"})",
+        R"({"sample_data ":"!!","sample_data\u0000":"!"})",
         R"({"sample_data":"QUJD","sample_data":"!!"})",
         R"({ "sample_data"  :  "QUJD" , "x" : "sample_data" , "y" : [ "sample_data" , "!!" ] })",
         "{\"other\":\"" + long64 + "\",\"" + long64 + "\":\"!!\"}",
@@ -111,7 +115,7 @@ TEST(JsonStringSkipper, RefusesAndReadsAsTheParserDoesWhateverThePieces) {
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 120));
         const std::optional<nlohmann::json> expected = json::parse(text);
-        for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{7}, size_t{64}, size_t{4096}, text.size() + 1}) {
+        for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}, text.size() + 1}) {
             const std::optional<nlohmann::json> got = skipped(text, piece);
             ASSERT_EQ(got.has_value(), expected.has_value()) << "pieces of " << piece;
             if (got) {

@@ -14,7 +14,9 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-bool inAlphabet(unsigned char c) { return c != 0 && std::string_view(kAlphabet).find(static_cast<char>(c)) != std::string_view::npos; }
+bool inAlphabet(unsigned char c) {
+    return c != 0 && std::string_view(kAlphabet).find(static_cast<char>(c)) != std::string_view::npos;
+}
 
 size_t referenceStringRun(const std::string& text, bool& printable) {
     for (size_t i = 0; i < text.size(); ++i) {
@@ -40,7 +42,8 @@ std::string alphabetText(size_t length) {
 }
 
 // Lengths around each block size (16, 32, 64) and their multiples, and a long one.
-const std::vector<size_t> kLengths = {0, 1, 2, 3, 4, 5, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 95, 96, 97, 127, 128, 129, 200};
+const std::vector<size_t> kLengths = {0,  1,  2,  3,  4,  5,  15, 16,  17,  31,  32,  33,
+                                      47, 48, 63, 64, 65, 95, 96, 97, 127, 128, 129, 200};
 
 TEST(TextScan, StringRunsStopAtQuotesAndBackslashesAndTellPrintableRunsWhateverTheByteAndPlace) {
     for (const TextScanKernels& kernels : availableTextScanKernels()) {
@@ -59,7 +62,8 @@ TEST(TextScan, StringRunsStopAtQuotesAndBackslashesAndTellPrintableRunsWhateverT
                     bool gotPrintable = true;
                     const size_t got = kernels.jsonStringRun(text.data(), text.size(), gotPrintable);
                     ASSERT_EQ(got, expected) << "length " << length << " byte " << byte << " at " << at;
-                    ASSERT_EQ(gotPrintable, expectedPrintable) << "length " << length << " byte " << byte << " at " << at;
+                    ASSERT_EQ(gotPrintable, expectedPrintable)
+                        << "length " << length << " byte " << byte << " at " << at;
                 }
             }
         }
@@ -78,7 +82,8 @@ TEST(TextScan, AStopAfterAnOutsideCharacterStillTellsItAndOneAfterTheStopDoesNot
                     text[outside] = '\x7F';
                     bool printable = true;
                     ASSERT_EQ(kernels.jsonStringRun(text.data(), text.size(), printable), stop);
-                    ASSERT_EQ(printable, outside > stop) << "length " << length << " stop " << stop << " outside " << outside;
+                    ASSERT_EQ(printable, outside > stop)
+                        << "length " << length << " stop " << stop << " outside " << outside;
                 }
             }
         }

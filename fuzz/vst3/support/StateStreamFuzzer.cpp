@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto again = IPtr<MemoryStream>::adopt(new MemoryStream(bytes));
     again->setChunkLimit(chunk);
     std::vector<uint8> pieces;
-    const tresult piecesResult =
-        readInPieces(again->stream(), limit, [&](std::span<const uint8> piece) { pieces.insert(pieces.end(), piece.begin(), piece.end()); });
+    const auto take = [&](std::span<const uint8> piece) { pieces.insert(pieces.end(), piece.begin(), piece.end()); };
+    const tresult piecesResult = readInPieces(again->stream(), limit, take);
     if (piecesResult != result || (result == kResultOk && pieces != back)) std::abort();
     auto sink = IPtr<MemoryStream>::adopt(new MemoryStream);
     sink->setChunkLimit(chunk);

@@ -97,8 +97,8 @@ std::string sampleText(size_t bytes) {
 class ControllerReadsAsProcessor : public ::testing::Test {
 protected:
     void SetUp() override {
-        good_ = demo::makeDemoState(std::filesystem::path(test::buildDir()) / "resources-staging" / "Presets" / "Drums" /
-                                    "Kit 1.json");
+        const std::filesystem::path presets = std::filesystem::path(test::buildDir()) / "resources-staging" / "Presets";
+        good_ = demo::makeDemoState(presets / "Drums" / "Kit 1.json");
         document_ = nlohmann::json::parse(test::blobOf(good_));
         nlohmann::json& slots = document_["kep_sample"]["slots"];
         slots[0]["output_pan"] = 10;
@@ -144,18 +144,20 @@ protected:
                 const size_t at = boundary - textAt - before;
                 std::string bad = long64;
                 bad[at] = '*';
-                all.push_back({"bad Base64 " + std::to_string(before) + " before " + std::to_string(boundary), withSample(bad)});
+                const std::string where = std::to_string(before) + " before " + std::to_string(boundary);
+                all.push_back({"bad Base64 " + where, withSample(bad)});
                 std::string spelled = long64;
                 spelled.replace(at, 1, "\\u00" + std::string(spelled[at] == 'A' ? "41" : "2f"));
-                all.push_back({"an escape " + std::to_string(before) + " before " + std::to_string(boundary),
-                               withSample(spelled)});
+                all.push_back({"an escape " + where, withSample(spelled)});
             }
         }
         all.push_back({"padding spelled as escapes", withSample("QUI\\u003d")});
-        all.push_back({"invalid UTF-8 in a sample text", withSample(long64.substr(0, 70000) + "\xC3\x28" + long64.substr(70000))});
+        all.push_back({"invalid UTF-8 in a sample text",
+                       withSample(long64.substr(0, 70000) + "\xC3\x28" + long64.substr(70000))});
         all.push_back({"a lone surrogate in a sample text", withSample("QUJD\\udc00")});
         all.push_back({"a control character in a sample text", withSample("QUJD\x1F")});
-        all.push_back({"a sample text that is a number", edited([](nlohmann::json& d) { d["kep_sample"]["slots"][0]["sample_data"] = 12; })});
+        all.push_back({"a sample text that is a number",
+                       edited([](nlohmann::json& d) { d["kep_sample"]["slots"][0]["sample_data"] = 12; })});
         all.push_back({"sample texts elsewhere that are no Base64", edited([](nlohmann::json& d) {
                            d["kep_steps"]["sample_data"] = "!!";
                            d["sample_data"] = {{"sample_data", "!!"}};
@@ -181,8 +183,10 @@ protected:
                            blob.insert(blob.find("\"sample_data\":", at + 30), damaged);
                            return test::withBlob(good_, blob);
                        }()});
-        all.push_back({"a sampler half of a newer version", edited([](nlohmann::json& d) { d["kep_sample"]["version"] = "v99"; })});
-        all.push_back({"a sequencer half that does not read", edited([](nlohmann::json& d) { d["kep_steps"] = {{"tracks", 1}}; })});
+        all.push_back({"a sampler half of a newer version",
+                       edited([](nlohmann::json& d) { d["kep_sample"]["version"] = "v99"; })});
+        all.push_back({"a sequencer half that does not read",
+                       edited([](nlohmann::json& d) { d["kep_steps"] = {{"tracks", 1}}; })});
         all.push_back({"nesting beyond what is read", [this] {
                            std::string blob = document_.dump();
                            blob.insert(blob.size() - 1, ",\"deep\":" + std::string(600, '[') + std::string(600, ']'));
@@ -215,8 +219,8 @@ TEST_F(ControllerReadsAsProcessor, RefusesWhatTheProcessorRefusesAndTakesWhatItT
             for (size_t i = 0; i < ids.size(); ++i) {
                 const std::optional<double> value = expected ? (*expected)[i] : std::nullopt;
                 if (value) {
-                    EXPECT_EQ(controller->normalizedParamToPlain(ids[i], controller->getParamNormalized(ids[i])), *value)
-                        << ids[i];
+                    const double normalized = controller->getParamNormalized(ids[i]);
+                    EXPECT_EQ(controller->normalizedParamToPlain(ids[i], normalized), *value) << ids[i];
                 } else {
                     EXPECT_EQ(controller->getParamNormalized(ids[i]), kUntouched) << ids[i];
                 }
