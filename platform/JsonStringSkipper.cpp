@@ -134,6 +134,10 @@ void JsonStringSkipper::feed(std::string_view piece) {
         case Place::key:
         case Place::string: p = copyString(p, end); break;
         case Place::skipped: p = skipString(p, end); break;
+        case Place::afterEnd:
+            kept_.append(p, static_cast<size_t>(end - p));
+            p = end;
+            break;
         }
     }
 }
@@ -186,6 +190,9 @@ void JsonStringSkipper::between(char c) {
     case '\t':
     case '\n':
     case '\r':
+        break;
+    case '\0':
+        place_ = Place::afterEnd;
         break;
     default:
         keyNext_ = false;
@@ -374,7 +381,7 @@ void JsonStringSkipper::endSkipped() {
 std::optional<nlohmann::json> JsonStringSkipper::finish() {
     // A text that ends inside a string or was refused on the way is refused whole, as the parser
     // refuses it.
-    if (refused_ || place_ != Place::between) return std::nullopt;
+    if (refused_ || (place_ != Place::between && place_ != Place::afterEnd)) return std::nullopt;
     std::optional<nlohmann::json> document = json::parse(kept_);
     if (document) resolveSkipped(*document, member_);
     return document;

@@ -56,6 +56,7 @@ std::string slot(const std::string& sampleText) { return R"({"sample_data":")" +
 
 TEST(JsonStringSkipper, RefusesAndReadsAsTheParserDoesWhateverThePieces) {
     const std::string long64 = base64Of(6000);  // has "/" and "+", ends without padding
+    const std::string kZero(1, '\0');
     const std::string texts[] = {
         // Sample texts the parser takes, Base64 or not.
         "{\"slots\":[" + slot(long64) + "," + slot(base64Of(4)) + "," + slot(base64Of(5)) + "," + slot("") + "]}",
@@ -105,6 +106,14 @@ TEST(JsonStringSkipper, RefusesAndReadsAsTheParserDoesWhateverThePieces) {
         R"({"sample_data":"QUJD"} x)",
         R"({"sample_data":"QUJD",})",
         "",
+        // The parser stops at a zero byte between tokens, whatever follows; one inside a token is
+        // an error.
+        "2" + kZero + "x \"d:]]} \"sample_data\":\"!",
+        "{\"sample_data\":\"QUJD\"} " + kZero + std::string(600, '[') + "\"",
+        "{\"sample_data\":\"QUJD\"}" + kZero + std::string(600, '['),
+        "[1," + kZero + "2]",
+        "{\"sample_data\":" + kZero + "\"QUJD\"}",
+        "{\"sample_data\":\"QU" + kZero + "JD\"}",
         "\xEF\xBB\xBF{\"sample_data\":\"QUJD\"}",
         "\xEF\xBB{\"sample_data\":\"QUJD\"}",
         // Depth: the parser's limit, one beyond it, and far beyond.
