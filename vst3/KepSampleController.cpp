@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
@@ -104,8 +105,8 @@ tresult KepSampleController::initialize(FUnknown* context) {
 
         for (int32 channel = 0; channel < kMidiChannels; ++channel) {
             for (int32 controller = 0; controller < kMidiControllersPerChannel; ++controller) {
-                char title[48];
-                std::snprintf(title, sizeof title, "MIDI ch%d #%d", channel + 1, controller);
+                // Two thousand titles of every instance: put together without a format parser.
+                const std::string title = "MIDI ch" + std::to_string(channel + 1) + " #" + std::to_string(controller);
                 // Pitch bend rests in the middle; controllers and aftertouch at zero.
                 const double defaultValue = controller == 129 ? 0.5 : 0.0;
                 parameters.addParameter(std::make_unique<Parameter>(title, midiParameterId(channel, controller), "",
