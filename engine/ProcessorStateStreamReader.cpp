@@ -15,7 +15,7 @@ ProcessorStateStreamReader::ProcessorStateStreamReader() : blob_("sample_data") 
 void ProcessorStateStreamReader::feed(std::span<const uint8_t> piece) {
     const uint64_t before = size_;
     size_ += piece.size();
-    if (refused_) return;
+    if (refused_ || piece.empty()) return;
     if (before < ProcessorState::kHeaderSize) {
         const size_t take = std::min<size_t>(piece.size(), ProcessorState::kHeaderSize - before);
         std::memcpy(header_ + before, piece.data(), take);
