@@ -173,6 +173,8 @@ bool decodeBase64GroupsSse2(const char* text, size_t groups, uint8_t* out) {
 // ---- AVX2: 32 characters at a time, where the processor has it.
 
 #define KEP_AVX2 __attribute__((target("avx2")))
+// The AVX2 scans clear the upper halves of the vector registers before the SSE2 code that ends a
+// text: SSE2 code run with them set is slowed on many processors, up to the next such clearing.
 
 KEP_AVX2 __m256i load32(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
 
@@ -213,6 +215,7 @@ KEP_AVX2 size_t jsonStringRunAvx2(const char* text, size_t size, bool& printable
         highest = _mm256_max_epu8(highest, _mm256_max_epu8(shiftedA, shiftedB));
     }
     if (anyAbove32(highest, limit)) printableAscii = false;
+    _mm256_zeroupper();
     return i + jsonStringRunSse2(text + i, size - i, printableAscii);
 }
 
@@ -257,6 +260,7 @@ KEP_AVX2 size_t base64AlphabetRunAvx2(const char* text, size_t size) {
             return i + static_cast<size_t>(std::countr_zero(refused));
         }
     }
+    _mm256_zeroupper();
     return i + base64AlphabetRunSse2(text + i, size - i);
 }
 
@@ -285,6 +289,7 @@ KEP_AVX2 bool decodeBase64GroupsAvx2(const char* text, size_t groups, uint8_t* o
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bytes, 1));
     }
+    _mm256_zeroupper();
     return decodeBase64GroupsSse2(text, groups - g, out);
 }
 
