@@ -148,30 +148,26 @@ ProcessorState::Reading::~Reading() = default;
 ProcessorState::Reading::Reading(Reading&&) noexcept = default;
 ProcessorState::Reading& ProcessorState::Reading::operator=(Reading&&) noexcept = default;
 
-std::optional<ProcessorState::Reading> ProcessorState::inspect(std::vector<uint8_t>&& state) {
-    if (state.size() < 12) return std::nullopt;
-    const uint8_t* bytes = state.data();
-    const uint64_t c = state.size();
-    if (readLe32(bytes) != kProcessorStateMagic) return std::nullopt;
-    // Lengths are checked in 64 bits against the bytes that remain, so none can wrap.
-    const uint64_t n = readLe32(bytes + 8);
-    if (n > c - 12) return std::nullopt;
-    const uint8_t* blob = bytes + 12;
+std::optional<uint32_t> ProcessorState::blobSizeInHeader(const uint8_t* header) {
+    if (readLe32(header) != kProcessorStateMagic) return std::nullopt;
+    return readLe32(header + 8);
+}
 
-    Reading reading;
-    uint64_t end = 12 + n;
-    if (c - end >= 4) {
+bool ProcessorState::readAfterBlob(const uint8_t* bytes, uint64_t count, Reading& reading) {
+    // Lengths are checked in 64 bits against the bytes that remain, so none can wrap.
+    uint64_t end = 0;
+    if (count >= 4) {
         // A sequencer block the state announces must be there whole and read; a host that cut the
         // state short would otherwise restore half of a project.
-        const uint64_t m = readLe32(bytes + end);
-        if (m > c - end - 4) return std::nullopt;
+        const uint64_t m = readLe32(bytes);
+        if (m > count - 4) return false;
         if (m > 0) {
-            reading.sequencer = Sequencer::parseState(bytes + end + 4, static_cast<int64_t>(m));
-            if (!reading.sequencer) return std::nullopt;
+            reading.sequencer = Sequencer::parseState(bytes + 4, static_cast<int64_t>(m));
+            if (!reading.sequencer) return false;
         }
-        end += 4 + m;
+        end = 4 + m;
     }
-    if (c - end >= 8) {
+    if (count - end >= 8) {
         const uint32_t width = readLe32(bytes + end);
         const uint32_t height = readLe32(bytes + end + 4);
         if (width != 0 && height != 0 && width <= kMaxEditorSide && height <= kMaxEditorSide) {
@@ -179,24 +175,41 @@ std::optional<ProcessorState::Reading> ProcessorState::inspect(std::vector<uint8
             reading.editorHeight = height;
         }
     }
-    if (n > 0) {
-        // The one parse of the blob: the scenes below and the editor's reader both work on it. The
+    return true;
+}
+
+bool ProcessorState::readBlobDocument(json&& document, Reading& reading) {
+    const int32_t kind = classifyPresetBlobDocument(document);
+    if (kind == 2) return false;
+    if (kind == 0) {
+        if (const auto steps = document.find("kep_steps"); steps != document.end()) {
+            auto scenes = std::make_unique<SceneLaunchSet>();
+            if (parseSceneLaunchDocument(*steps, *scenes)) reading.scenes = std::move(scenes);
+        }
+    }
+    reading.document = std::make_unique<json>(std::move(document));
+    return true;
+}
+
+std::optional<ProcessorState::Reading> ProcessorState::inspect(std::vector<uint8_t>&& state) {
+    if (state.size() < kHeaderSize) return std::nullopt;
+    const uint8_t* bytes = state.data();
+    const uint64_t c = state.size();
+    const std::optional<uint32_t> n = blobSizeInHeader(bytes);
+    if (!n || *n > c - kHeaderSize) return std::nullopt;
+
+    Reading reading;
+    const uint64_t end = kHeaderSize + *n;
+    if (!readAfterBlob(bytes + end, c - end, reading)) return std::nullopt;
+    if (*n > 0) {
+        // The one parse of the blob: the scenes and the editor's reader both work on it. The
         // samples' Base64 (most of a large state) stays in the state's bytes, read from there.
         std::optional<json> parsed = platform::json::parseLeavingLongStringsInText(
-            std::string_view(reinterpret_cast<const char*>(blob), static_cast<size_t>(n)), "sample_data");
-        json document = parsed ? std::move(*parsed) : json();
-        const int32_t kind = classifyPresetBlobDocument(document);
-        if (kind == 2) return std::nullopt;
-        if (kind == 0) {
-            if (const auto steps = document.find("kep_steps"); steps != document.end()) {
-                auto scenes = std::make_unique<SceneLaunchSet>();
-                if (parseSceneLaunchDocument(*steps, *scenes)) reading.scenes = std::move(scenes);
-            }
-        }
-        reading.document = std::make_unique<json>(std::move(document));
+            std::string_view(reinterpret_cast<const char*>(bytes + kHeaderSize), *n), "sample_data");
+        if (!readBlobDocument(parsed ? std::move(*parsed) : json(), reading)) return std::nullopt;
     }
     // The state's own buffer becomes the blob when taken: a large state is not copied again.
-    reading.blobSize = static_cast<size_t>(n);
+    reading.blobSize = *n;
     reading.bytes = std::move(state);
     return reading;
 }

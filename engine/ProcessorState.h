@@ -51,7 +51,9 @@ public:
         std::vector<uint8_t> bytes;             // the whole state; the blob at offset 12
         size_t blobSize = 0;
         // Null for an empty blob. Its long "sample_data" texts stay in `bytes` (platform::json::
-        // stringText reads them): read them before the reading is taken.
+        // stringText reads them): read them before the reading is taken. A reading made from a
+        // stream (ProcessorStateStreamReader) keeps no bytes, and its "sample_data" strings only
+        // tell whether they are Base64 (platform::json::stringIsBase64).
         std::unique_ptr<nlohmann::json> document;
         std::optional<Sequencer::StateBlock> sequencer;
         uint32_t editorWidth = 0;               // 0 x 0: no size to restore
@@ -71,6 +73,15 @@ public:
     // sequencer block that runs past the end or does not read, or a non-empty blob that is not a
     // preset document. The bytes are taken only into a reading: a refused state stays with the caller.
     static std::optional<Reading> inspect(std::vector<uint8_t>&& bytes);
+    // The steps of inspect, for a reader that gets the state in pieces. The blob's length from the
+    // 12-byte header; nothing for another magic.
+    static constexpr size_t kHeaderSize = 12;
+    static std::optional<uint32_t> blobSizeInHeader(const uint8_t* header);
+    // What follows the blob (count bytes): false for a sequencer block that runs past the end or
+    // does not read. Only the sequencer block and the 8 bytes after it are looked at.
+    static bool readAfterBlob(const uint8_t* bytes, uint64_t count, Reading& reading);
+    // The blob's parsed document, null when it is no JSON: false when it is no preset document.
+    static bool readBlobDocument(nlohmann::json&& document, Reading& reading);
     // Applies a reading whole and counts a restore.
     void take(Reading reading);
     bool read(const uint8_t* bytes, int64_t count);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/TextScan.h"
+
 namespace kep::platform {
 
 namespace {
@@ -33,14 +35,6 @@ constexpr auto kDecode0 = makeShiftedTable(18);
 constexpr auto kDecode1 = makeShiftedTable(12);
 constexpr auto kDecode2 = makeShiftedTable(6);
 constexpr auto kDecode3 = makeShiftedTable(0);
-
-constexpr std::array<uint8_t, 256> makeInvalidTable() {
-    std::array<uint8_t, 256> table{};
-    for (size_t c = 0; c < 256; ++c) table[c] = kDecode[c] < 0 ? 1 : 0;
-    return table;
-}
-
-constexpr auto kInvalid = makeInvalidTable();
 
 // How many "=" end the text: none, one or two, and only in the last group of four. Nullopt for a
 // length that is no multiple of four.
@@ -96,13 +90,9 @@ std::optional<std::vector<uint8_t>> base64Decode(std::string_view text, bool ign
 std::optional<size_t> base64DecodedSize(std::string_view text) {
     const std::optional<size_t> padding = paddingOf(text);
     if (!padding) return std::nullopt;
-    // Every character before the padding: OR-ing their table entries shows any outside the alphabet
-    // in one test, and the loop has no branch to keep it from running wide.
-    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
+    // Every character before the padding must be of the alphabet.
     const size_t body = text.size() - *padding;
-    uint8_t flags = 0;
-    for (size_t i = 0; i < body; ++i) flags |= kInvalid[t[i]];
-    if (flags != 0) return std::nullopt;
+    if (base64AlphabetRun(text.data(), body) != body) return std::nullopt;
     return text.size() / 4 * 3 - *padding;
 }
 
@@ -118,23 +108,16 @@ std::optional<size_t> base64DecodeInto(std::string_view text, std::span<uint8_t>
     if (text.empty()) return 0;
     const size_t size = text.size() / 4 * 3 - *padding;
     if (out.size() < size) return std::nullopt;
-    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
-    uint8_t* o = out.data();
-    // Whole groups first; the last group, which may be padded, on its own. Each group's four table
-    // entries are OR-ed together: an entry with kBadBit marks a character outside the alphabet.
+    // Whole groups first, a block at a time; the last group, which may be padded, on its own. Its
+    // table entries are OR-ed together: an entry with kBadBit marks a character outside the alphabet.
     const size_t whole = text.size() / 4 - 1;
-    uint32_t bad = 0;
-    for (size_t g = 0; g < whole; ++g, t += 4, o += 3) {
-        const uint32_t v = kDecode0[t[0]] | kDecode1[t[1]] | kDecode2[t[2]] | kDecode3[t[3]];
-        bad |= v;
-        o[0] = static_cast<uint8_t>(v >> 16);
-        o[1] = static_cast<uint8_t>(v >> 8);
-        o[2] = static_cast<uint8_t>(v);
-    }
+    if (!decodeBase64Groups(text.data(), whole, out.data())) return std::nullopt;
+    const auto* t = reinterpret_cast<const uint8_t*>(text.data()) + 4 * whole;
+    uint8_t* o = out.data() + 3 * whole;
     uint32_t v = kDecode0[t[0]] | kDecode1[t[1]];
     if (*padding < 2) v |= kDecode2[t[2]];
     if (*padding < 1) v |= kDecode3[t[3]];
-    if (((bad | v) & kBadBit) != 0) return std::nullopt;
+    if ((v & kBadBit) != 0) return std::nullopt;
     o[0] = static_cast<uint8_t>(v >> 16);
     if (*padding < 2) o[1] = static_cast<uint8_t>(v >> 8);
     if (*padding < 1) o[2] = static_cast<uint8_t>(v);

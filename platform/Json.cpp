@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Base64.h"
+#include "platform/TextScan.h"
 #include "platform/Utf8.h"
 
 namespace kep::platform::json {
 
 namespace {
-
-// Deeper documents are refused: copying or writing them would recurse past the stack.
-constexpr int kMaxDepth = 512;
 
 // String values at least this long are lifted out of the text before it is parsed (below).
 constexpr size_t kLongString = 4096;
@@ -30,16 +29,6 @@ struct LiftedString {
 };
 
 bool isJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Without a branch per character, so that the loop runs wide.
-bool isPrintableAscii(const char* text, size_t size) {
-    unsigned outside = 0;
-    for (size_t k = 0; k < size; ++k) {
-        const auto b = static_cast<unsigned char>(text[k]);
-        outside |= static_cast<unsigned>(b < 0x20) | static_cast<unsigned>(b > 0x7E);
-    }
-    return outside == 0;
-}
 
 // One pass over the text: false when it nests deeper than the limit. Collects the long string
 // values made of printable ASCII only (the Base64 of samples), which the parser would otherwise
@@ -59,19 +48,12 @@ bool scanText(std::string_view text, std::vector<LiftedString>& lifted) {
             // The string ends at the first quote no backslash escapes. The runs between escapes
             // are found and checked a block at a time: a sample's Base64 runs to megabytes.
             for (;;) {
-                const void* quote = std::memchr(t + j, '"', n - j);
-                if (quote == nullptr) return true;  // unterminated: the parser refuses it
-                const auto end = static_cast<size_t>(static_cast<const char*>(quote) - t);
-                const void* escape = std::memchr(t + j, '\\', end - j);
-                const size_t run = escape != nullptr ? static_cast<size_t>(static_cast<const char*>(escape) - t) : end;
-                if (!isPrintableAscii(t + j, run - j)) plain = false;
-                if (escape == nullptr) {
-                    j = end;
-                    break;
-                }
-                if (run + 1 < n && t[run + 1] == '/') slashEscapes = true;
+                j += jsonStringRun(t + j, n - j, plain);
+                if (j >= n) return true;  // unterminated: the parser refuses it
+                if (t[j] == '"') break;
+                if (j + 1 < n && t[j + 1] == '/') slashEscapes = true;
                 else plain = false;
-                j = run + 2;
+                j += 2;
                 if (j >= n) return true;
             }
             if (plain && j - begin >= kLongString) {
@@ -101,6 +83,8 @@ std::optional<nlohmann::json> parseWhole(std::string_view text) {
 // A string left in the text: where it is and how long, in a binary value. Parsing JSON text never
 // makes binary values, so no document can forge one.
 constexpr std::uint64_t kLeftInTextSubtype = 0x4B45;
+// A string read but not kept (skippedString): one byte, 1 when its text was Base64.
+constexpr std::uint64_t kSkippedSubtype = 0x4B46;
 
 nlohmann::json leftInTextReference(std::string_view content) {
     std::vector<std::uint8_t> reference(sizeof(const char*) + sizeof(size_t));
@@ -146,11 +130,17 @@ void restoreLifted(nlohmann::json& root, std::string_view text, const std::vecto
             else s.assign(content);
             continue;
         }
+        // The runs between escapes go over whole; the only escape here is "\/".
         s.clear();
         s.reserve(content.size());
-        for (size_t k = 0; k < content.size(); ++k) {
-            if (content[k] == '\\') ++k;  // only "\/" here
-            s += content[k];
+        for (size_t from = 0; from < content.size();) {
+            const char* at = content.data() + from;
+            const auto* escape = static_cast<const char*>(std::memchr(at, '\\', content.size() - from));
+            const size_t run = escape != nullptr ? static_cast<size_t>(escape - content.data()) : content.size();
+            s.append(content.data() + from, run - from);
+            if (run == content.size()) break;
+            s += content[run + 1];
+            from = run + 2;
         }
     }
 }
@@ -307,6 +297,20 @@ std::optional<std::string_view> stringText(const nlohmann::json& value) {
     std::memcpy(&data, reference.data(), sizeof data);
     std::memcpy(&size, reference.data() + sizeof data, sizeof size);
     return std::string_view(data, size);
+}
+
+std::optional<bool> stringIsBase64(const nlohmann::json& value) {
+    if (value.is_binary() && value.get_binary().has_subtype() && value.get_binary().subtype() == kSkippedSubtype &&
+        value.get_binary().size() == 1) {
+        return value.get_binary()[0] != 0;
+    }
+    const std::optional<std::string_view> text = stringText(value);
+    if (!text) return std::nullopt;
+    return base64DecodedSize(*text).has_value();
+}
+
+nlohmann::json skippedString(bool base64) {
+    return nlohmann::json::binary({static_cast<std::uint8_t>(base64 ? 1 : 0)}, kSkippedSubtype);
 }
 
 std::optional<int64_t> asInteger(const nlohmann::json& v) {

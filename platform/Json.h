@@ -12,6 +12,9 @@
 
 namespace kep::platform::json {
 
+// Deeper documents are refused: copying or writing them would recurse past the stack.
+inline constexpr int kMaxDepth = 512;
+
 // Never throws; nullopt for anything that is not one complete JSON text in valid UTF-8.
 std::optional<nlohmann::json> parse(std::string_view text);
 // As parse, but the long string values of the members named `member` stay where they are in
@@ -20,6 +23,12 @@ std::optional<nlohmann::json> parse(std::string_view text);
 std::optional<nlohmann::json> parseLeavingLongStringsInText(std::string_view text, std::string_view member);
 // A string value's characters, or those of a string left in its text; nullopt for any other value.
 std::optional<std::string_view> stringText(const nlohmann::json& value);
+// Whether a string value's characters are Base64 that base64DecodedSize accepts, for a plain
+// string, a string left in its text and a string a JsonStringSkipper read without keeping it;
+// nullopt for any other value.
+std::optional<bool> stringIsBase64(const nlohmann::json& value);
+// Stands for a string read and checked but not kept: only whether it is Base64 remains.
+nlohmann::json skippedString(bool base64);
 
 // Member readers: nullopt / nullptr when `object` is not an object, the member is missing,
 // null, or of another kind.

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/Engine.h"
 #include "engine/ProcessorState.h"
+#include "engine/ProcessorStateStreamReader.h"
 #include "engine/SamplerSettings.h"
 #include "engine/SequencerDocument.h"
 #include "engine/SlotSettings.h"
@@ -103,8 +106,8 @@ tresult KepSampleController::initialize(FUnknown* context) {
 
         for (int32 channel = 0; channel < kMidiChannels; ++channel) {
             for (int32 controller = 0; controller < kMidiControllersPerChannel; ++controller) {
-                char title[48];
-                std::snprintf(title, sizeof title, "MIDI ch%d #%d", channel + 1, controller);
+                // Two thousand titles of every instance: put together without a format parser.
+                const std::string title = "MIDI ch" + std::to_string(channel + 1) + " #" + std::to_string(controller);
                 // Pitch bend rests in the middle; controllers and aftertouch at zero.
                 const double defaultValue = controller == 129 ? 0.5 : 0.0;
                 parameters.addParameter(std::make_unique<Parameter>(title, midiParameterId(channel, controller), "",
@@ -216,10 +219,13 @@ void KepSampleController::reportEdit(ParamID id, double plainValue) {
 tresult KepSampleController::setComponentState(IBStream* state) {
     if (state == nullptr) return kResultFalse;
     try {
-        std::vector<uint8> bytes;
-        if (readToEnd(state, bytes, KepSampleProcessor::kMaxStateBytes) != kResultOk || bytes.empty()) return kResultOk;
-        // Read as the processor reads it: what it refuses, or hands the engine no settings of, changes nothing.
-        const std::optional<ProcessorState::Reading> reading = ProcessorState::inspect(std::move(bytes));
+        // Read as the processor reads it: what it refuses, or hands the engine no settings of,
+        // changes nothing. The processor holds the state already; here it streams through in
+        // pieces, and of its samples only whether they are Base64 is kept.
+        ProcessorStateStreamReader reader;
+        const auto take = [&reader](std::span<const uint8> piece) { reader.feed(piece); };
+        if (readInPieces(state, KepSampleProcessor::kMaxStateBytes, take) != kResultOk) return kResultOk;
+        const std::optional<ProcessorState::Reading> reading = reader.finish();
         if (!reading) return kResultOk;
         const std::optional<std::vector<int32_t>> config = KepVst3ReadRestoredEngineConfig(reading->document.get());
         if (!config) return kResultOk;

@@ -71,7 +71,8 @@ std::optional<std::function<void()>> KepVst3ReadRestoredPresetDocument(const Kep
 /* The slot settings a restored preset blob's document gives the engine, read as
  * KepVst3ReadRestoredPresetDocument reads it, for the controller to show: nothing when the document is
  * refused; otherwise the 248-word engine configuration its sampler half hands over, or no words when
- * it hands over none (the engine then keeps the settings it has). */
+ * it hands over none (the engine then keeps the settings it has). A document read from a stream,
+ * whose sample texts were judged without being kept, reads alike. */
 std::optional<std::vector<int32_t>> KepVst3ReadRestoredEngineConfig(const nlohmann::json* document);
 #endif
 

@@ -6,7 +6,6 @@
 
 #include "KepSampleEditor/KepVst3EditorBridge/EngineConfig.h"
 #include "KepSampleEditor/KepVst3EditorBridge/EngineSamples.h"
-#include "platform/Base64.h"
 #include "platform/Json.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SamplePresetParserError.h"
@@ -80,10 +79,13 @@ std::optional<RestoredPresetDocument> RestoredPresetDocument::read(const nlohman
             if (!slot.is_object()) continue;
             const auto data = slot.find("sample_data");
             if (data == slot.end()) continue;
-            const std::optional<std::string_view> text = platform::json::stringText(*data);
-            if (!text) continue;
-            if (!platform::base64DecodedSize(*text)) return std::nullopt;
-            restored.sampleTexts_[i] = *text;
+            const std::optional<bool> base64 = platform::json::stringIsBase64(*data);
+            if (!base64) continue;
+            if (!*base64) return std::nullopt;
+            // A text read without being kept (the controller's reading) is checked, never sent.
+            if (const std::optional<std::string_view> text = platform::json::stringText(*data)) {
+                restored.sampleTexts_[i] = *text;
+            }
         }
     }
     return restored;

@@ -21,7 +21,8 @@ public:
     // Nothing when the document is damaged: neither a combined document nor a sampler preset, a
     // sampler half that does not read as one, or a sample whose text is not Base64. A sampler half
     // of a newer version is accepted and left to the editor, which keeps it as it is. Null stands
-    // for an empty blob.
+    // for an empty blob. A document whose sample texts were judged without being kept (read from a
+    // stream) reads alike, with no samples to hand over.
     static std::optional<RestoredPresetDocument> read(const nlohmann::json* document);
 
     // Main or state thread: the sequencer switch, the slots' samples, the engine configuration and
@@ -36,7 +37,7 @@ public:
 private:
     std::optional<bool> useSequencer_;
     std::optional<SamplePreset> preset_;  // without the samples, which stay in the document
-    std::array<std::string_view, kSampleSlotCount> sampleTexts_{};  // Base64, checked
+    std::array<std::string_view, kSampleSlotCount> sampleTexts_{};  // Base64, checked; empty when not kept
 };
 
 } // namespace kep

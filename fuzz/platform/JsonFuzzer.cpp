@@ -1,12 +1,50 @@
 // Arbitrary bytes through the JSON reader and every writer style; whatever parses must write and
-// read back to the same value, and the readers must never throw.
+// read back to the same value, and the readers must never throw. The same bytes in pieces through
+// the skipper of "sample_data" strings must refuse what the reader refuses and read what it reads,
+// each skipped string judged as Base64 exactly as the string read.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/Json.h"
+#include "platform/JsonStringSkipper.h"
 #include "platform/Text.h"
+
+namespace {
+
+// The value with each "sample_data" string, kept or skipped, replaced by its judgement.
+nlohmann::json judged(nlohmann::json value) {
+    std::vector<nlohmann::json*> pending{&value};
+    while (!pending.empty()) {
+        nlohmann::json* next = pending.back();
+        pending.pop_back();
+        for (auto it = next->begin(); it != next->end(); ++it) {
+            const std::optional<bool> base64 = kep::platform::json::stringIsBase64(*it);
+            if (next->is_object() && it.key() == "sample_data" && base64) *it = *base64;
+            else if (it->is_structured()) pending.push_back(&*it);
+        }
+    }
+    return value;
+}
+
+// Pieces of 1 to 16 bytes, their sizes drawn from the text itself so that a run replays.
+std::optional<nlohmann::json> skipped(std::string_view text) {
+    kep::platform::JsonStringSkipper skipper("sample_data");
+    uint32_t draw = 2166136261u;
+    for (size_t at = 0; at < text.size();) {
+        draw = (draw ^ static_cast<uint8_t>(text[at])) * 16777619u;
+        const size_t piece = std::min<size_t>(1 + draw % 16, text.size() - at);
+        skipper.feed(text.substr(at, piece));
+        at += piece;
+    }
+    return skipper.finish();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -18,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Leaving the long strings of one member in the text refuses and reads exactly the same.
     const auto left = kep::platform::json::parseLeavingLongStringsInText(text, "sample_data");
     if (left.has_value() != value.has_value()) std::abort();
+    const auto skippedValue = skipped(text);
+    if (skippedValue.has_value() != value.has_value()) std::abort();
     if (!value) return 0;
+    if (judged(*skippedValue) != judged(*value)) std::abort();
     if (value->is_object() && value->contains("sample_data")) {
         const auto kept = kep::platform::json::stringText((*left)["sample_data"]);
         const auto read = kep::platform::json::stringText((*value)["sample_data"]);

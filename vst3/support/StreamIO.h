@@ -3,6 +3,8 @@
 // in one call; these helpers loop, and report a stream that stops taking bytes as a failure.
 
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "vst3/support/IBStream.h"
@@ -19,5 +21,8 @@ tresult readExactly(IBStream* stream, void* data, size_t size, size_t* bytesRead
 // emptied, when the stream holds more than maxBytes; kInternalError when the stream, asked for its
 // length, cannot seek back to where it was.
 tresult readToEnd(IBStream* stream, std::vector<uint8>& out, size_t maxBytes);
+// The same reading, handed to take a piece at a time instead of kept: the same bytes and the same
+// result. On kResultFalse take has seen more than maxBytes.
+tresult readInPieces(IBStream* stream, size_t maxBytes, const std::function<void(std::span<const uint8>)>& take);
 
 } // namespace kep::vst3

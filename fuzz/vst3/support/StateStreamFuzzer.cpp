@@ -1,8 +1,10 @@
 // Reads arbitrary bytes through the stream helpers with every chunk size a host stream may use:
-// the helpers must read exactly the bytes offered, whatever the stream hands out per call.
+// the helpers must read exactly the bytes offered, whatever the stream hands out per call, and
+// reading in pieces must hand over what reading to the end keeps, with the same result.
 
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "vst3/support/MemoryStream.h"
@@ -24,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (result != kResultFalse || !back.empty()) {
         std::abort();
     }
+    auto again = IPtr<MemoryStream>::adopt(new MemoryStream(bytes));
+    again->setChunkLimit(chunk);
+    std::vector<uint8> pieces;
+    const auto take = [&](std::span<const uint8> piece) { pieces.insert(pieces.end(), piece.begin(), piece.end()); };
+    const tresult piecesResult = readInPieces(again->stream(), limit, take);
+    if (piecesResult != result || (result == kResultOk && pieces != back)) std::abort();
     auto sink = IPtr<MemoryStream>::adopt(new MemoryStream);
     sink->setChunkLimit(chunk);
     sink->setSizeLimit(limit);

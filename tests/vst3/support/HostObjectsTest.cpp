@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "vst3/support/ConnectionProxy.h"
@@ -173,6 +175,19 @@ TEST_F(HostObjects, StreamHelpersLoopOverShortCallsAndReportStalls) {
         ASSERT_EQ(big->stream()->seek(1000, IBStream::kIBSeekSet, nullptr), kResultOk);
         ASSERT_EQ(readToEnd(big->stream(), back, 1 << 22), kResultOk);
         EXPECT_TRUE(back == std::vector<uint8>(large.begin() + 1000, large.end()));
+        // The same bytes handed over in pieces, none of them kept by the reader.
+        ASSERT_EQ(big->stream()->seek(1000, IBStream::kIBSeekSet, nullptr), kResultOk);
+        std::vector<uint8> pieces;
+        size_t largest = 0;
+        const auto take = [&](std::span<const uint8> piece) {
+            largest = std::max(largest, piece.size());
+            pieces.insert(pieces.end(), piece.begin(), piece.end());
+        };
+        ASSERT_EQ(readInPieces(big->stream(), 1 << 22, take), kResultOk);
+        EXPECT_TRUE(pieces == back);
+        EXPECT_LE(largest, size_t{1} << 16);
+        ASSERT_EQ(big->stream()->seek(0, IBStream::kIBSeekSet, nullptr), kResultOk);
+        EXPECT_EQ(readInPieces(big->stream(), large.size() - 1, [](std::span<const uint8>) {}), kResultFalse);
     }
 
     // A stream that accepts only part of the bytes: the write must fail, not look done.
