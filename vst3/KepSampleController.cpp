@@ -98,7 +98,7 @@ tresult KepSampleController::initialize(FUnknown* context) {
 
         auto scene = std::make_unique<StringListParameter>("Scene", kSceneParameterId, "", kCanAutomate, kGlobalUnitId);
         for (int32 i = 1; i <= kScenes; ++i) {
-            char name[16];
+            char name[24];
             std::snprintf(name, sizeof name, "Scene %d", i);
             scene->appendString(name);
         }
