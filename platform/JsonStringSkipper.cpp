@@ -5,6 +5,7 @@
 
 #include "platform/Json.h"
 #include "platform/TextScan.h"
+#include "platform/Utf8.h"
 
 namespace kep::platform {
 
@@ -37,24 +38,6 @@ std::optional<uint32_t> fourHexDigits(std::string_view text, size_t at) {
         value = value * 16 + static_cast<uint32_t>(digit);
     }
     return value;
-}
-
-void appendUtf8(std::string& out, uint32_t codepoint) {
-    if (codepoint < 0x80) {
-        out += static_cast<char>(codepoint);
-    } else if (codepoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codepoint >> 6));
-        out += static_cast<char>(0x80 | (codepoint & 0x3F));
-    } else if (codepoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codepoint >> 12));
-        out += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codepoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codepoint >> 18));
-        out += static_cast<char>(0x80 | ((codepoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codepoint & 0x3F));
-    }
 }
 
 // A string's characters as written between its quotes, unescaped as the parser unescapes them;

@@ -9,25 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/platform/SampleText.h"
 #include "platform/Base64.h"
 #include "platform/Json.h"
 
 namespace {
 
-constexpr size_t kTextBytes = 22u << 20;
-
-const std::string& sampleText() {
-    static const std::string text = [] {
-        std::vector<uint8_t> bytes(kTextBytes / 4 * 3);
-        uint32_t noise = 12345;
-        for (uint8_t& byte : bytes) {
-            noise = noise * 1664525u + 1013904223u;
-            byte = static_cast<uint8_t>(noise >> 24);
-        }
-        return kep::platform::base64Encode(bytes);
-    }();
-    return text;
-}
+using kep::bench::sampleText;
 
 void jsonStringScan(benchmark::State& state) {
     const std::string document = "{\"sample_data\":\"" + sampleText() + "\"}";

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/platform/SampleText.h"
 #include "platform/Base64.h"
 #include "platform/JsonStringSkipper.h"
 #include "platform/TextScan.h"
@@ -17,20 +18,7 @@ namespace {
 
 using kep::platform::TextScanKernels;
 
-constexpr size_t kTextBytes = 22u << 20;
-
-const std::string& sampleText() {
-    static const std::string text = [] {
-        std::vector<uint8_t> bytes(kTextBytes / 4 * 3);
-        uint32_t noise = 12345;
-        for (uint8_t& byte : bytes) {
-            noise = noise * 1664525u + 1013904223u;
-            byte = static_cast<uint8_t>(noise >> 24);
-        }
-        return kep::platform::base64Encode(bytes);
-    }();
-    return text;
-}
+using kep::bench::sampleText;
 
 size_t plainStringRun(const char* text, size_t size, bool& printable) {
     for (size_t i = 0; i < size; ++i) {

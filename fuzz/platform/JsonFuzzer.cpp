@@ -13,23 +13,9 @@
 #include "platform/Json.h"
 #include "platform/JsonStringSkipper.h"
 #include "platform/Text.h"
+#include "tests/support/JudgedSampleTexts.h"
 
 namespace {
-
-// The value with each "sample_data" string, kept or skipped, replaced by its judgement.
-nlohmann::json judged(nlohmann::json value) {
-    std::vector<nlohmann::json*> pending{&value};
-    while (!pending.empty()) {
-        nlohmann::json* next = pending.back();
-        pending.pop_back();
-        for (auto it = next->begin(); it != next->end(); ++it) {
-            const std::optional<bool> base64 = kep::platform::json::stringIsBase64(*it);
-            if (next->is_object() && it.key() == "sample_data" && base64) *it = *base64;
-            else if (it->is_structured()) pending.push_back(&*it);
-        }
-    }
-    return value;
-}
 
 // Pieces of 1 to 16 bytes, their sizes drawn from the text itself so that a run replays.
 std::optional<nlohmann::json> skipped(std::string_view text) {
@@ -59,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto skippedValue = skipped(text);
     if (skippedValue.has_value() != value.has_value()) std::abort();
     if (!value) return 0;
-    if (judged(*skippedValue) != judged(*value)) std::abort();
+    if (kep::test::judgedSampleTexts(*skippedValue) != kep::test::judgedSampleTexts(*value)) std::abort();
     if (value->is_object() && value->contains("sample_data")) {
         const auto kept = kep::platform::json::stringText((*left)["sample_data"]);
         const auto read = kep::platform::json::stringText((*value)["sample_data"]);

@@ -15,6 +15,7 @@
 #include "engine/SequencerConfig.h"
 #include "engine/SequencerDocument.h"
 #include "platform/Json.h"
+#include "tests/support/JudgedSampleTexts.h"
 
 namespace kep {
 namespace {
@@ -51,21 +52,6 @@ std::vector<uint8_t> header(uint32_t blobSize) {
     return bytes;
 }
 
-// The document with each "sample_data" text replaced by whether it is Base64.
-nlohmann::json judged(nlohmann::json value) {
-    std::vector<nlohmann::json*> pending{&value};
-    while (!pending.empty()) {
-        nlohmann::json* next = pending.back();
-        pending.pop_back();
-        for (auto it = next->begin(); it != next->end(); ++it) {
-            const std::optional<bool> base64 = platform::json::stringIsBase64(*it);
-            if (next->is_object() && it.key() == "sample_data" && base64) *it = *base64;
-            else if (it->is_structured()) pending.push_back(&*it);
-        }
-    }
-    return value;
-}
-
 void expectSameReading(const std::vector<uint8_t>& state, size_t piece) {
     SCOPED_TRACE("pieces of " + std::to_string(piece));
     const std::optional<ProcessorState::Reading> whole = ProcessorState::inspect(std::vector<uint8_t>(state));
@@ -94,7 +80,7 @@ void expectSameReading(const std::vector<uint8_t>& state, size_t piece) {
     }
     ASSERT_EQ(streamed->document != nullptr, whole->document != nullptr);
     if (whole->document) {
-        EXPECT_EQ(judged(*streamed->document), judged(*whole->document));
+        EXPECT_EQ(test::judgedSampleTexts(*streamed->document), test::judgedSampleTexts(*whole->document));
     }
 }
 

@@ -11,28 +11,10 @@
 
 #include "platform/Base64.h"
 #include "platform/Json.h"
+#include "tests/support/JudgedSampleTexts.h"
 
 namespace kep::platform {
 namespace {
-
-// The value with each "sample_data" string, kept or skipped, replaced by its judgement.
-nlohmann::json judged(nlohmann::json value) {
-    std::vector<nlohmann::json*> pending{&value};
-    while (!pending.empty()) {
-        nlohmann::json* next = pending.back();
-        pending.pop_back();
-        if (next->is_object()) {
-            for (auto& [key, child] : next->items()) {
-                const std::optional<bool> base64 = json::stringIsBase64(child);
-                if (key == "sample_data" && base64) child = *base64 ? "<Base64>" : "<not Base64>";
-                else pending.push_back(&child);
-            }
-        } else if (next->is_array()) {
-            for (auto& child : *next) pending.push_back(&child);
-        }
-    }
-    return value;
-}
 
 std::optional<nlohmann::json> skipped(const std::string& text, size_t piece) {
     JsonStringSkipper skipper("sample_data");
@@ -128,7 +110,7 @@ TEST(JsonStringSkipper, RefusesAndReadsAsTheParserDoesWhateverThePieces) {
             const std::optional<nlohmann::json> got = skipped(text, piece);
             ASSERT_EQ(got.has_value(), expected.has_value()) << "pieces of " << piece;
             if (got) {
-                EXPECT_EQ(judged(*got), judged(*expected)) << "pieces of " << piece;
+                EXPECT_EQ(test::judgedSampleTexts(*got), test::judgedSampleTexts(*expected)) << "pieces of " << piece;
             }
         }
     }

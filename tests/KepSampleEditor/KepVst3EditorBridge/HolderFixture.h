@@ -18,6 +18,7 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/UserDefaults.h"
 #include "tests/engine/EngineHarness.h"
+#include "tests/support/ProjectStates.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepVst3EngineHookTable.h"
 
@@ -127,11 +128,7 @@ protected:
     }
     // The host restores a project whose preset blob is this document.
     void restoreIntoEngine(const std::string& document) {
-        Engine writer;
-        writer.processorState().pushPresetBlob(reinterpret_cast<const uint8_t*>(document.data()),
-                                               static_cast<int32_t>(document.size()));
-        std::vector<uint8_t> state;
-        writer.writeProcessorState(state);
+        const std::vector<uint8_t> state = test::stateHolding(document);
         ASSERT_TRUE(harness.engine.readProcessorState(state.data(), static_cast<int64_t>(state.size())));
     }
     // The host saves: the engine asks the editor's provider, then writes its state.

@@ -14,7 +14,7 @@
 #include "Shared/SampleStore/MIDILearnElement.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "tests/support/EngineController.h"
-#include "tests/support/ProjectOnScene.h"
+#include "tests/support/ProjectStates.h"
 #include "vst3/KepSampleIds.h"
 
 namespace kep::testing {
@@ -39,9 +39,7 @@ protected:
     // The host restores the project in the engine and shows the controller the same state.
     void restoreIntoBoth(test::EngineController& host, const std::string& document) {
         restoreIntoEngine(document);
-        std::vector<uint8_t> state;
-        harness.engine.writeProcessorState(state);
-        host.showState(state);
+        host.showState(test::stateHolding(document));
     }
 };
 

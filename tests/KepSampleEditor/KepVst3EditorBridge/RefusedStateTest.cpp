@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "BridgeTestSupport.h"
+#include "ProcessorWindowFixture.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "engine/Engine.h"
 #include "platform/ManualRunLoop.h"
@@ -40,36 +40,12 @@ using vst3::MemoryStream;
 
 using test::blobOf;
 
-class RefusedStateTest : public ::testing::Test {
+class RefusedStateTest : public ProcessorWindowTest {
 protected:
     void SetUp() override {
-        kit_ = demo::makeDemoState(std::filesystem::path(test::buildDir()) / "resources-staging" / "Presets" / "Drums" /
-                                   "Kit 1.json");
+        ProcessorWindowTest::SetUp();
         kitSlots_ = parseSamplePreset(*extractPresetMember("kep_sample", blobOf(kit_))).slots;
-        hooks_ = vst3::buildEngineHooks(&processor_->engine());
     }
-    void TearDown() override { close(); }
-
-    vst3::tresult setState(const std::vector<uint8_t>& bytes) {
-        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(bytes));
-        return processor_->setState(stream->stream());
-    }
-    std::vector<uint8_t> getState() {
-        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream);
-        EXPECT_EQ(processor_->getState(stream->stream()), vst3::kResultOk);
-        return stream->bytes();
-    }
-    SampleStore& open() {
-        holder_ = vst3::KepVst3EditorHolder::create(hooks_, loop_, &defaults_);
-        holder_->start(nullptr);
-        loop_.runPending();
-        return holder_->store();
-    }
-    void close() {
-        if (holder_) holder_->invalidate();
-        holder_.reset();
-    }
-    void tick() { loop_.advance(vst3::KepVst3EditorHolder::kPollInterval); }
 
     // The notice as the user sees it; fails the test when another dialog, or none, is up.
     DialogRequest notice(SampleStore& store, bool newerVersion = false) {
@@ -83,12 +59,6 @@ protected:
         return request;
     }
 
-    ScopedStorage storage_;
-    platform::ManualRunLoop loop_;
-    platform::UserDefaults defaults_{std::filesystem::path()};
-    IPtr<KepSampleProcessor> processor_ = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
-    KepVst3EngineHooks hooks_{};
-    std::shared_ptr<vst3::KepVst3EditorHolder> holder_;
     std::vector<int32_t> playedPattern() { return processor_->engine().sequencer().keptConfigBuffer(); }
     // The kit with a preset blob of a newer format: the processor takes it, this editor cannot load it.
     std::vector<uint8_t> newerKit() const {
@@ -97,7 +67,6 @@ protected:
         return test::withBlob(kit_, document.dump());
     }
 
-    std::vector<uint8_t> kit_;
     std::vector<SampleSlot> kitSlots_;
 };
 
@@ -252,9 +221,7 @@ TEST_F(RefusedStateTest, AfterReplaceTheInstancePlaysWhatASaveHolds) {
                  {"Keep, a kit loaded, Replace", Before::kitLoaded}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        close();
-        processor_ = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
-        hooks_ = vst3::buildEngineHooks(&processor_->engine());
+        restart();
         ASSERT_EQ(setState(newerKit()), vst3::kResultOk);
         const std::vector<float> kept = strikeSlotsOneAndTwo(*processor_);
         SampleStore& store = open();

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "BridgeTestSupport.h"
+#include "ProcessorWindowFixture.h"
 #include "KepSampleEditor/KepVst3EditorBridge/EngineConfig.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "engine/Engine.h"
@@ -51,40 +51,14 @@ SamplePreset samplerHalfOf(const std::vector<uint8_t>& state) {
     return parseSamplePreset(*extractPresetMember("kep_sample", blobOf(state)));
 }
 
-class UnreadSlotProjectTest : public ::testing::Test {
+class UnreadSlotProjectTest : public ProcessorWindowTest {
 protected:
     void SetUp() override {
-        kit_ = demo::makeDemoState(std::filesystem::path(test::buildDir()) / "resources-staging" / "Presets" / "Drums" /
-                                   "Kit 1.json");
+        ProcessorWindowTest::SetUp();
         project_ = test::withSlotEntry(kit_, 2, nullptr);
         expected_ = samplerHalfOf(kit_).slots;
         expected_[2] = makeDefaultSampleSlot(3, 62);
         SampleStore::resetTipsShownForTesting();
-    }
-    void TearDown() override { close(); }
-
-    void restart() {
-        close();
-        processor_ = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
-    }
-    vst3::tresult setState(const std::vector<uint8_t>& bytes) {
-        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(bytes));
-        return processor_->setState(stream->stream());
-    }
-    std::vector<uint8_t> getState() {
-        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream);
-        EXPECT_EQ(processor_->getState(stream->stream()), vst3::kResultOk);
-        return stream->bytes();
-    }
-    SampleStore& open() {
-        holder_ = vst3::KepVst3EditorHolder::create(vst3::buildEngineHooks(&processor_->engine()), loop_, &defaults_);
-        holder_->start(nullptr);
-        loop_.runPending();
-        return holder_->store();
-    }
-    void close() {
-        if (holder_) holder_->invalidate();
-        holder_.reset();
     }
 
     // The peak of the main output after a note on slot k's channel, with the transport standing
@@ -131,12 +105,6 @@ protected:
         EXPECT_EQ(processor_->engine().sampler().settings().slots, settings.slots);
     }
 
-    ScopedStorage storage_;
-    platform::ManualRunLoop loop_;
-    platform::UserDefaults defaults_{std::filesystem::path()};
-    IPtr<KepSampleProcessor> processor_ = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
-    std::shared_ptr<vst3::KepVst3EditorHolder> holder_;
-    std::vector<uint8_t> kit_;
     std::vector<uint8_t> project_;
     std::vector<SampleSlot> expected_;
 };

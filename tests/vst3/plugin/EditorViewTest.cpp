@@ -395,6 +395,18 @@ protected:
             std::filesystem::remove_all(home_, ignored);
         }
     }
+    // Attaches the view to the host's window; true once it has drawn over the host's black, in
+    // either editor's background (dimmed under a new user's tips), and `drawn` holds as well.
+    bool attachUntilDrawn(IPlugView& view, const std::function<bool()>& drawn = [] { return true; }) {
+        EXPECT_EQ(view.setFrame(frame_->plugFrame()), kResultOk);
+        EXPECT_EQ(view.attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
+        if (host_->children().size() != 1u) return false;
+        const uint32_t child = host_->children()[0];
+        return runUntil([&] {
+            const uint32_t pixel = host_->pixel(child, 4, 120);
+            return pixel != 0 && pixel != 0xFFFFFFFF && drawn();
+        });
+    }
     static std::pair<int, int> sizeOf(IPlugView& view) {
         ViewRect r{};
         view.getSize(&r);
@@ -448,15 +460,7 @@ TEST_F(BundleEditorViewTest, BothEditorsOpenAgainAfterTheModuleIsLoadedAgain) {
             PluginInstance plugin(*module_);
             IPtr<IPlugView> view = plugin.createView();
             ASSERT_TRUE(view);
-            ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
-            ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
-            ASSERT_EQ(host_->children().size(), 1u);
-            const uint32_t child = host_->children()[0];
-            // Drawn over the host's black, in either editor's background (dimmed under a new user's tips).
-            EXPECT_TRUE(runUntil([&] {
-                const uint32_t pixel = host_->pixel(child, 4, 120);
-                return pixel != 0 && pixel != 0xFFFFFFFF;
-            })) << "the editor is drawn";
+            EXPECT_TRUE(attachUntilDrawn(*view)) << "the editor is drawn";
             ASSERT_EQ(view->removed(), kResultOk);
             EXPECT_TRUE(registrationsGone());
             EXPECT_TRUE(runUntil([&] { return host_->children().empty(); }));
@@ -483,15 +487,8 @@ TEST_F(BundleEditorViewTest, SavesOnAnotherThreadAndTheSamplerWindowOpeningAndCl
         SCOPED_TRACE(round);
         IPtr<IPlugView> view = plugin.createView();
         ASSERT_TRUE(view);
-        ASSERT_EQ(view->setFrame(frame_->plugFrame()), kResultOk);
-        ASSERT_EQ(view->attached(host_->parentHandle(), "X11EmbedWindowID"), kResultOk);
-        ASSERT_EQ(host_->children().size(), 1u);
-        const uint32_t child = host_->children()[0];
         const int before = saves.load();
-        EXPECT_TRUE(runUntil([&] {
-            const uint32_t pixel = host_->pixel(child, 4, 120);
-            return pixel != 0 && pixel != 0xFFFFFFFF && saves.load() > before + 2;
-        })) << "drawn, and saved meanwhile";
+        EXPECT_TRUE(attachUntilDrawn(*view, [&] { return saves.load() > before + 2; })) << "drawn, and saved meanwhile";
         ASSERT_EQ(view->removed(), kResultOk);
         view.reset();
         EXPECT_TRUE(runUntil([&] { return host_->children().empty(); }));

@@ -13,7 +13,7 @@
 #include "platform/ManualRunLoop.h"
 #include "tests/engine/EngineHarness.h"
 #include "tests/support/EngineController.h"
-#include "tests/support/ProjectOnScene.h"
+#include "tests/support/ProjectStates.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepSampleIds.h"
 #include "vst3/winui/Editor/HeadlessEditorWindow.h"
@@ -87,11 +87,7 @@ public:
         EngineRegistry::shared().remove(&h.engine);
     }
     void restore(const std::string& document) {
-        Engine writer;
-        writer.processorState().pushPresetBlob(reinterpret_cast<const uint8_t*>(document.data()),
-                                               static_cast<int32_t>(document.size()));
-        std::vector<uint8_t> state;
-        writer.writeProcessorState(state);
+        const std::vector<uint8_t> state = kep::test::stateHolding(document);
         ASSERT_TRUE(h.engine.readProcessorState(state.data(), static_cast<int64_t>(state.size())));
         host->showState(state);
     }

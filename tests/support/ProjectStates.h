@@ -1,9 +1,13 @@
 #pragma once
-// A project's preset blob for the tests of what a host hears: a sampler preset with a sequencer
-// half standing on a chosen scene, in a chosen format version (2 is newer than either editor reads).
+// Projects as a host holds them, for the tests of what it hears: the processor state around a
+// preset blob, and a blob of a sampler preset whose sequencer half stands on a chosen scene, in a
+// chosen format version (2 is newer than either editor reads).
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/Engine.h"
 
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/PresetDocument.h"
@@ -11,6 +15,16 @@
 #include "Shared/Sequencer/PresetJson.h"
 
 namespace kep::test {
+
+// The state an instance whose preset blob is this document saves.
+inline std::vector<uint8_t> stateHolding(const std::string& document) {
+    Engine writer;
+    writer.processorState().pushPresetBlob(reinterpret_cast<const uint8_t*>(document.data()),
+                                           static_cast<int32_t>(document.size()));
+    std::vector<uint8_t> state;
+    writer.writeProcessorState(state);
+    return state;
+}
 
 inline std::string projectOnScene(const SamplePreset& preset, int64_t scene, int64_t formatVersion) {
     Preset steps = Preset::makeDefault();
