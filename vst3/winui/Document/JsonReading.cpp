@@ -8,6 +8,17 @@
 
 namespace kep::vst3::winui {
 
+namespace {
+
+// The member's value; null when `object` is no object or has no such member.
+const nlohmann::json* member(const nlohmann::json& object, std::string_view key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    return it != object.end() ? &*it : nullptr;
+}
+
+} // namespace
+
 std::optional<int32_t> jsonInt32(const nlohmann::json& value) {
     constexpr int64_t low = std::numeric_limits<int32_t>::min();
     constexpr int64_t high = std::numeric_limits<int32_t>::max();
@@ -20,10 +31,8 @@ std::optional<int32_t> jsonInt32(const nlohmann::json& value) {
 }
 
 std::optional<int32_t> memberInt32(const nlohmann::json& object, std::string_view key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    return jsonInt32(*it);
+    const nlohmann::json* value = member(object, key);
+    return value != nullptr ? jsonInt32(*value) : std::nullopt;
 }
 
 void readInt32(const nlohmann::json& object, std::string_view key, int32_t& field) {
@@ -46,10 +55,8 @@ std::optional<int32_t> jsonWholeInt32(const nlohmann::json& value) {
 }
 
 std::optional<int32_t> memberWholeInt32(const nlohmann::json& object, std::string_view key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end()) return std::nullopt;
-    return jsonWholeInt32(*it);
+    const nlohmann::json* value = member(object, key);
+    return value != nullptr ? jsonWholeInt32(*value) : std::nullopt;
 }
 
 void readWholeInt32(const nlohmann::json& object, std::string_view key, int32_t& field) {
