@@ -36,14 +36,15 @@ constexpr uint64_t kMaxPresetFileBytes = 512ull * 1024 * 1024;
 std::shared_ptr<KepVst3EditorHolder> KepVst3EditorHolder::create(const KepVst3EngineHooks& hooks,
                                                                  platform::RunLoop& runLoop,
                                                                  platform::UserDefaults* defaults) {
-    return std::shared_ptr<KepVst3EditorHolder>(new KepVst3EditorHolder(hooks, runLoop, defaults));
+    return std::shared_ptr<KepVst3EditorHolder>(new KepVst3EditorHolder(hooks, runLoop, defaults, true));
 }
 
 KepVst3EditorHolder::KepVst3EditorHolder(const KepVst3EngineHooks& hooks, platform::RunLoop& runLoop,
-                                         platform::UserDefaults* defaults)
+                                         platform::UserDefaults* defaults, bool hostSaves)
     : hooks_(hooks), runLoop_(runLoop), defaults_(defaults) {
     for (auto& slot : reportedElementValues_) slot.fill(std::numeric_limits<int64_t>::min());
-    store_ = std::make_unique<SampleStore>(runLoop_, defaults_);
+    store_ = std::make_unique<SampleStore>(runLoop_, defaults_,
+                                           hostSaves ? SampleStore::HostSnapshots::kept : SampleStore::HostSnapshots::none);
     // The store keeps the one active theme: read from theme.json now, and named by the documents.
     store_->attachThemeLibrary(std::make_shared<KepStoreThemeLibrary>());
     sequencerStore_ = std::make_unique<SequencerStore>(runLoop_, Preset::makeDefault(), defaults_);
@@ -64,9 +65,10 @@ KepVst3HostingView* KepVst3EditorHolder::hostingView() const {
 
 void KepVst3EditorHolder::applyStartingDocument(const KepVst3EngineHooks& hooks, platform::UserDefaults* defaults) {
     // An editor's start-up without its window: the engine keeps what it was sent and the document
-    // as its blob; nothing else outlives this call.
+    // as its blob; nothing else outlives this call. No provider is registered, so no host saves
+    // from this holder and its store encodes the document only for the blob it leaves.
     platform::ManualRunLoop loop;
-    const std::shared_ptr<KepVst3EditorHolder> holder = create(hooks, loop, defaults);
+    const std::shared_ptr<KepVst3EditorHolder> holder(new KepVst3EditorHolder(hooks, loop, defaults, false));
     holder->startDocument(nullptr);
     loop.runPending();
     holder->invalidate();

@@ -154,7 +154,10 @@ public:
     const std::array<std::string, kSlots>& previousSampleIDs() const { return previousSampleIDs_; }
 
 private:
-    KepVst3EditorHolder(const KepVst3EngineHooks& hooks, platform::RunLoop& runLoop, platform::UserDefaults* defaults);
+    // `hostSaves`: whether a host may save this editor's document (through the blob provider);
+    // when not, the sampler store keeps no snapshot for it.
+    KepVst3EditorHolder(const KepVst3EngineHooks& hooks, platform::RunLoop& runLoop, platform::UserDefaults* defaults,
+                        bool hostSaves);
     KepVst3HostingView* hostingView() const;
     // The usable part of the screen the editor's window is on, in points; none when not told.
     std::optional<ui::Size> visibleScreenSize() const;

@@ -20,12 +20,13 @@ std::atomic<bool> tipsShownInProcess{false};
 
 } // namespace
 
-SampleStore::SampleStore(platform::RunLoop& runLoop, platform::UserDefaults* defaults)
+SampleStore::SampleStore(platform::RunLoop& runLoop, platform::UserDefaults* defaults, HostSnapshots hostSnapshots)
     : runLoop_(runLoop),
       defaults_(defaults),
       history_([&runLoop] { return runLoop.now(); }),
       lifetime_(std::make_shared<SampleStore*>(this)),
-      sampleTokenPrefix_("kep-sample-data-" + platform::newUuidString() + "-") {
+      sampleTokenPrefix_("kep-sample-data-" + platform::newUuidString() + "-"),
+      keepsHostSnapshots_(hostSnapshots == HostSnapshots::kept) {
     midiMappings.set(MIDIMappings::load(userDefaults()));
     history_.didPushUndoStep = [this] {
         if (drumsDidPushUndoStep) drumsDidPushUndoStep();

@@ -70,9 +70,14 @@ public:
     static constexpr float kSilentMeterDb = -96.0f;
     static constexpr std::string_view kTipsDismissedKey = "kep.tipsDismissed";
 
+    // Whether the store keeps a snapshot of its document for the host's saves. A store whose
+    // document no host saves from (one made only to hand the engine a document) never encodes one.
+    enum class HostSnapshots { kept, none };
+
     // Times (audition start, taps, edits) are seconds of the loop's clock. `defaults` holds the
     // plug-in's settings; null means the shared defaults file.
-    explicit SampleStore(platform::RunLoop& runLoop, platform::UserDefaults* defaults = nullptr);
+    explicit SampleStore(platform::RunLoop& runLoop, platform::UserDefaults* defaults = nullptr,
+                         HostSnapshots hostSnapshots = HostSnapshots::kept);
     ~SampleStore();
     SampleStore(const SampleStore&) = delete;
     SampleStore& operator=(const SampleStore&) = delete;
@@ -320,7 +325,7 @@ public:
     // What the host stores with its project: the encoded current document (a project the editor
     // could not load is the engine's to keep); null when there is nothing to store. Safe from any
     // thread: it only copies a pointer under the snapshot's own lock and never waits for the main
-    // thread.
+    // thread. Always null for a store made with HostSnapshots::none.
     std::shared_ptr<const DocumentSnapshot> hostStateSnapshot() const;
     // Main thread: the document changed outside the preset (the sequencer half, the theme, a newly
     // installed encoder); the snapshot is renewed once the current work returns.
@@ -610,6 +615,7 @@ private:
     // Stands in the JSON for a sample's text until it is spliced in; unique to this store.
     std::string sampleTokenPrefix_;
 
+    const bool keepsHostSnapshots_;
     mutable std::mutex snapshotMutex_;
     std::shared_ptr<const DocumentSnapshot> snapshot_;  // guarded by snapshotMutex_
     bool snapshotStale_ = false;

@@ -296,7 +296,7 @@ void SampleStore::documentDidChange() {
 
 void SampleStore::scheduleSnapshotRefresh() {
     // One refresh per turn of the loop however many writes the current work makes.
-    if (snapshotRefreshPosted_) return;
+    if (snapshotRefreshPosted_ || !keepsHostSnapshots_) return;
     snapshotRefreshPosted_ = true;
     runLoop_.post([weak = std::weak_ptr<SampleStore*>(lifetime_)] {
         auto alive = weak.lock();
@@ -309,6 +309,7 @@ void SampleStore::scheduleSnapshotRefresh() {
 
 void SampleStore::refreshHostStateSnapshot() {
     snapshotStale_ = false;
+    if (!keepsHostSnapshots_) return;
     std::shared_ptr<const DocumentSnapshot> next;
     SamplePreset copy = preset();
     copy.themeId = activeThemeLibraryID(copy.themeId);

@@ -391,6 +391,27 @@ TEST_F(SampleStoreDocumentTest, SnapshotsShareTheSamplesText) {
     EXPECT_EQ(text(second->bytes()), encodeSamplePreset(store.preset()));
 }
 
+TEST_F(SampleStoreDocumentTest, AStoreNoHostSavesFromEncodesTheSameDocumentWithoutSnapshots) {
+    // The samples' text is then made by the first encoding, not by a snapshot before it.
+    SampleStore unsaved(loop, &defaults, SampleStore::HostSnapshots::none);
+    putSample(0, testing::rampFrames(3000), 32000);
+    putSample(1, testing::rampFrames(3000, 3), 32000);
+    store.setSelectedSlotKey(61);
+    const std::string steps = R"({"tracks":[],"version":"v14"})";
+    for (SampleStore* each : {&store, &unsaved}) {
+        each->drumsEncodeStepsHalf = [&] { return std::optional<std::vector<uint8_t>>({steps.begin(), steps.end()}); };
+    }
+    loop.runPending();
+    ASSERT_TRUE(store.hostStateSnapshot());
+    const std::vector<uint8_t> saved = store.hostStateSnapshot()->bytes();
+    ASSERT_EQ(unsaved.loadDocument(saved, false, false), PresetLoadOutcome::success());
+    unsaved.setSelectedSlotKey(40);
+    loop.runPending();
+    EXPECT_FALSE(unsaved.hostStateSnapshot());
+    store.setSelectedSlotKey(40);
+    for (int encoding = 0; encoding < 2; ++encoding) EXPECT_EQ(unsaved.encodeDocument(), store.encodeDocument());
+}
+
 // ---------------------------------------------------------------- engine feedback
 
 TEST_F(SampleStoreDocumentTest, MIDIActivityFollowsTheMaskBits) {

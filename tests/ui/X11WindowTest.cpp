@@ -282,7 +282,8 @@ TEST_F(X11WindowTest, EmbeddedWindowIsDrivenLikeAHostWouldAndClosesCleanly) {
     };
     ASSERT_EQ(xdotool({"mousemove", "--window", parent, "70", "40", "click", "1"}), 0);
     ASSERT_TRUE(waitFor([&] { return clicks.size() == 1; }));
-    EXPECT_EQ(host.focus(), child);
+    // The server applies the window's focus request in its own time.
+    EXPECT_TRUE(waitFor([&] { return host.focus() == child; })) << host.focus();
     // The next presses come too late to join this one.
     const double apart = window->root().clickCounter().interval();
     ASSERT_TRUE(waitFor([&] { return loop.now() > firstClickAt + apart; }));
