@@ -78,7 +78,11 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             break;
         case ScoreUi::Kind::reopen:
             // What follows looks at the new editor once it has drawn.
-            add(ui.time, ui.line, StepKind::input, [hostAction, ui] { hostAction(ui); });
+            add(ui.time, ui.line, StepKind::input, [this, hostAction, ui] {
+                window_.handleEvents();
+                if (window_.canTellDrawing()) drawingsAtReopen_ = window_.drawingCount();
+                hostAction(ui);
+            });
             break;
         case ScoreUi::Kind::wait:
             add(ui.time, ui.line, StepKind::wait, {}, {ui.x1, ui.y1, ui.colour, ui.otherColour, ui.seconds});
@@ -190,13 +194,16 @@ bool EditorScorePlayer::waitHolds(const Step& step) {
     const double now = loop_.now();
     const bool firstLook = !holdingSince_;
     if (firstLook) holdingSince_ = now;
+    if (drawingsAtReopen_ && window_.drawingCount() != *drawingsAtReopen_) drawingsAtReopen_.reset();
     // A pixel outside the window has no colour yet: the editor may still grow the window.
-    const std::optional<uint32_t> colour = readWindowPixel(window_.connection(), window_.window(), w.x, w.y);
+    const std::optional<uint32_t> colour =
+        drawingsAtReopen_ ? std::nullopt : readWindowPixel(window_.connection(), window_.window(), w.x, w.y);
     const char* change = w.otherColour ? "leave" : "turn";
     char text[160];
     if (!colour || (*colour == w.colour) == w.otherColour) {
         char has[64];
         if (colour) std::snprintf(has, sizeof has, "it is %06X", *colour);
+        else if (drawingsAtReopen_) std::snprintf(has, sizeof has, "the reopened editor has not drawn");
         else std::snprintf(has, sizeof has, "it lies outside the window (%dx%d)", window_.width(), window_.height());
         if (firstLook) {
             std::snprintf(text, sizeof text, "score line %d waits for (%d, %d) to %s %06X (%s)", step.line, w.x, w.y,

@@ -114,6 +114,9 @@ private:
     std::optional<double> holdingSince_;
     platform::RunLoopHandle recheck_;
     uint64_t drawingsAtInput_ = 0;
+    // Drawings counted when the editor was last reopened, until the new view draws: till then the
+    // window still shows the closed view's picture.
+    std::optional<uint64_t> drawingsAtReopen_;
     std::optional<double> waitingSince_;
     std::optional<double> otherHandSince_;
     bool done_ = false;

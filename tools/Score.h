@@ -48,7 +48,8 @@
 //                                       its project
 //   reopen TIME                         the host closes the plug-in's view and opens a new one of the same
 //                                       instance in the same window, as a user closes and opens the
-//                                       editor again; it logs "editor reopened"
+//                                       editor again; it logs "editor reopened"; a wait after it reads
+//                                       the window once the new view has drawn
 //   wait TIME X Y RRGGBB [SECONDS]      from TIME, no later line runs and no note from TIME on begins
 //                                       until window pixel (X, Y) has the colour RRGGBB (hex, exact, as a
 //                                       screenshot reads it), checked after each drawing of the editor
