@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BundleRender.h"
 #include "ChildProcess.h"
 #include "EditorShows.h"
 #include "Shared/SamplePresetJson.h"
@@ -266,12 +267,7 @@ TEST_F(EditorInputHost, MidiLearnBindsAControllerThatARenderThenPlays) {
     auto highEnd = [&](const std::string& name, double cc, const std::vector<std::string>& env) {
         const std::string score = folder_.write(name + ".play", "cc 0.01 74 " + std::to_string(cc) +
                                                                     "\nnote 0.05 0.4 60 1.0\nlength 0.6\n");
-        const std::string wav = folder_.file(name + ".wav");
-        ChildProcess host({kep::test::hostTool(), "render", kep::test::sampleBundle(), "--score", score, "--out", wav,
-                           "--state-in", stateIn_},
-                          env);
-        EXPECT_EQ(host.finish(), 0) << host.transcript();
-        const kep::WavAudio audio = kep::readFloatWav(wav);
+        const kep::WavAudio audio = kep::test::renderBundle(score, stateIn_, folder_.file(name + ".wav"), env);
         double energy = 0;
         for (const auto& channel : audio.channels)
             for (size_t i = 1; i < channel.size(); ++i) energy += std::pow(channel[i] - channel[i - 1], 2);

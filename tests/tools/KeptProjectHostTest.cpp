@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BundleRender.h"
 #include "ChildProcess.h"
 #include "EditorShows.h"
 #include "HostStateFiles.h"
@@ -152,57 +153,50 @@ protected:
             .write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
         return file;
     }
-    // Opens the state in an editor ("native" or "drawn"), plays the score lines and saves.
-    std::vector<uint8_t> edit(const std::string& editor, const std::string& stateIn, const std::string& name,
-                              const std::string& lines) const {
-        const std::string stateOut = folder_.file(name + ".out");
-        const std::string score = folder_.write(name + ".score", lines);
-        ChildProcess host({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--editor", editor, "--state-in",
-                           stateIn, "--state-out", stateOut, "--score", score},
-                          env_);
-        EXPECT_TRUE(host.started());
-        EXPECT_EQ(host.finish(), 0) << host.transcript();
-        lastTranscript_ = host.transcript();
-        return readAll(stateOut);
-    }
-    // What the instrument played while the editor was open: the state it saved, the capture of its
-    // output and the host's log, which tells the note-on frames.
+    // What the instrument did while the editor was open: the state it saved, with `live` the capture
+    // of its output, and the host's log, which tells the note-on frames.
     struct Heard {
         std::vector<uint8_t> saved;
         kep::WavAudio live;
         std::string transcript;
     };
-    Heard listen(const std::string& editor, const std::string& stateIn, const std::string& name,
-                 const std::string& lines) const {
+    // Opens the state in an editor ("native" or "drawn"), plays the score lines and saves.
+    Heard open(const std::string& editor, const std::string& stateIn, const std::string& name, const std::string& lines,
+               bool live = false) const {
         const std::string stateOut = folder_.file(name + ".out");
         const std::string wav = folder_.file(name + "-live.wav");
-        const std::string score = folder_.write(name + ".score", lines);
-        ChildProcess host({kep::test::hostTool(), "edit", kep::test::sampleBundle(), "--editor", editor, "--state-in",
-                           stateIn, "--state-out", stateOut, "--score", score, "--out", wav},
-                          env_);
+        std::vector<std::string> args = {kep::test::hostTool(), "edit",     kep::test::sampleBundle(),
+                                         "--editor",            editor,     "--state-in",
+                                         stateIn,               "--state-out", stateOut,
+                                         "--score",             folder_.write(name + ".score", lines)};
+        if (live) args.insert(args.end(), {"--out", wav});
+        ChildProcess host(args, env_);
         EXPECT_EQ(host.finish(), 0) << host.transcript();
-        return {readAll(stateOut), kep::readFloatWav(wav), host.transcript()};
+        return {readAll(stateOut), live ? kep::readFloatWav(wav) : kep::WavAudio{}, host.transcript()};
+    }
+    std::vector<uint8_t> edit(const std::string& editor, const std::string& stateIn, const std::string& name,
+                              const std::string& lines) const {
+        return open(editor, stateIn, name, lines).saved;
+    }
+    Heard listen(const std::string& editor, const std::string& stateIn, const std::string& name,
+                 const std::string& lines) const {
+        return open(editor, stateIn, name, lines, true);
+    }
+    // What the state plays from the score's lines with no editor.
+    kep::WavAudio render(const std::string& stateIn, const std::string& name, const std::string& lines) const {
+        return kep::test::renderBundle(folder_.write(name + ".play", lines), stateIn, folder_.file(name + ".wav"), env_);
     }
     // What played live from each note-on is what a render of the state plays from the same notes.
     void expectPlayedAsRendered(const Heard& heard, const std::vector<uint8_t>& state, const std::string& name,
                                 const std::vector<TestNote>& notes) const {
         const std::string length = std::to_string(kep::test::renderLength(notes, kRelease));
-        const std::string score = folder_.write(name + ".notes", kep::test::noteLines(notes) + "length " + length + "\n");
-        const std::string wav = folder_.file(name + "-rendered.wav");
-        ChildProcess host({kep::test::hostTool(), "render", kep::test::sampleBundle(), "--score", score, "--out", wav,
-                           "--state-in", writeState(name + ".rendered", state)},
-                          env_);
-        ASSERT_EQ(host.finish(), 0) << host.transcript();
-        kep::test::expectPlayedAsRendered(notes, heard.transcript, heard.live, kep::readFloatWav(wav), kRelease);
+        const kep::WavAudio rendered = render(writeState(name + ".rendered", state), name + "-rendered",
+                                              kep::test::noteLines(notes) + "length " + length + "\n");
+        kep::test::expectPlayedAsRendered(notes, heard.transcript, heard.live, rendered, kRelease);
     }
+    // The pattern of the state as it plays from the start, for 4.1 s.
     kep::WavAudio render(const std::string& stateIn, const std::string& name) const {
-        const std::string score = folder_.write(name + ".play", "tempo 120\nplay\nlength 4.1\n");
-        const std::string wav = folder_.file(name + ".wav");
-        ChildProcess host({kep::test::hostTool(), "render", kep::test::sampleBundle(), "--score", score, "--out", wav,
-                           "--state-in", stateIn},
-                          env_);
-        EXPECT_EQ(host.finish(), 0) << host.transcript();
-        return kep::readFloatWav(wav);
+        return render(stateIn, name, "tempo 120\nplay\nlength 4.1\n");
     }
 
     // The project of Kit 1 with the pattern of fourScenes(), playing its fourth scene, of a newer format.
@@ -218,13 +212,7 @@ protected:
         ASSERT_FALSE(live.channels.empty());
         const size_t frames = live.channels[0].size();
         const std::string length = std::to_string(static_cast<double>(frames) / live.sampleRate + 0.1);
-        const std::string score = folder_.write(name + ".play", "tempo 120\nplay\nlength " + length + "\n");
-        const std::string wav = folder_.file(name + "-rendered.wav");
-        ChildProcess host({kep::test::hostTool(), "render", kep::test::sampleBundle(), "--score", score, "--out", wav,
-                           "--state-in", stateIn},
-                          env_);
-        ASSERT_EQ(host.finish(), 0) << host.transcript();
-        const kep::WavAudio rendered = kep::readFloatWav(wav);
+        const kep::WavAudio rendered = render(stateIn, name + "-rendered", "tempo 120\nplay\nlength " + length + "\n");
         ASSERT_EQ(rendered.channels.size(), live.channels.size());
         float peak = 0;
         for (size_t c = 0; c < live.channels.size(); ++c) {
@@ -243,7 +231,6 @@ protected:
     TestFolder folder_;
     std::vector<uint8_t> demo_;
     std::vector<std::string> env_;
-    mutable std::string lastTranscript_;
 };
 
 const char* const kKeptKinds[] = {"newer-format", "newer-sampler", "newer-sequencer", "unknown-member", "not-json"};
@@ -285,8 +272,9 @@ TEST_F(KeptProjectHost, AProjectNoEditorCanLoadIsSavedWholeAsItCame) {
                 saved = heard.saved;
                 transcript = heard.transcript;
             } else {
-                saved = edit(e.name, stateIn, name, look);
-                transcript = lastTranscript_;
+                const Heard heard = open(e.name, stateIn, name, look);
+                saved = heard.saved;
+                transcript = heard.transcript;
             }
             EXPECT_EQ(transcript.find("begin edit"), std::string::npos) << "the host heard an edit: " << transcript;
             EXPECT_TRUE(blobOf(saved) == blobOf(state)) << "the preset blob changed";

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BundleRender.h"
 #include "ChildProcess.h"
 #include "EditorShows.h"
 #include "Shared/SamplePresetJson.h"
@@ -287,8 +288,7 @@ protected:
     static constexpr double kStep = 0.125;  // a sixteenth at 120 BPM
 
     // The peak of the main output in the 10 ms from the start of a sixteenth step.
-    static std::vector<float> stepPeaks(const std::string& wav, int steps) {
-        const kep::WavAudio audio = kep::readFloatWav(wav);
+    static std::vector<float> stepPeaks(const kep::WavAudio& audio, int steps) {
         std::vector<float> peaks;
         for (int s = 0; s < steps; ++s) {
             const auto from = static_cast<size_t>(s * kStep * audio.sampleRate);
@@ -302,12 +302,7 @@ protected:
     }
     std::vector<float> render(const std::string& state, const std::string& name) const {
         const std::string score = folder_.write(name + ".play", "tempo 120\nplay\nlength 4.1\n");
-        const std::string wav = folder_.file(name + ".wav");
-        ChildProcess host({kep::test::hostTool(), "render", kep::test::sampleBundle(), "--score", score, "--out", wav,
-                           "--state-in", state},
-                          env_);
-        EXPECT_EQ(host.finish(), 0) << host.transcript();
-        return stepPeaks(wav, 32);
+        return stepPeaks(kep::test::renderBundle(score, state, folder_.file(name + ".wav"), env_), 32);
     }
     // Plays the lines after the tips' OK (the window opens fitted to the step editor) and returns the
     // kick pattern of the saved state.
