@@ -443,7 +443,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
         if (!score->params.empty()) {
-            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save and wait lines; param lines need render");
+            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait and reopen lines; param lines need render");
         }
     }
     const auto outFile = options.get("out");
