@@ -317,8 +317,10 @@ TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
                                         std::to_string(e.replaceX) + " " + std::to_string(y) + "\n";
             std::vector<uint8_t> replaced;
             if (std::string(kind) == "newer-format") {
-                // From then on the instance plays live what the saved project plays.
-                const Heard heard = listen(e.name, stateIn, name + "-replace", replace + kep::test::noteLines(notes));
+                // From then on (the notice closed by Replace) the instance plays live what the saved
+                // project plays.
+                const Heard heard = listen(e.name, stateIn, name + "-replace",
+                                           replace + waitFor(0.8, e.noticeClosed) + kep::test::noteLines(notes));
                 replaced = heard.saved;
                 ASSERT_NE(blobOf(replaced), blobOf(state)) << "Replace did not reach the saved state";
                 expectPlayedAsRendered(heard, replaced, name, notes);
