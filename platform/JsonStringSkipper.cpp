@@ -18,10 +18,6 @@ constexpr std::string_view kSkippedOther = "\"\\u0002N\"";
 constexpr std::string_view kParsedBase64 = "\x02" "B";
 constexpr std::string_view kParsedOther = "\x02" "N";
 
-bool isBase64Character(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
 // The placeholders of the member's string values become skipped strings.
 void resolveSkipped(nlohmann::json& root, std::string_view member) {
     std::vector<nlohmann::json*> pending{&root};
