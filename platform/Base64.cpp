@@ -1,6 +1,7 @@
 #include "platform/Base64.h"
 
-#include <array>
+#include <algorithm>
+#include <cstring>
 
 #include "platform/TextScan.h"
 
@@ -9,32 +10,6 @@ namespace kep::platform {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-constexpr std::array<int8_t, 256> makeDecodeTable() {
-    std::array<int8_t, 256> table{};
-    for (auto& entry : table) entry = -1;
-    for (int i = 0; i < 64; ++i) table[static_cast<uint8_t>(kAlphabet[i])] = static_cast<int8_t>(i);
-    return table;
-}
-
-constexpr auto kDecode = makeDecodeTable();
-
-// A character's six bits already in place for each position of a group of four; a character
-// outside the alphabet sets a bit that no decoded group reaches.
-constexpr uint32_t kBadBit = 1u << 24;
-
-constexpr std::array<uint32_t, 256> makeShiftedTable(int shift) {
-    std::array<uint32_t, 256> table{};
-    for (size_t c = 0; c < 256; ++c) {
-        table[c] = kDecode[c] < 0 ? kBadBit : static_cast<uint32_t>(kDecode[c]) << shift;
-    }
-    return table;
-}
-
-constexpr auto kDecode0 = makeShiftedTable(18);
-constexpr auto kDecode1 = makeShiftedTable(12);
-constexpr auto kDecode2 = makeShiftedTable(6);
-constexpr auto kDecode3 = makeShiftedTable(0);
 
 // How many "=" end the text: none, one or two, and only in the last group of four. Nullopt for a
 // length that is no multiple of four.
@@ -108,19 +83,16 @@ std::optional<size_t> base64DecodeInto(std::string_view text, std::span<uint8_t>
     if (text.empty()) return 0;
     const size_t size = text.size() / 4 * 3 - *padding;
     if (out.size() < size) return std::nullopt;
-    // Whole groups first, a block at a time; the last group, which may be padded, on its own. Its
-    // table entries are OR-ed together: an entry with kBadBit marks a character outside the alphabet.
+    // Whole groups first, a block at a time; then the last group, which may be padded, by the same
+    // decoding with its "=" read as 'A' (no bits), keeping only the bytes before the padding.
     const size_t whole = text.size() / 4 - 1;
     if (!decodeBase64Groups(text.data(), whole, out.data())) return std::nullopt;
-    const auto* t = reinterpret_cast<const uint8_t*>(text.data()) + 4 * whole;
-    uint8_t* o = out.data() + 3 * whole;
-    uint32_t v = kDecode0[t[0]] | kDecode1[t[1]];
-    if (*padding < 2) v |= kDecode2[t[2]];
-    if (*padding < 1) v |= kDecode3[t[3]];
-    if ((v & kBadBit) != 0) return std::nullopt;
-    o[0] = static_cast<uint8_t>(v >> 16);
-    if (*padding < 2) o[1] = static_cast<uint8_t>(v >> 8);
-    if (*padding < 1) o[2] = static_cast<uint8_t>(v);
+    char last[4];
+    std::memcpy(last, text.data() + 4 * whole, 4);
+    std::fill(last + 4 - *padding, last + 4, 'A');
+    uint8_t bytes[3];
+    if (!decodeBase64Groups(last, 1, bytes)) return std::nullopt;
+    std::memcpy(out.data() + 3 * whole, bytes, 3 - *padding);
     return size;
 }
 

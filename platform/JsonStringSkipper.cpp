@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/Json.h"
+#include "platform/Text.h"
 #include "platform/TextScan.h"
-#include "platform/Utf8.h"
 
 namespace kep::platform {
 
@@ -17,69 +17,6 @@ constexpr std::string_view kSkippedBase64 = "\"\\u0002B\"";
 constexpr std::string_view kSkippedOther = "\"\\u0002N\"";
 constexpr std::string_view kParsedBase64 = "\x02" "B";
 constexpr std::string_view kParsedOther = "\x02" "N";
-
-bool isBase64Character(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-int hexValue(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-std::optional<uint32_t> fourHexDigits(std::string_view text, size_t at) {
-    if (at + 4 > text.size()) return std::nullopt;
-    uint32_t value = 0;
-    for (size_t k = at; k < at + 4; ++k) {
-        const int digit = hexValue(static_cast<unsigned char>(text[k]));
-        if (digit < 0) return std::nullopt;
-        value = value * 16 + static_cast<uint32_t>(digit);
-    }
-    return value;
-}
-
-// A string's characters as written between its quotes, unescaped as the parser unescapes them;
-// nothing for text the parser refuses, which then names no member at all.
-std::optional<std::string> unescaped(std::string_view raw) {
-    std::string out;
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\') {
-            out += raw[i];
-            continue;
-        }
-        if (++i == raw.size()) return std::nullopt;
-        switch (raw[i]) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-            std::optional<uint32_t> codepoint = fourHexDigits(raw, i + 1);
-            if (!codepoint) return std::nullopt;
-            i += 4;
-            if (*codepoint >= 0xD800 && *codepoint <= 0xDBFF) {
-                if (i + 2 >= raw.size() || raw[i + 1] != '\\' || raw[i + 2] != 'u') return std::nullopt;
-                const std::optional<uint32_t> low = fourHexDigits(raw, i + 3);
-                if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
-                i += 6;
-                codepoint = 0x10000 + ((*codepoint - 0xD800) << 10) + (*low - 0xDC00);
-            } else if (*codepoint >= 0xDC00 && *codepoint <= 0xDFFF) {
-                return std::nullopt;
-            }
-            appendUtf8(out, *codepoint);
-            break;
-        }
-        default: return std::nullopt;
-        }
-    }
-    return out;
-}
 
 // The placeholders of the member's string values become skipped strings.
 void resolveSkipped(nlohmann::json& root, std::string_view member) {
@@ -222,7 +159,8 @@ const char* JsonStringSkipper::copyString(const char* p, const char* end) {
 
 bool JsonStringSkipper::keyNamesMember() const {
     if (key_.find('\\') == std::string::npos) return key_ == member_;
-    const std::optional<std::string> name = unescaped(key_);
+    // A key with escapes is unescaped by the parser itself; one it refuses names no member.
+    const std::optional<nlohmann::json> name = json::parse("\"" + key_ + "\"");
     return name && *name == member_;
 }
 
@@ -307,7 +245,7 @@ void JsonStringSkipper::skipByte(unsigned char c) {
         default: return refuse();
         }
     case Lexing::hexDigits: {
-        const int digit = hexValue(c);
+        const int digit = hexDigitValue(static_cast<char>(c));
         if (digit < 0) return refuse();
         codepoint_ = codepoint_ * 16 + static_cast<uint32_t>(digit);
         if (++hexDigits_ < 4) return;

@@ -13,10 +13,6 @@ namespace {
 
 // ---- One character at a time: the ends of texts, and the reference the blocks must agree with.
 
-bool isBase64Character(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
 size_t jsonStringRunScalar(const char* text, size_t size, bool& printableAscii) {
     for (size_t i = 0; i < size; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

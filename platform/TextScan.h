@@ -14,6 +14,10 @@ size_t jsonStringRun(const char* text, size_t size, bool& printableAscii);
 
 // The length of the run of Base64 alphabet characters (A-Z, a-z, 0-9, '+', '/') text starts with.
 size_t base64AlphabetRun(const char* text, size_t size);
+// One character of that alphabet, for readers that meet them one at a time.
+inline bool isBase64Character(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
 
 // Decodes `groups` groups of four alphabet characters into three bytes each, writing exactly
 // 3 x groups bytes. False at a character outside the alphabet, with the output partly written.
