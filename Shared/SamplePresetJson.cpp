@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 
 #include "platform/AtomicFile.h"
 #include "platform/Base64.h"
@@ -21,23 +20,12 @@ namespace {
 constexpr uint64_t kMaxInitSlotFileBytes = 1 << 20;
 
 // Integers; an integral floating-point value (5.0) counts as the integer it names.
-std::optional<int64_t> readInteger(const nlohmann::json& object, std::string_view key) {
-    if (auto value = json::integer(object, key)) return value;
-    if (auto value = json::floating(object, key)) {
-        const double d = *value;
-        if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-            return static_cast<int64_t>(d);
-        }
-    }
-    return std::nullopt;
-}
-
 void readInteger(const nlohmann::json& object, std::string_view key, int64_t& field) {
-    if (auto value = readInteger(object, key)) field = *value;
+    if (auto value = json::wholeInteger(object, key)) field = *value;
 }
 
 void readClamped(const nlohmann::json& object, std::string_view key, int64_t& field, int64_t low, int64_t high) {
-    if (auto value = readInteger(object, key)) field = std::clamp(*value, low, high);
+    if (auto value = json::wholeInteger(object, key)) field = std::clamp(*value, low, high);
 }
 
 void readBoolean(const nlohmann::json& object, std::string_view key, bool& field) {

@@ -323,6 +323,14 @@ std::optional<int64_t> asInteger(const nlohmann::json& v) {
     return std::nullopt;
 }
 
+std::optional<int64_t> asWholeInteger(const nlohmann::json& v) {
+    if (!v.is_number_float()) return asInteger(v);
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<int64_t>(d);
+}
+
 // Numbers beyond the double range parse as infinities; they are no valid numbers.
 std::optional<double> asFloating(const nlohmann::json& v) {
     if (!v.is_number_float()) return std::nullopt;
@@ -341,6 +349,11 @@ std::optional<double> asNumber(const nlohmann::json& v) {
 std::optional<int64_t> integer(const nlohmann::json& object, std::string_view key) {
     const auto* v = member(object, key);
     return v ? asInteger(*v) : std::nullopt;
+}
+
+std::optional<int64_t> wholeInteger(const nlohmann::json& object, std::string_view key) {
+    const auto* v = member(object, key);
+    return v ? asWholeInteger(*v) : std::nullopt;
 }
 
 std::optional<double> floating(const nlohmann::json& object, std::string_view key) {

@@ -33,6 +33,8 @@ nlohmann::json skippedString(bool base64);
 // Member readers: nullopt / nullptr when `object` is not an object, the member is missing,
 // null, or of another kind.
 std::optional<int64_t> integer(const nlohmann::json& object, std::string_view key);  // integers only
+// Integers, and floating-point values that name one (5.0), as other JSON writers write integers.
+std::optional<int64_t> wholeInteger(const nlohmann::json& object, std::string_view key);
 std::optional<double> floating(const nlohmann::json& object, std::string_view key);  // floating-point only
 std::optional<double> number(const nlohmann::json& object, std::string_view key);    // either kind
 std::optional<bool> boolean(const nlohmann::json& object, std::string_view key);
@@ -42,6 +44,8 @@ const nlohmann::json* array(const nlohmann::json& object, std::string_view key);
 
 // The same kind tests on a value itself, for array elements.
 std::optional<int64_t> asInteger(const nlohmann::json& value);
+// An integer, or a finite floating-point value with no fraction within 64 bits (5.0, 1e3, -0.0).
+std::optional<int64_t> asWholeInteger(const nlohmann::json& value);
 std::optional<double> asFloating(const nlohmann::json& value);
 std::optional<double> asNumber(const nlohmann::json& value);
 

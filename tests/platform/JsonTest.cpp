@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace kep::platform {
 namespace {
@@ -232,6 +234,38 @@ TEST(JsonReaders, TellKindsApart) {
     // Infinities are no JSON numbers and never reach a caller.
     EXPECT_FALSE(json::asFloating(nlohmann::json(INFINITY)));
     EXPECT_FALSE(json::asNumber(nlohmann::json(-INFINITY)));
+}
+
+// Integers as other JSON writers write them: a float with no fraction within 64 bits is the integer.
+TEST(JsonReaders, WholeIntegersAreIntegersAndFloatsNamingOne) {
+    const struct {
+        const char* value;
+        std::optional<int64_t> whole;
+    } cases[] = {
+        {"33", 33},
+        {"-4", -4},
+        {"33.0", 33},
+        {"1e3", 1000},
+        {"-0.0", 0},
+        {"-9223372036854775808.0", std::numeric_limits<int64_t>::min()},
+        {"33.5", std::nullopt},
+        {"1e-3", std::nullopt},
+        {"9223372036854775808.0", std::nullopt},  // one past the largest
+        {"18446744073709551615", std::nullopt},
+        {"\"33\"", std::nullopt},
+        {"true", std::nullopt},
+        {"null", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto document = json::parse(std::string(R"({"v":)") + c.value + "}");
+        ASSERT_TRUE(document);
+        EXPECT_EQ(json::asWholeInteger((*document)["v"]), c.whole);
+        EXPECT_EQ(json::wholeInteger(*document, "v"), c.whole);
+    }
+    EXPECT_FALSE(json::wholeInteger(nlohmann::json::array({1}), "0"));
+    EXPECT_FALSE(json::asWholeInteger(nlohmann::json(INFINITY)));
+    EXPECT_FALSE(json::asWholeInteger(nlohmann::json(NAN)));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Projects as a host holds them, for the tests of what it hears: the processor state around a
 // preset blob, and a blob of a sampler preset whose sequencer half stands on a chosen scene, in a
-// chosen format version (2 is newer than either editor reads).
+// chosen format version (2 is newer than either editor reads); and the sampler preset a state holds.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 #include "Shared/SampleStore/PresetDocument.h"
 #include "Shared/Sequencer/Preset.h"
 #include "Shared/Sequencer/PresetJson.h"
+#include "tests/support/StateParts.h"
 
 namespace kep::test {
 
@@ -24,6 +25,11 @@ inline std::vector<uint8_t> stateHolding(const std::string& document) {
     std::vector<uint8_t> state;
     writer.writeProcessorState(state);
     return state;
+}
+
+// The sampler preset of the combined document a state's blob holds; the state must hold one.
+inline SamplePreset samplerHalfOf(const std::vector<uint8_t>& state) {
+    return parseSamplePreset(*extractPresetMember("kep_sample", blobOf(state)));
 }
 
 inline std::string projectOnScene(const SamplePreset& preset, int64_t scene, int64_t formatVersion) {

@@ -1,14 +1,19 @@
 #pragma once
 // The plug-in's processor as a host calls it, with the sampler window's holder opened on its engine
-// over a private storage folder and a manual clock, and Kit 1's project (the demo state) at hand.
+// over a private storage folder and a manual clock, Kit 1's project (the demo state) at hand and a
+// copy the processor refuses, and what the processor plays when notes are struck.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "BridgeTestSupport.h"
+#include "engine/Engine.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "platform/ManualRunLoop.h"
 #include "platform/UserDefaults.h"
@@ -17,9 +22,38 @@
 #include "tools/demo-state/DemoState.h"
 #include "vst3/KepSampleProcessor.h"
 #include "vst3/KepVst3EngineHookTable.h"
+#include "vst3/support/HostProcessData.h"
 #include "vst3/support/MemoryStream.h"
 
 namespace kep::testing {
+
+// The processor's main output, left then right, for notes struck at once on these channels with the
+// transport standing still, over `blocks` blocks after one that lets the engine take what it was sent.
+inline std::vector<float> strikeChannels(vst3::KepSampleProcessor& processor, std::initializer_list<int> channels,
+                                         int blocks) {
+    constexpr int32_t kFrames = 256;
+    vst3::HostProcessData host({2}, {2, 2, 2, 2, 2, 2}, kFrames, 48000.0);
+    host.setPlaying(false);
+    Engine& engine = processor.engine();
+    engine.setSampleRate(48000.0);
+    engine.setMaxBlockSize(kFrames);
+    engine.setActive(true);
+    std::vector<float> left, right;
+    for (int block = 0; block <= blocks; ++block) {
+        if (block == 1) {
+            for (int channel : channels) host.inputEvents().addNoteOn(0, static_cast<int16_t>(channel), 60, 0.8f);
+        }
+        host.beginBlock(kFrames);
+        engine.process(host.data());
+        host.endBlock();
+        if (block == 0) continue;
+        left.insert(left.end(), host.channel(vst3::kOutput, 0, 0), host.channel(vst3::kOutput, 0, 0) + kFrames);
+        right.insert(right.end(), host.channel(vst3::kOutput, 0, 1), host.channel(vst3::kOutput, 0, 1) + kFrames);
+    }
+    engine.setActive(false);
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
 
 class ProcessorWindowTest : public ::testing::Test {
 protected:
@@ -54,6 +88,12 @@ protected:
         holder_.reset();
     }
     void tick() { loop_.advance(vst3::KepVst3EditorHolder::kPollInterval); }
+    // Kit 1's project with the start of its blob written over: a state the processor refuses.
+    std::vector<uint8_t> refusedKit() const {
+        std::vector<uint8_t> damaged = kit_;
+        std::fill(damaged.begin() + 12, damaged.begin() + 40, 'x');
+        return damaged;
+    }
 
     ScopedStorage storage_;
     platform::ManualRunLoop loop_;

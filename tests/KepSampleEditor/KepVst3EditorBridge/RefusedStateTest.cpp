@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,20 +13,14 @@
 #include "ProcessorWindowFixture.h"
 #include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "engine/Engine.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/UserDefaults.h"
 #include "Shared/SamplePresetJson.h"
-#include "Shared/SampleStore/PresetDocument.h"
 #include "Shared/SampleStore/PreservedStateNotice.h"
 #include "Shared/SampleStore/SampleStore.h"
 #include "Shared/SequencerStore/SequencerStore.h"
 #include "tests/support/DamagedStates.h"
+#include "tests/support/ProjectStates.h"
 #include "tests/support/StateParts.h"
-#include "tests/support/TestPaths.h"
-#include "tools/demo-state/DemoState.h"
 #include "vst3/KepSampleProcessor.h"
-#include "vst3/KepVst3EngineHookTable.h"
-#include "vst3/support/HostProcessData.h"
 #include "vst3/support/MemoryStream.h"
 
 namespace kep::testing {
@@ -44,7 +36,7 @@ class RefusedStateTest : public ProcessorWindowTest {
 protected:
     void SetUp() override {
         ProcessorWindowTest::SetUp();
-        kitSlots_ = parseSamplePreset(*extractPresetMember("kep_sample", blobOf(kit_))).slots;
+        kitSlots_ = test::samplerHalfOf(kit_).slots;
     }
 
     // The notice as the user sees it; fails the test when another dialog, or none, is up.
@@ -111,7 +103,7 @@ TEST_F(RefusedStateTest, EveryDamageIsKeptThroughEditsUntilReplacedOrAGoodStateC
         const auto current = store.encodeDocument();
         ASSERT_TRUE(current);
         EXPECT_EQ(blobOf(replaced), std::string(current->begin(), current->end()));
-        EXPECT_EQ(parseSamplePreset(*extractPresetMember("kep_sample", blobOf(replaced))).slots[2].filterLpf, 41);
+        EXPECT_EQ(test::samplerHalfOf(replaced).slots[2].filterLpf, 41);
 
         // Refused again, then a good state: it is taken, shown without a notice, and saved.
         EXPECT_EQ(setState(c.bytes), vst3::kResultFalse);
@@ -120,7 +112,7 @@ TEST_F(RefusedStateTest, EveryDamageIsKeptThroughEditsUntilReplacedOrAGoodStateC
         EXPECT_FALSE(store.dialog());
         EXPECT_FALSE(store.hostedRefusedStateKept());
         EXPECT_EQ(store.preset().slots, kitSlots_);
-        EXPECT_EQ(parseSamplePreset(*extractPresetMember("kep_sample", blobOf(getState()))).slots, kitSlots_);
+        EXPECT_EQ(test::samplerHalfOf(getState()).slots, kitSlots_);
     }
 }
 
@@ -128,8 +120,7 @@ TEST_F(RefusedStateTest, EveryDamageIsKeptThroughEditsUntilReplacedOrAGoodStateC
 // "Keep" and closing it leave the project's bytes to be saved.
 TEST_F(RefusedStateTest, AnEditorOpenedOnAKeptStateShowsTheNoticeAndClosingKeepsIt) {
     ASSERT_EQ(setState(kit_), vst3::kResultOk);
-    std::vector<uint8_t> damaged = kit_;
-    std::fill(damaged.begin() + 12, damaged.begin() + 40, 'x');
+    const std::vector<uint8_t> damaged = refusedKit();
     ASSERT_EQ(setState(damaged), vst3::kResultFalse);
 
     SampleStore& store = open();
@@ -182,31 +173,9 @@ TEST_F(RefusedStateTest, AProjectTheEditorCannotLoadPlaysAndSavesAsItCameUntilRe
     EXPECT_EQ(blobOf(getState()), blobOf(replaced)) << "closing changed what Replace saved";
 }
 
-// The processor's main output, left then right, for slot 1's and slot 2's notes struck at once
-// with the transport standing still, after one block that lets the engine take what it was sent.
+// What the processor plays of slot 1's and slot 2's notes struck at once.
 std::vector<float> strikeSlotsOneAndTwo(KepSampleProcessor& processor) {
-    constexpr int32_t kFrames = 256;
-    vst3::HostProcessData host({2}, {2, 2, 2, 2, 2, 2}, kFrames, 48000.0);
-    host.setPlaying(false);
-    Engine& engine = processor.engine();
-    engine.setSampleRate(48000.0);
-    engine.setMaxBlockSize(kFrames);
-    engine.setActive(true);
-    std::vector<float> left, right;
-    for (int block = 0; block < 120; ++block) {
-        if (block == 1) {
-            host.inputEvents().addNoteOn(0, 0, 60, 0.8f);
-            host.inputEvents().addNoteOn(0, 1, 60, 0.8f);
-        }
-        host.beginBlock(kFrames);
-        engine.process(host.data());
-        host.endBlock();
-        if (block == 0) continue;
-        left.insert(left.end(), host.channel(vst3::kOutput, 0, 0), host.channel(vst3::kOutput, 0, 0) + kFrames);
-        right.insert(right.end(), host.channel(vst3::kOutput, 0, 1), host.channel(vst3::kOutput, 0, 1) + kFrames);
-    }
-    left.insert(left.end(), right.begin(), right.end());
-    return left;
+    return strikeChannels(processor, {0, 1}, 119);
 }
 
 // After "Replace" the instance plays what a save of it holds: the editor's whole document, not the
@@ -231,7 +200,7 @@ TEST_F(RefusedStateTest, AfterReplaceTheInstancePlaysWhatASaveHolds) {
             store.setSelectedSlotField(&SampleSlot::outputPan, 10);
             loop_.runPending();
         } else if (c.before == Before::kitLoaded) {
-            SamplePreset kit = parseSamplePreset(*extractPresetMember("kep_sample", blobOf(kit_)));
+            SamplePreset kit = test::samplerHalfOf(kit_);
             kit.slots[0].outputPan = 0;
             kit.slots[1].filterLpf = 30;
             ASSERT_TRUE(store.loadDocument(encodeSamplePreset(kit), true, true).isSuccess());
@@ -279,8 +248,7 @@ TEST_F(RefusedStateTest, AProjectRestoredWhileOpenIsWhatASaveBeforeTheNextTickHo
 // notice tells of a state that could not be read.
 TEST_F(RefusedStateTest, TheNoticeTellsOfTheStateASaveHolds) {
     ASSERT_EQ(setState(newerKit()), vst3::kResultOk);
-    std::vector<uint8_t> damaged = kit_;
-    std::fill(damaged.begin() + 12, damaged.begin() + 40, 'x');
+    const std::vector<uint8_t> damaged = refusedKit();
     ASSERT_EQ(setState(damaged), vst3::kResultFalse);
     SampleStore& store = open();
     notice(store, false);

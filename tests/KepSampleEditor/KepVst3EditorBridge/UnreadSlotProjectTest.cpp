@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,40 +14,24 @@
 
 #include "ProcessorWindowFixture.h"
 #include "KepSampleEditor/KepVst3EditorBridge/EngineConfig.h"
-#include "KepSampleEditor/KepVst3EditorBridge/KepVst3EditorHolder.h"
 #include "engine/Engine.h"
 #include "engine/SamplerSettings.h"
-#include "platform/ManualRunLoop.h"
-#include "platform/UserDefaults.h"
 #include "Shared/SamplePresetJson.h"
-#include "Shared/SampleStore/PresetDocument.h"
 #include "Shared/SampleStore/PreservedStateNotice.h"
 #include "Shared/SampleStore/SampleStore.h"
+#include "tests/support/ProjectStates.h"
 #include "tests/support/SlotEntries.h"
 #include "tests/support/StateParts.h"
-#include "tests/support/TestPaths.h"
-#include "tools/demo-state/DemoState.h"
-#include "vst3/KepSampleProcessor.h"
-#include "vst3/KepVst3EngineHookTable.h"
-#include "vst3/support/HostProcessData.h"
-#include "vst3/support/MemoryStream.h"
 
 namespace kep::testing {
 namespace {
 
-using vst3::IPtr;
-using vst3::KepSampleProcessor;
-using vst3::MemoryStream;
-
 using test::blobOf;
+using test::samplerHalfOf;
 
 constexpr const char* kSlotThreeTitle = "Slot not read";
 constexpr const char* kSlotThreeMessage =
     "Slot 3 of this preset could not be read. It is empty now; the other slots are as they were saved.";
-
-SamplePreset samplerHalfOf(const std::vector<uint8_t>& state) {
-    return parseSamplePreset(*extractPresetMember("kep_sample", blobOf(state)));
-}
 
 class UnreadSlotProjectTest : public ProcessorWindowTest {
 protected:
@@ -61,28 +43,10 @@ protected:
         SampleStore::resetTipsShownForTesting();
     }
 
-    // The peak of the main output after a note on slot k's channel, with the transport standing
-    // still; the first block lets the engine take what it was sent.
+    // The peak of the main output after a note on slot k's channel.
     float strike(int k) {
-        constexpr int32_t kFrames = 256;
-        vst3::HostProcessData host({2}, {2, 2, 2, 2, 2, 2}, kFrames, 48000.0);
-        host.setPlaying(false);
-        Engine& engine = processor_->engine();
-        engine.setSampleRate(48000.0);
-        engine.setMaxBlockSize(kFrames);
-        engine.setActive(true);
         float peak = 0;
-        for (int block = 0; block < 40; ++block) {
-            if (block == 1) host.inputEvents().addNoteOn(0, static_cast<int16_t>(k), 60, 0.8f);
-            host.beginBlock(kFrames);
-            engine.process(host.data());
-            host.endBlock();
-            for (int c = 0; c < 2; ++c) {
-                const float* channel = host.channel(vst3::kOutput, 0, c);
-                for (int i = 0; i < kFrames; ++i) peak = std::max(peak, std::abs(channel[i]));
-            }
-        }
-        engine.setActive(false);
+        for (float sample : strikeChannels(*processor_, {k}, 39)) peak = std::max(peak, std::abs(sample));
         return peak;
     }
     // What the engine plays: every slot's settings as the expected slots give them, and a sample in
@@ -147,7 +111,7 @@ TEST_F(UnreadSlotProjectTest, AProjectRestoredWhileTheWindowIsOpenIsToldOfAtTheN
     store.dialog.set(std::nullopt);
     store.isTipsPresented.set(false);
     ASSERT_EQ(setState(project_), vst3::kResultOk);
-    loop_.advance(vst3::KepVst3EditorHolder::kPollInterval);
+    tick();
     EXPECT_EQ(store.preset().slots, expected_);
     ASSERT_TRUE(store.dialog());
     EXPECT_EQ(store.dialog()->message, kSlotThreeMessage);
@@ -157,9 +121,7 @@ TEST_F(UnreadSlotProjectTest, AProjectRestoredWhileTheWindowIsOpenIsToldOfAtTheN
 // The kept-project notice that comes at start-up goes first; the slot notice follows it.
 TEST_F(UnreadSlotProjectTest, TheSlotNoticeFollowsTheKeptProjectNotice) {
     ASSERT_EQ(setState(project_), vst3::kResultOk);
-    std::vector<uint8_t> damaged = kit_;
-    std::fill(damaged.begin() + 12, damaged.begin() + 40, 'x');
-    ASSERT_EQ(setState(damaged), vst3::kResultFalse);
+    ASSERT_EQ(setState(refusedKit()), vst3::kResultFalse);
     SampleStore& store = open();
     EXPECT_EQ(store.preset().slots, expected_);
     ASSERT_TRUE(store.dialog());

@@ -19,6 +19,7 @@
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/PresetDocument.h"
 #include "Shared/SampleStore/PreservedStateNotice.h"
+#include "tests/support/ProjectStates.h"
 #include "tests/support/SlotEntries.h"
 #include "tests/support/StateParts.h"
 #include "vst3/KepSampleProcessor.h"
@@ -90,21 +91,13 @@ class DrawnEditorUnreadSlots : public ::testing::Test {
 protected:
     void SetUp() override {
         // A project as a host saves it: the kit as the engine's blob, its sequencer block, its size.
-        IPtr<KepSampleProcessor> maker = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
-        const std::string blob = *makeCombinedPresetDocument(encodeSamplePreset(kitPreset()), std::nullopt, false);
-        maker->engine().processorState().pushPresetBlob(reinterpret_cast<const uint8_t*>(blob.data()),
-                                                        static_cast<int32_t>(blob.size()));
-        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream);
-        ASSERT_EQ(maker->getState(stream->stream()), kResultOk);
-        kit_ = stream->bytes();
+        kit_ = kep::test::stateHolding(
+            *makeCombinedPresetDocument(encodeSamplePreset(kitPreset()), std::nullopt, false));
         project_ = kep::test::withSlotEntry(kit_, 2, nullptr);
         SamplePreset expected = kitPreset();
         expected.slots[2] = makeDefaultSampleSlot(3, 62);
         std::string error;
         ASSERT_EQ(readEditorDocument(encodeSamplePreset(expected), expected_, error), kEditorDocumentRead);
-    }
-    static SamplePreset samplerHalfOf(const std::vector<uint8_t>& state) {
-        return parseSamplePreset(*extractPresetMember("kep_sample", kep::test::blobOf(state)));
     }
 
     test::ScopedStorageHome home_;
@@ -126,7 +119,7 @@ TEST_F(DrawnEditorUnreadSlots, TheFiveSlotsAreShownSlotThreeIsToldOfAndEverySave
         shown = opened.document();
     }
     const SamplePreset kit = kitPreset();
-    const SamplePreset inSave = samplerHalfOf(saved);
+    const SamplePreset inSave = kep::test::samplerHalfOf(saved);
     for (int k = 0; k < kSampleSlotCount; ++k) {
         SCOPED_TRACE("slot " + std::to_string(k + 1));
         const SampleSlot& slot = inSave.slots[static_cast<size_t>(k)];

@@ -1,10 +1,11 @@
 #include "vst3/winui/Document/JsonReading.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/Json.h"
 
 namespace kep::vst3::winui {
 
@@ -45,13 +46,12 @@ void readClampedInt32(const nlohmann::json& object, std::string_view key, int32_
 
 std::optional<int32_t> jsonWholeInt32(const nlohmann::json& value) {
     if (!value.is_number_float()) return jsonInt32(value);
-    // The bounds the sampler side's reader takes a whole floating-point number within.
-    const double d = value.get<double>();
-    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-        return std::nullopt;
-    constexpr double low = std::numeric_limits<int32_t>::min();
-    constexpr double high = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::clamp(d, low, high));
+    // A whole floating-point number as the sampler side's reader takes it.
+    const std::optional<int64_t> whole = platform::json::asWholeInteger(value);
+    if (!whole) return std::nullopt;
+    constexpr int64_t low = std::numeric_limits<int32_t>::min();
+    constexpr int64_t high = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(*whole, low, high));
 }
 
 std::optional<int32_t> memberWholeInt32(const nlohmann::json& object, std::string_view key) {

@@ -388,7 +388,8 @@ void KepSampleEditorViewWin::LoadDocumentFromEngine() {
     presetSizeKey.clear();
     documentLoaded_ = true;
     documentFromEngine_ = loaded && lastLoadOutcome.isSuccess();
-    TellOfUnreadSlots(documentFromEngine_ ? unreadSlots : std::vector<int>{});
+    // Only a document loaded names unread slots; any other outcome withdraws an earlier notice.
+    TellOfUnreadSlots(unreadSlots);
 }
 
 void KepSampleEditorViewWin::ReloadThemeFile(bool force) { themes.SyncThemeFromFile(force); }

@@ -734,6 +734,9 @@ private:
     static void SetChipDimmed(winui::TopBarChip* chip, bool dimmed);
     static void SetPadDimmed(winui::PadButton* pad, bool dimmed);
     winui::EditorThemesHost makeThemesHost();
+    // The modal dialog takes a new request (its notice put aside); closed, it puts the prompt field
+    // away, runs `onAccept` when accepted, then shows a waiting notice.
+    void SetModalContinuations(std::function<void(const std::string&)> onAccept);
     // The modal dialog takes a new request: a notice it showed waits to come back.
     void PutNoticeAside();
     // The modal dialog closed and its continuation ran: a waiting notice shows when none is up.

@@ -27,20 +27,12 @@ void KepSampleEditorViewWin::BuildModalDialog() {
 
 void KepSampleEditorViewWin::ShowAlert(const std::string& title, const std::string& message) {
     if (modalDialog == nullptr) return;
-    PutNoticeAside();
     promptRequiresText = false;
     if (!modalDialog->okEnabled) {
         modalDialog->okEnabled = true;
         modalDialog->invalid();
     }
-    modalDialog->onAccept = [this](std::string) {
-        LayoutModalPromptField();
-        ShowWaitingNotice();
-    };
-    modalDialog->onDismiss = [this] {
-        LayoutModalPromptField();
-        ShowWaitingNotice();
-    };
+    SetModalContinuations(nullptr);
     modalDialog->Configure(ModalDialog::Alert, title, message, "OK", "Cancel");
     LayoutModalPromptField();
 }
@@ -54,21 +46,14 @@ void KepSampleEditorViewWin::AskChoice(const std::string& title, const std::stri
                                        const std::string& confirmLabel, const std::string& cancelLabel,
                                        std::function<void()> onConfirm) {
     if (modalDialog == nullptr) return;
-    PutNoticeAside();
     promptRequiresText = false;
     if (!modalDialog->okEnabled) {
         modalDialog->okEnabled = true;
         modalDialog->invalid();
     }
-    modalDialog->onAccept = [this, onConfirm = std::move(onConfirm)](std::string) {
-        LayoutModalPromptField();
+    SetModalContinuations([onConfirm = std::move(onConfirm)](const std::string&) {
         if (onConfirm) onConfirm();
-        ShowWaitingNotice();
-    };
-    modalDialog->onDismiss = [this] {
-        LayoutModalPromptField();
-        ShowWaitingNotice();
-    };
+    });
     modalDialog->Configure(ModalDialog::Confirm, title, message, confirmLabel, cancelLabel);
     LayoutModalPromptField();
 }
@@ -77,7 +62,6 @@ void KepSampleEditorViewWin::AskPrompt(const std::string& title, const std::stri
                                        const std::string& buttonLabel, const std::string& initialText,
                                        std::function<void(const std::string&)> onOk, bool requireText) {
     if (modalDialog == nullptr || promptField == nullptr) return;
-    PutNoticeAside();
     promptRequiresText = requireText;
     promptField->setText(initialText);
     modalDialog->text = initialText;
@@ -86,18 +70,23 @@ void KepSampleEditorViewWin::AskPrompt(const std::string& title, const std::stri
         modalDialog->okEnabled = okEnabled;
         modalDialog->invalid();
     }
-    modalDialog->onAccept = [this, onOk = std::move(onOk)](std::string text) {
+    SetModalContinuations(std::move(onOk));
+    modalDialog->Configure(ModalDialog::Prompt, title, message, buttonLabel, "Cancel");
+    LayoutModalPromptField();
+    promptField->takeFocus();
+}
+
+void KepSampleEditorViewWin::SetModalContinuations(std::function<void(const std::string&)> onAccept) {
+    PutNoticeAside();
+    modalDialog->onAccept = [this, onAccept = std::move(onAccept)](std::string text) {
         LayoutModalPromptField();
-        if (onOk) onOk(text);
+        if (onAccept) onAccept(text);
         ShowWaitingNotice();
     };
     modalDialog->onDismiss = [this] {
         LayoutModalPromptField();
         ShowWaitingNotice();
     };
-    modalDialog->Configure(ModalDialog::Prompt, title, message, buttonLabel, "Cancel");
-    LayoutModalPromptField();
-    promptField->takeFocus();
 }
 
 void KepSampleEditorViewWin::LayoutModalPromptField() {
