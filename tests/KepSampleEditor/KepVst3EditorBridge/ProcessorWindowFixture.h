@@ -18,6 +18,7 @@
 #include "platform/ManualRunLoop.h"
 #include "platform/UserDefaults.h"
 #include "Shared/SampleStore/SampleStore.h"
+#include "tests/support/ProcessorStrikes.h"
 #include "tests/support/TestPaths.h"
 #include "tools/demo-state/DemoState.h"
 #include "vst3/KepSampleProcessor.h"
@@ -26,34 +27,6 @@
 #include "vst3/support/MemoryStream.h"
 
 namespace kep::testing {
-
-// The processor's main output, left then right, for notes struck at once on these channels with the
-// transport standing still, over `blocks` blocks after one that lets the engine take what it was sent.
-inline std::vector<float> strikeChannels(vst3::KepSampleProcessor& processor, std::initializer_list<int> channels,
-                                         int blocks) {
-    constexpr int32_t kFrames = 256;
-    vst3::HostProcessData host({2}, {2, 2, 2, 2, 2, 2}, kFrames, 48000.0);
-    host.setPlaying(false);
-    Engine& engine = processor.engine();
-    engine.setSampleRate(48000.0);
-    engine.setMaxBlockSize(kFrames);
-    engine.setActive(true);
-    std::vector<float> left, right;
-    for (int block = 0; block <= blocks; ++block) {
-        if (block == 1) {
-            for (int channel : channels) host.inputEvents().addNoteOn(0, static_cast<int16_t>(channel), 60, 0.8f);
-        }
-        host.beginBlock(kFrames);
-        engine.process(host.data());
-        host.endBlock();
-        if (block == 0) continue;
-        left.insert(left.end(), host.channel(vst3::kOutput, 0, 0), host.channel(vst3::kOutput, 0, 0) + kFrames);
-        right.insert(right.end(), host.channel(vst3::kOutput, 0, 1), host.channel(vst3::kOutput, 0, 1) + kFrames);
-    }
-    engine.setActive(false);
-    left.insert(left.end(), right.begin(), right.end());
-    return left;
-}
 
 class ProcessorWindowTest : public ::testing::Test {
 protected:

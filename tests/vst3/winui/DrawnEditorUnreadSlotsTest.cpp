@@ -3,13 +3,15 @@
 // the five slots and an empty slot 3, tells the user, and a save holds all five, as the sampler
 // window does. The notice is not hidden
 // by the kept-project notice or an import's result, and goes with the document it tells of. A
-// whole number written as a float (33.0) is read and saved as the number.
+// whole number written as a float (33.0) is read and saved as the number; an integer beyond 64 bits
+// is read as the engine reads it, as none, so that the save plays as the project did.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/PresetDocument.h"
 #include "Shared/SampleStore/PreservedStateNotice.h"
+#include "tests/support/ProcessorStrikes.h"
 #include "tests/support/ProjectStates.h"
 #include "tests/support/SlotEntries.h"
 #include "tests/support/StateParts.h"
@@ -191,6 +194,30 @@ TEST_F(DrawnEditorUnreadSlots, AWholeNumberWrittenAsAFloatIsReadAndSavedAsTheNum
     const nlohmann::json saved = kep::test::slotEntryOf(opened.save(), 0)["output_pan"];
     EXPECT_TRUE(saved.is_number_integer());
     EXPECT_EQ(saved, 33);
+}
+
+// Slot 1's pan written as the largest 64-bit unsigned number: the engine plays the slot centred, and
+// so does the project the drawn editor saves.
+TEST_F(DrawnEditorUnreadSlots, AnIntegerBeyondSixtyFourBitsIsReadAsTheEngineReadsItAndTheSavePlaysAlike) {
+    nlohmann::json first = kep::test::slotEntryOf(kit_, 0);
+    first["output_pan"] = std::numeric_limits<uint64_t>::max();
+    const std::vector<uint8_t> project = kep::test::withSlotEntry(kit_, 0, first);
+    auto played = [](const std::vector<uint8_t>& state) {
+        auto processor = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
+        auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(state));
+        EXPECT_EQ(processor->setState(stream->stream()), kResultOk);
+        return kep::testing::strikeChannels(*processor, {0}, 30);
+    };
+    std::vector<uint8_t> saved;
+    {
+        OpenedProject opened({project});
+        EXPECT_EQ(opened.document().slots[0].output_pan, 50);
+        saved = opened.save();
+    }
+    EXPECT_EQ(kep::test::slotEntryOf(saved, 0)["output_pan"], 50);
+    const std::vector<float> original = played(project);
+    EXPECT_NE(original, played(kit_)) << "the kit's own pan of slot 1 should differ from the centre";
+    EXPECT_EQ(played(saved), original);
 }
 
 } // namespace

@@ -146,7 +146,9 @@ TEST(EditorPresetJson, DocumentReaderCases) {
              EXPECT_EQ(d.slots[1], EditorSlot::atIndex(1));
              EXPECT_EQ(d.slots[2], EditorSlot::atIndex(2));
          }},
-        {R"({"master_output_db": 18446744073709551615})", [](const auto& d) { EXPECT_EQ(d.master_output_db, 12); }},
+        // Beyond 32 bits saturates; beyond 64 bits is no number the engine reads, so none here either.
+        {R"({"master_output_db": 5000000000})", [](const auto& d) { EXPECT_EQ(d.master_output_db, 12); }},
+        {R"({"master_output_db": 18446744073709551615})", [](const auto& d) { EXPECT_EQ(d.master_output_db, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

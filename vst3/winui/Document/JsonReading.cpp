@@ -20,16 +20,18 @@ const nlohmann::json* member(const nlohmann::json& object, std::string_view key)
 
 } // namespace
 
-std::optional<int32_t> jsonInt32(const nlohmann::json& value) {
+namespace {
+
+std::optional<int32_t> saturated(std::optional<int64_t> value) {
+    if (!value) return std::nullopt;
     constexpr int64_t low = std::numeric_limits<int32_t>::min();
     constexpr int64_t high = std::numeric_limits<int32_t>::max();
-    if (value.is_number_unsigned()) {
-        const uint64_t u = value.get<uint64_t>();
-        return static_cast<int32_t>(std::min<uint64_t>(u, static_cast<uint64_t>(high)));
-    }
-    if (value.is_number_integer()) return static_cast<int32_t>(std::clamp(value.get<int64_t>(), low, high));
-    return std::nullopt;
+    return static_cast<int32_t>(std::clamp(*value, low, high));
 }
+
+} // namespace
+
+std::optional<int32_t> jsonInt32(const nlohmann::json& value) { return saturated(platform::json::asInteger(value)); }
 
 std::optional<int32_t> memberInt32(const nlohmann::json& object, std::string_view key) {
     const nlohmann::json* value = member(object, key);
@@ -45,13 +47,8 @@ void readClampedInt32(const nlohmann::json& object, std::string_view key, int32_
 }
 
 std::optional<int32_t> jsonWholeInt32(const nlohmann::json& value) {
-    if (!value.is_number_float()) return jsonInt32(value);
     // A whole floating-point number as the sampler side's reader takes it.
-    const std::optional<int64_t> whole = platform::json::asWholeInteger(value);
-    if (!whole) return std::nullopt;
-    constexpr int64_t low = std::numeric_limits<int32_t>::min();
-    constexpr int64_t high = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::clamp(*whole, low, high));
+    return saturated(platform::json::asWholeInteger(value));
 }
 
 std::optional<int32_t> memberWholeInt32(const nlohmann::json& object, std::string_view key) {

@@ -13,7 +13,8 @@
 
 namespace kep::vst3::winui {
 
-// A JSON integer, signed or unsigned, saturated to 32 bits.
+// A JSON integer within 64 bits, saturated to 32 bits; one beyond 64 bits is none, as the sampler
+// side's reader and the engine take it.
 std::optional<int32_t> jsonInt32(const nlohmann::json& value);
 std::optional<int32_t> memberInt32(const nlohmann::json& object, std::string_view key);
 
