@@ -299,20 +299,47 @@ void Engine::requestEditorResize(double width, double height) {
 }
 
 void Engine::sendParameterEdit(int32_t slot, int32_t kind, int32_t value) {
-    if (parameterEditCallback_) parameterEditCallback_(slot, kind, value);
+    if (!parameterEditCallback_) return;
+    // Before the host is told: it may hand the value back to the audio thread at once.
+    sampler_.recordReportedEdit(slot, kind, value);
+    parameterEditCallback_(slot, kind, value);
 }
 
 void Engine::sendSceneEdit(int32_t scene) {
     if (sceneEditCallback_) sceneEditCallback_(scene);
 }
 
-void Engine::sendParameterValues(const int32_t* words, int32_t count) {
-    if (!parameterValuesCallback_ || words == nullptr || count < 0) return;
+void Engine::sendParameterValues(const int32_t* words, int32_t count, int32_t scene) {
+    if (!parameterValuesCallback_) return;
+    std::vector<SlotParameterValue> values;
     SamplerSettings settings;
-    if (!SamplerSettings::decode(words, static_cast<size_t>(count), settings)) return;
-    // The values the engine plays once it takes the configuration.
-    settings.clampAll();
-    parameterValuesCallback_(settings);
+    if (words != nullptr && count > 0 && SamplerSettings::decode(words, static_cast<size_t>(count), settings)) {
+        // The values the engine plays once it takes the configuration.
+        settings.clampAll();
+        for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+            for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind) {
+                if (isSlotSettingKind(kind))
+                    values.push_back({slot, kind, settings.slots[static_cast<size_t>(slot)].valueForKind(kind)});
+            }
+        }
+    }
+    const int32_t shown = scene >= 0 && scene < Sequencer::kScenes ? scene : -1;
+    if (values.empty() && shown < 0) return;
+    parameterValuesCallback_(values, shown);
+}
+
+void Engine::sendParameterValueChanges(const int32_t* entries, int32_t count) {
+    if (!parameterValuesCallback_ || entries == nullptr || count <= 0) return;
+    std::vector<SlotParameterValue> values;
+    for (int32_t i = 0; i < count; ++i) {
+        // Entries as the controller-change ring packs them: slot << 17 | kind << 12 | value + 2048.
+        const int32_t entry = entries[i];
+        if (entry < 0 || entry > 0xBFFFF) continue;
+        const SlotParameterValue value{entry >> 17, (entry >> 12) & 31, (entry & 0xFFF) - 2048};
+        if (value.slot >= kSlotCount || !isSlotSettingKind(value.kind)) continue;
+        values.push_back(value);
+    }
+    if (!values.empty()) parameterValuesCallback_(values, -1);
 }
 
 } // namespace kep

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "engine/EngineEvent.h"
 #include "engine/ProcessorState.h"
 #include "engine/Sampler.h"
 #include "engine/Sequencer.h"
+#include "engine/SlotParameterValue.h"
 #include "engine/SpscRing.h"
 #include "vst3/support/ProcessData.h"
 
@@ -32,7 +34,8 @@ public:
     using ResizeCallback = std::function<void(double width, double height)>;
     using ParameterEditCallback = std::function<void(int32_t slot, int32_t kind, int32_t value)>;
     using SceneEditCallback = std::function<void(int32_t scene)>;
-    using ParameterValuesCallback = std::function<void(const SamplerSettings& settings)>;
+    // Values the host's parameters take without edits; scene -1 leaves the scene as it is.
+    using ParameterValuesCallback = std::function<void(std::span<const SlotParameterValue> values, int32_t scene)>;
 
     static constexpr int32_t kSlotParameterIdBase = 100000;
     static constexpr int32_t kSceneParameterId = 200000;
@@ -86,8 +89,12 @@ public:
     void sendSceneEdit(int32_t scene);
     // Settings the editor handed the engine that are no one edit of the user's (a preset loaded, an
     // undo over many settings, a document handed over): the host's parameters take them as their
-    // values, without edits. A configuration of any other size than 248 words is ignored.
-    void sendParameterValues(const int32_t* words, int32_t count);
+    // values, without edits, and with a scene of 0..7 the host's scene too. A configuration of any
+    // other size than 248 words gives no slot values.
+    void sendParameterValues(const int32_t* words, int32_t count, int32_t scene);
+    // Slot settings a learned MIDI controller changed, as controller-change entries: the host's
+    // parameters take them as their values, without edits.
+    void sendParameterValueChanges(const int32_t* entries, int32_t count);
 
     double editorWidth() const { return state_.editorWidth(); }
     double editorHeight() const { return state_.editorHeight(); }

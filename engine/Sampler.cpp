@@ -223,9 +223,21 @@ int32_t Sampler::slotActivityMask() {
     return static_cast<int32_t>(accumulated | activityCurrent_.load(std::memory_order_relaxed));
 }
 
+namespace {
+// Above the packed slot, kind and value of a controller-change entry.
+constexpr uint32_t kSetByHostBit = 1u << 20;
+} // namespace
+
 int32_t Sampler::popMidiCCChangeEvent() {
+    bool setByHost = false;
+    return popSlotSettingChange(setByHost);
+}
+
+int32_t Sampler::popSlotSettingChange(bool& setByHost) {
     uint32_t entry = 0;
-    return ccChanges_.pop(entry) ? static_cast<int32_t>(entry) : -1;
+    if (!ccChanges_.pop(entry)) return -1;
+    setByHost = (entry & kSetByHostBit) != 0;
+    return static_cast<int32_t>(entry & ~kSetByHostBit);
 }
 
 int32_t Sampler::controlModulation(int32_t slot, int32_t index) const {
@@ -265,9 +277,10 @@ int32_t Sampler::activeVoiceCount() const {
 
 // ---- Settings and parameters ---------------------------------------------------------------
 
-void Sampler::pushCCChange(int32_t slot, int32_t kind, int32_t value) {
+void Sampler::pushCCChange(int32_t slot, int32_t kind, int32_t value, bool setByHost) {
     const uint32_t packed = (static_cast<uint32_t>(slot) << 17) | (static_cast<uint32_t>(kind) << 12) |
-                            static_cast<uint32_t>(std::clamp(value, -2048, 2047) + 2048);
+                            static_cast<uint32_t>(std::clamp(value, -2048, 2047) + 2048) |
+                            (setByHost ? kSetByHostBit : 0u);
     ccChanges_.push(packed); // a full ring only costs the editor its notice
 }
 
@@ -275,8 +288,12 @@ void Sampler::setSlotParameter(int32_t slot, int32_t kind, int32_t value) {
     if (slot < 0 || slot >= kSlotCount || !isSlotSettingKind(kind)) return;
     const SlotParameterRange range = slotParameterRange(kind);
     value = std::clamp(value, range.min, range.max);
+    // The host handing back what the editor reported: the editor's configuration carries it, and
+    // a newer one must not lose to it.
+    if (reportedEdits_.isEcho(slot, kind, value, sampleClock_, editWindow())) return;
+    reportedEdits_.hostChanged(slot, kind, sampleClock_);
     hostEdits_[static_cast<size_t>(slot)][static_cast<size_t>(kind)] = HostEdit{sampleClock_, value, true};
-    if (settings_.slots[static_cast<size_t>(slot)].setValueForKind(kind, value)) pushCCChange(slot, kind, value);
+    if (settings_.slots[static_cast<size_t>(slot)].setValueForKind(kind, value)) pushCCChange(slot, kind, value, true);
 }
 
 void Sampler::applyPendingConfig() {
@@ -289,7 +306,7 @@ void Sampler::applyPendingConfig() {
         settings_.clampAll();
 
         // Recent host automation and controller moves win over a configuration made before them.
-        const uint64_t window = sampleRate_ > 0.0 ? static_cast<uint64_t>(2.0 * sampleRate_) : 0;
+        const uint64_t window = editWindow();
         auto recent = [this, window](uint64_t time) { return time <= sampleClock_ && sampleClock_ - time <= window; };
         for (int32_t k = 0; k < kSlotParameterKinds; ++k) {
             const LearnedController& learned = learned_[static_cast<size_t>(k)];
@@ -301,14 +318,14 @@ void Sampler::applyPendingConfig() {
             for (int32_t s = 0; s < kSlotCount; ++s) {
                 SlotSettings& slot = settings_.slots[static_cast<size_t>(s)];
                 if (slot.channel != learned.channel + 1) continue;
-                if (slot.setValueForKind(k, mapped)) pushCCChange(s, k, mapped);
+                if (slot.setValueForKind(k, mapped)) pushCCChange(s, k, mapped, false);
             }
         }
         for (int32_t s = 0; s < kSlotCount; ++s) {
             for (int32_t k = 0; k < kSlotParameterKinds; ++k) {
                 const HostEdit& edit = hostEdits_[static_cast<size_t>(s)][static_cast<size_t>(k)];
                 if (!isSlotSettingKind(k) || !edit.edited || !recent(edit.time)) continue;
-                if (settings_.slots[static_cast<size_t>(s)].setValueForKind(k, edit.value)) pushCCChange(s, k, edit.value);
+                if (settings_.slots[static_cast<size_t>(s)].setValueForKind(k, edit.value)) pushCCChange(s, k, edit.value, true);
             }
         }
     }
@@ -675,7 +692,7 @@ void Sampler::applyLearnedController(int32_t channel, int32_t controller, int32_
         for (int32_t s = 0; s < kSlotCount; ++s) {
             SlotSettings& slot = settings_.slots[static_cast<size_t>(s)];
             if (slot.channel != channel + 1) continue;
-            if (slot.setValueForKind(k, mapped)) pushCCChange(s, k, mapped);
+            if (slot.setValueForKind(k, mapped)) pushCCChange(s, k, mapped, false);
         }
     }
 }
@@ -774,6 +791,7 @@ void Sampler::takeHandovers() {
 void Sampler::render(const float* input, bool hasInput, float* const* outputs, int32_t channelCount, int32_t frames) {
     if (frames < 1) return;
     sampleClock_ += static_cast<uint64_t>(frames);
+    publishedClock_.store(sampleClock_, std::memory_order_release);
 
     if (transport_.playing != transport_.previous) {
         transport_.previous = transport_.playing;

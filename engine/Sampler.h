@@ -18,6 +18,7 @@
 #include "engine/Mailbox.h"
 #include "engine/MidiMappingRecord.h"
 #include "engine/PlaybackWindow.h"
+#include "engine/ReportedEdits.h"
 #include "engine/RetiredObjects.h"
 #include "engine/SampleVoice.h"
 #include "engine/SamplerSettings.h"
@@ -94,6 +95,13 @@ public:
     float inputMeterDb() const { return recorder_.inputMeterDb(); }
     int32_t slotActivityMask();
     int32_t popMidiCCChangeEvent();
+    // The same change, telling whether the host set it (its parameter change, or its recent edit
+    // written again over a newer configuration) rather than a learned MIDI controller.
+    int32_t popSlotSettingChange(bool& setByHost);
+    // The editor reported this slot parameter value to the host, which will hand it back.
+    void recordReportedEdit(int32_t slot, int32_t kind, int32_t value) {
+        reportedEdits_.record(slot, kind, value, publishedClock_.load(std::memory_order_acquire));
+    }
     int32_t lastCCSeen() const { return static_cast<int32_t>(lastController_.load(std::memory_order_relaxed)); }
     int32_t controlModulation(int32_t slot, int32_t index) const;
     int32_t dequeueFinishedCaptureSlotIndex();
@@ -199,7 +207,9 @@ private:
     void sustainPedal(int32_t channel, bool down);
     void applyLearnedController(int32_t channel, int32_t controller, int32_t value);
     void allSoundOff(int32_t channel);
-    void pushCCChange(int32_t slot, int32_t kind, int32_t value);
+    void pushCCChange(int32_t slot, int32_t kind, int32_t value, bool setByHost);
+    // How long a host edit or a learned controller's move wins over configurations: two seconds.
+    uint64_t editWindow() const { return sampleRate_ > 0.0 ? static_cast<uint64_t>(2.0 * sampleRate_) : 0; }
 
     // Rendering.
     void renderSlots(const std::array<Pair, 6>& pairs, int32_t pairCount, int32_t frames);
@@ -247,6 +257,9 @@ private:
     // Host edits and learned controllers, which win over a configuration arriving soon after.
     std::array<std::array<HostEdit, kSlotParameterKinds>, kSlotCount> hostEdits_{};
     std::array<LearnedController, kSlotParameterKinds> learned_{};
+    ReportedEdits reportedEdits_;
+    // The sample clock as the editor thread reads it.
+    std::atomic<uint64_t> publishedClock_{0};
     MidiMappingRecord mappings_{};
 
     // Editor-to-audio exchanges.

@@ -152,7 +152,9 @@ void KepSampleController::adoptEngine(Engine* engine) {
     engine_->setParameterEditCallback(
         [this](int32_t slot, int32_t kind, int32_t value) { reportParameterEdit(slot, kind, value); });
     engine_->setSceneEditCallback([this](int32_t scene) { reportSceneEdit(scene); });
-    engine_->setParameterValuesCallback([this](const SamplerSettings& settings) { followParameterValues(settings); });
+    engine_->setParameterValuesCallback([this](std::span<const SlotParameterValue> values, int32_t scene) {
+        followParameterValues(values, scene);
+    });
     const KepVst3EngineHooks hooks = buildEngineHooks(engine_);
     KepVst3PushPersistedMIDIMappings(&hooks);
 }
@@ -241,8 +243,14 @@ tresult KepSampleController::setComponentState(IBStream* state) {
     return kResultOk;
 }
 
-void KepSampleController::followParameterValues(const SamplerSettings& settings) {
-    if (takeSlotSettings(settings)) restartComponent(kParamValuesChanged);
+void KepSampleController::followParameterValues(std::span<const SlotParameterValue> values, int32 scene) {
+    bool changed = false;
+    for (const SlotParameterValue& v : values) {
+        if (v.slot < 0 || v.slot >= kSlotCount || !isSlotSettingKind(v.kind)) continue;
+        if (takeValue(slotParameterId(v.slot, v.kind), static_cast<double>(v.value))) changed = true;
+    }
+    if (scene >= 0 && scene < kScenes && takeValue(kSceneParameterId, static_cast<double>(scene))) changed = true;
+    if (changed) restartComponent(kParamValuesChanged);
 }
 
 bool KepSampleController::takeSlotSettings(const SamplerSettings& settings) {

@@ -3,8 +3,10 @@
 // selector, the hidden MIDI-mapping block), MIDI controller mapping, the engine the processor
 // announced, the callbacks through which the editor's edits reach the host, and the editor view.
 
+#include <span>
 #include <vector>
 
+#include "engine/SlotParameterValue.h"
 #include "platform/Observable.h"
 #include "vst3/support/EditControllerEx1.h"
 
@@ -12,6 +14,7 @@ namespace kep {
 class Engine;
 struct SamplerSettings;
 }
+
 
 namespace kep::vst3 {
 
@@ -46,9 +49,9 @@ public:
     // or a scene change becomes a complete edit for the host, unless the host already has it.
     void reportParameterEdit(int32 slot, int32 kind, int32 value);
     void reportSceneEdit(int32 scene);
-    // Settings the engine took that are no one edit of the user's: the parameters follow them
-    // without edits, and the host is told once to read them again.
-    void followParameterValues(const SamplerSettings& settings);
+    // Settings the engine took that are no one edit of the user's, and a scene of 0..7: the
+    // parameters follow them without edits, and the host is told once to read them again.
+    void followParameterValues(std::span<const SlotParameterValue> values, int32 scene);
 
     // Views tell their controller when they come and go.
     void viewCreated(EngineEditorView* view);

@@ -243,8 +243,23 @@ void sendParameterEdit(void* e, int32_t slot, int32_t kind, int32_t value) {
 void sendSceneEdit(void* e, int32_t scene) {
     if (Engine* engine = live(e)) engine->sendSceneEdit(scene);
 }
-void sendParameterValues(void* e, const int32_t* values, int32_t count) {
-    if (Engine* engine = live(e)) engine->sendParameterValues(values, count);
+void sendParameterValues(void* e, const int32_t* values, int32_t count, int32_t scene) {
+    if (Engine* engine = live(e)) engine->sendParameterValues(values, count, scene);
+}
+int32_t popSlotSettingChange(void* e, int32_t* setByHost) {
+    Engine* engine = live(e);
+    bool byHost = false;
+    const int32_t entry = engine ? engine->sampler().popSlotSettingChange(byHost) : -1;
+    if (setByHost != nullptr) *setByHost = byHost ? 1 : 0;
+    return entry;
+}
+void sendParameterValueChanges(void* e, const int32_t* entries, int32_t count) {
+    if (Engine* engine = live(e)) engine->sendParameterValueChanges(entries, count);
+}
+int32_t currentScene(void* e) {
+    Engine* engine = live(e);
+    const int32_t scene = engine ? engine->sequencer().currentScene() : -1;
+    return scene >= 0 && scene < Sequencer::kScenes ? scene : -1;
 }
 void requestEditorResize(void* e, double width, double height) {
     if (Engine* engine = live(e)) engine->requestEditorResize(width, height);
@@ -316,6 +331,9 @@ KepVst3EngineHooks buildEngineHooks(Engine* engine) {
     hooks.keptStateNumber = &keptStateNumber;
     hooks.replaceKeptState = &replaceKeptState;
     hooks.sendParameterValues = &sendParameterValues;
+    hooks.popSlotSettingChange = &popSlotSettingChange;
+    hooks.sendParameterValueChanges = &sendParameterValueChanges;
+    hooks.currentScene = &currentScene;
     return hooks;
 }
 

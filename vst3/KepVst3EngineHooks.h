@@ -2,7 +2,7 @@
 #define KEP_VST3_ENGINE_HOOKS_H
 /*
  * The one record through which the editor drives the engine: an opaque engine pointer followed by
- * 60 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
+ * 63 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
  * fills it, the editor bridge that calls it) shares one layout. The shell always sets every field;
  * a caller still skips a field that is null.
  *
@@ -104,8 +104,20 @@ typedef struct KepVst3EngineHooks {
 
     /* Settings handed to the engine that are no one edit of the user's (a preset loaded, an undo
      * over many settings, a document handed over), as the 248-word engine configuration: the host's
-     * slot parameters take them as their values without edits, and the host is told once. */
-    void (*sendParameterValues)(void* engine, const int32_t* values, int32_t count);
+     * slot parameters take them as their values without edits, and the host is told once. A scene
+     * of 0..7 becomes the host's scene with them; -1 leaves it. */
+    void (*sendParameterValues)(void* engine, const int32_t* values, int32_t count, int32_t scene);
+
+    /* The next entry of the controller-change ring, as popMidiCCChangeEvent answers it (-1 when
+     * empty), with *setByHost (when not null) 1 when the host set the value itself (its parameter
+     * change, or its recent edit written again over a newer configuration) and 0 when a learned
+     * MIDI controller did. */
+    int32_t (*popSlotSettingChange)(void* engine, int32_t* setByHost);
+    /* Slot settings a learned MIDI controller changed, as controller-change entries: the host's slot
+     * parameters take them as their values without edits, and the host is told once. */
+    void (*sendParameterValueChanges)(void* engine, const int32_t* entries, int32_t count);
+    /* The scene the engine plays (0..7), -1 while it has none. */
+    int32_t (*currentScene)(void* engine);
 } KepVst3EngineHooks;
 
 #ifdef __cplusplus

@@ -104,9 +104,10 @@ public:
     // The document the editor shows now (opened, restored, kept or not) counts as what the host has:
     // nothing is sent, and the next edit of one control is reported as that one edit.
     void takeShownValuesAsReported();
-    // Settings the engine changed itself (a learned controller, the host's automation) are now the
-    // document's: the host's parameters take them as values, told once, never as the user's edits.
-    void followEngineSettingChanges();
+    // Settings the engine changed itself are now the document's and count as what the host has;
+    // of them, those a learned controller moved (controller-change entries) reach the host as
+    // values, told once. What the host set itself is never told back, nor sent as the user's edit.
+    void followEngineSettingChanges(const std::vector<int32_t>& learnedChanges);
     // The preset's host-visible settings become the host's parameter values, without edits.
     void sendParameterValues(const SamplePreset& preset);
 

@@ -64,7 +64,7 @@ void KepVst3EditorHolder::reportParameterEdits(const SamplePreset& preset, bool 
 void KepVst3EditorHolder::sendParameterValues(const SamplePreset& preset) {
     if (!hooks_.sendParameterValues) return;
     const std::vector<int32_t> words = encodeEngineConfig(preset);
-    hooks_.sendParameterValues(hooks_.engine, words.data(), static_cast<int32_t>(words.size()));
+    hooks_.sendParameterValues(hooks_.engine, words.data(), static_cast<int32_t>(words.size()), -1);
 }
 
 void KepVst3EditorHolder::takeShownValuesAsReported() {
@@ -72,9 +72,10 @@ void KepVst3EditorHolder::takeShownValuesAsReported() {
     reportedSceneIndex_ = sequencerStore_->activeSceneIndex();
 }
 
-void KepVst3EditorHolder::followEngineSettingChanges() {
-    // The host's own automation is in its parameters already; only what else moved reaches it.
-    if (!recordReportedValues(store_->preset()).empty()) sendParameterValues(store_->preset());
+void KepVst3EditorHolder::followEngineSettingChanges(const std::vector<int32_t>& learnedChanges) {
+    recordReportedValues(store_->preset());
+    if (learnedChanges.empty() || !hooks_.sendParameterValueChanges) return;
+    hooks_.sendParameterValueChanges(hooks_.engine, learnedChanges.data(), static_cast<int32_t>(learnedChanges.size()));
 }
 
 std::vector<KepVst3EditorHolder::ReportedChange> KepVst3EditorHolder::recordReportedValues(const SamplePreset& preset) {

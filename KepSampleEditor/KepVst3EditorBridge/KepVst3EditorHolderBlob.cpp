@@ -50,6 +50,7 @@ void KepVst3EditorHolder::replacePreservedState() {
     // What the engine and the host now have of the document is not sent again.
     rememberSampleIDs(store_->preset());
     recordReportedValues(store_->preset());
+    reportedSceneIndex_ = sequencerStore_->activeSceneIndex();
     pushedSceneLaunchRevision_ = sequencerStore_->sceneLaunchDocumentRevision;
     if (sequencerStore_->useSequencer()) {
         sequencerStore_->configureHostedAppPlay();

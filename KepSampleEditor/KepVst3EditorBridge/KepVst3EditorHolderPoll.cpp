@@ -74,12 +74,17 @@ void KepVst3EditorHolder::poll() {
         }
     }
 
-    if (h.popMidiCCChangeEvent) {
+    if (h.popSlotSettingChange) {
         bool changed = false;
-        for (int32_t event = h.popMidiCCChangeEvent(engine); event >= 0; event = h.popMidiCCChangeEvent(engine)) {
-            if (applyControllerChange(event)) changed = true;
+        std::vector<int32_t> learned;
+        int32_t setByHost = 0;
+        for (int32_t event = h.popSlotSettingChange(engine, &setByHost); event >= 0;
+             event = h.popSlotSettingChange(engine, &setByHost)) {
+            if (!applyControllerChange(event)) continue;
+            changed = true;
+            if (setByHost == 0) learned.push_back(event);
         }
-        if (changed) followEngineSettingChanges();
+        if (changed) followEngineSettingChanges(learned);
     }
 
     pushSceneLaunchDocument();

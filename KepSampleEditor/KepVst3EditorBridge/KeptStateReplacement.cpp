@@ -33,9 +33,13 @@ bool replaceKeptState(const KepVst3EngineHooks& hooks, uint64_t keptNumber, std:
                                              static_cast<int32_t>(steps->size()));
         }
     }
+    // The host's parameters take the document's settings and the scene the engine now plays, told
+    // once: the host chose none of them.
     const std::vector<int32_t> words = restored->engineConfig();
-    if (!words.empty() && hooks.sendParameterValues)
-        hooks.sendParameterValues(hooks.engine, words.data(), static_cast<int32_t>(words.size()));
+    const int32_t scene = hooks.currentScene ? hooks.currentScene(hooks.engine) : -1;
+    if (hooks.sendParameterValues && (!words.empty() || scene >= 0))
+        hooks.sendParameterValues(hooks.engine, words.empty() ? nullptr : words.data(),
+                                  static_cast<int32_t>(words.size()), scene);
     return true;
 }
 

@@ -228,12 +228,60 @@ TEST(HostEditWindow, RecentEditsWinOverAConfiguration) {
         h.runFor(static_cast<int64_t>(c.secondsBefore * 48000) - 480, 480);
         h.configureSlot(0, [](SlotSettings& s) { s.outputLevel = 80; });
         EXPECT_EQ(h.slot(0).outputLevel, c.editWins ? 50 : 80);
-        const int32_t entry = h.sampler().popMidiCCChangeEvent();
+        bool setByHost = c.learned;
+        const int32_t entry = h.sampler().popSlotSettingChange(setByHost);
         if (c.editWins) {
             EXPECT_EQ((entry >> 12) & 31, kKindLevel);
             EXPECT_EQ((entry & 4095) - 2048, 50);
+            EXPECT_EQ(setByHost, !c.learned) << "the editor tells the host only what the host did not set";
         } else {
             EXPECT_EQ(entry, -1);
+        }
+    }
+}
+
+// The editor reported a level of 50 (and sent it in its configuration); the host hands a value
+// back, then the editor sends a level of 80. What the editor reported and the host hands back soon
+// after is no edit of the host's own: the newer configuration wins and the editor hears nothing.
+TEST(HostEditWindow, WhatTheEditorReportedAndTheHostHandsBackIsNoHostEdit) {
+    struct Case {
+        const char* label;
+        double secondsLater;  // from the report to the host's hand-back
+        int hostOwnFirst;     // a level the host set itself before it handed back, or -1
+        int handedBack;
+        int expected;
+    };
+    const Case cases[] = {
+        {"handed back at once", 0.0, -1, 50, 80},
+        {"handed back a second later", 1.0, -1, 50, 80},
+        {"a value the editor never reported", 0.0, -1, 51, 51},
+        {"handed back past the window", 2.5, -1, 50, 50},
+        {"after a change of the host's own", 0.0, 60, 50, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EngineHarness h(48000.0, 480);
+        h.engine.setParameterEditCallback([](int32_t, int32_t, int32_t) {});
+        h.configureSlot(0, [](SlotSettings& s) { s.outputLevel = 50; });
+        h.engine.sendParameterEdit(0, kKindLevel, 50);
+        h.runFor(static_cast<int64_t>(c.secondsLater * 48000), 480);
+        if (c.hostOwnFirst >= 0) {
+            h.parameter(100000 + kKindLevel, c.hostOwnFirst / 100.0);
+            h.run(480);
+        }
+        h.parameter(100000 + kKindLevel, c.handedBack / 100.0);
+        h.run(480);
+        while (h.sampler().popMidiCCChangeEvent() >= 0) {
+        }
+        h.configureSlot(0, [](SlotSettings& s) { s.outputLevel = 80; });
+        EXPECT_EQ(h.slot(0).outputLevel, c.expected);
+        bool setByHost = false;
+        const int32_t entry = h.sampler().popSlotSettingChange(setByHost);
+        if (c.expected == 80) {
+            EXPECT_EQ(entry, -1);
+        } else {
+            EXPECT_EQ((entry & 4095) - 2048, c.expected);
+            EXPECT_TRUE(setByHost);
         }
     }
 }

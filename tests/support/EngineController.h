@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -65,6 +66,8 @@ public:
         }
         return ::testing::AssertionSuccess();
     }
+    // The values performed since the last take, in order: what a host hands the processor next.
+    std::vector<std::pair<vst3::ParamID, double>> takePerformedEdits() { return handler_->takePending(); }
     // Since the last forget: edits the host was given, and the times it was told to read values again.
     int edits() const { return count("begin edit "); }
     int valueRereads() const { return count("restart component, flags " + std::to_string(vst3::kParamValuesChanged)); }

@@ -3,7 +3,8 @@
 // or a project restored while the window is open become the parameters' values without edits, the
 // host told once to read them again; the document the window opens on changes nothing, nor does a
 // project the window cannot load, opened or restored; what a learned controller moved reaches the
-// host as values, and a control turned after either is still the one edit it is.
+// host as values, and a control turned after either is still the one edit it is. A drag is only its
+// own edits, whatever the host hands back, and the host's automation is never told back to it.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/MIDILearnElement.h"
 #include "Shared/SampleStore/SampleStore.h"
+#include "Shared/SequencerStore/SequencerStore.h"
 #include "tests/support/EngineController.h"
+#include "tests/support/HostEchoes.h"
 #include "tests/support/ProjectStates.h"
 #include "vst3/KepSampleIds.h"
 
@@ -164,6 +167,53 @@ TEST_F(HostParameterValuesTest, ALearnedControllersMoveReachesTheHostAsValuesAnd
     window.store().setSelectedSlotField(&SampleSlot::envRelease, 60);
     EXPECT_EQ(host.edits(), 1);
     EXPECT_EQ(host.valueRereads(), 0);
+}
+
+TEST_F(HostParameterValuesTest, ADragIsOnlyItsOwnEditsAndTheHostsAutomationIsNeverToldBack) {
+    test::EngineController host(harness.engine);
+    vst3::KepVst3EditorHolder& window = open();
+    harness.run(256);
+    tick();
+    SampleStore& store = window.store();
+    const test::EditorUnderHost editor{
+        [&](int32_t value) { store.setSelectedSlotField(&SampleSlot::outputPan, value); },
+        [&](int32_t value) { store.setSelectedSlotField(&SampleSlot::filterLpf, value); },
+        [&] { tick(); },
+        [&](int32_t slot) { return static_cast<int32_t>(store.preset().slots[static_cast<size_t>(slot)].outputPan); }};
+    ASSERT_EQ(store.selectedSlotIndex(), 0);
+    {
+        SCOPED_TRACE("a drag");
+        test::expectADragIsOnlyItsOwnEdits(host, harness, editor);
+    }
+    {
+        SCOPED_TRACE("the host's automation");
+        test::expectTheHostsAutomationIsNeverToldBack(host, harness, editor);
+    }
+}
+
+// A project of a newer format on its fourth scene, kept; "Replace" hands the engine the window's
+// document: the host's scene and slot parameters become that document's, told once, no edit.
+TEST_F(HostParameterValuesTest, ReplaceGivesTheHostTheDocumentsSceneAndSettingsAsValues) {
+    test::EngineController host(harness.engine);
+    restoreIntoBoth(host, test::projectOnScene(shapedPreset(), 3, 2));
+    ASSERT_EQ(host.plain(vst3::kSceneParameterId), 3.0);
+    vst3::KepVst3EditorHolder& window = open();
+    tick();
+    SampleStore& store = window.store();
+    ASSERT_TRUE(store.dialog());
+    const DialogRequest notice = *store.dialog();
+    const int64_t shownScene = window.sequencerStore().activeSceneIndex();
+    ASSERT_NE(shownScene, 3);
+    host.forget();
+    store.dialog.set(std::nullopt);
+    notice.onConfirm("");  // "Replace"
+    loop.runPending();
+    for (int i = 0; i < 3; ++i) tick();
+    EXPECT_EQ(harness.engine.sequencer().currentScene(), shownScene);
+    EXPECT_EQ(host.plain(vst3::kSceneParameterId), static_cast<double>(shownScene));
+    EXPECT_TRUE(holds(host, store.preset()));
+    EXPECT_EQ(host.edits(), 0) << "Replace is no edit of a control";
+    EXPECT_EQ(host.valueRereads(), 1);
 }
 
 } // namespace

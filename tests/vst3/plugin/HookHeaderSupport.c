@@ -18,6 +18,8 @@ size_t kepHookFieldWordInC(int which) {
     case 58: return offsetof(KepVst3EngineHooks, keptStateNumber) / sizeof(void*);
     case 59: return offsetof(KepVst3EngineHooks, replaceKeptState) / sizeof(void*);
     case 60: return offsetof(KepVst3EngineHooks, sendParameterValues) / sizeof(void*);
+    case 61: return offsetof(KepVst3EngineHooks, popSlotSettingChange) / sizeof(void*);
+    case 63: return offsetof(KepVst3EngineHooks, currentScene) / sizeof(void*);
     default: return 0;
     }
 }

@@ -2,7 +2,8 @@
 // controller: one knob turned is an edit, as ever; a preset loaded from the library or "Initialize"
 // become the parameters' values without edits, the host told once to read them again; a project the
 // editor cannot load, opened, reopened or restored, reports nothing; what a learned controller moved
-// reaches the host as values; a knob turned after either is the one edit it is.
+// reaches the host as values; a knob turned after either is the one edit it is. A drag is only its
+// own edits, whatever the host hands back, and the host's automation is never told back to it.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/ManualRunLoop.h"
 #include "tests/engine/EngineHarness.h"
 #include "tests/support/EngineController.h"
+#include "tests/support/HostEchoes.h"
 #include "tests/support/ProjectStates.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepSampleIds.h"
@@ -181,6 +183,55 @@ TEST(DrawnEditorHostParameters, ALearnedControllersMoveReachesTheHostAsValuesAnd
     e.turnLpf(37);
     EXPECT_EQ(host.edits(), 1);
     EXPECT_EQ(host.valueRereads(), 0);
+}
+
+TEST(DrawnEditorHostParameters, ADragIsOnlyItsOwnEditsAndTheHostsAutomationIsNeverToldBack) {
+    HostedDrawnEditor e;
+    e.open();
+    e.h.run(256);
+    e.ticks(1);
+    auto turn = [&e](size_t knob, int32_t value) {
+        Knob* control = e.view->samplerKnobs[knob];
+        ASSERT_NE(control, nullptr);
+        control->setValue(static_cast<float>(value));
+        control->valueChanged();
+    };
+    const kep::test::EditorUnderHost editor{
+        [&](int32_t value) { turn(12, value); },
+        [&](int32_t value) { turn(8, value); },
+        [&] { e.ticks(1); },
+        [&](int32_t slot) { return e.view->model.document.slots[static_cast<size_t>(slot)].output_pan; }};
+    ASSERT_EQ(e.view->model.currentSlotIndex, 0);
+    {
+        SCOPED_TRACE("a drag");
+        kep::test::expectADragIsOnlyItsOwnEdits(*e.host, e.h, editor);
+    }
+    {
+        SCOPED_TRACE("the host's automation");
+        kep::test::expectTheHostsAutomationIsNeverToldBack(*e.host, e.h, editor);
+    }
+}
+
+// A project of a newer format on its fourth scene, kept; "Replace" hands the engine the editor's
+// document: the host's scene and slot parameters become that document's, told once, no edit.
+TEST(DrawnEditorHostParameters, ReplaceGivesTheHostTheDocumentsSceneAndSettingsAsValues) {
+    HostedDrawnEditor e;
+    kep::test::EngineController& host = *e.host;
+    e.restore(kep::test::projectOnScene(shapedPreset(), 3, 2));
+    ASSERT_EQ(host.plain(kSceneParameterId), 3.0);
+    e.open();
+    e.ticks(1);
+    ASSERT_NE(e.view->keptStateNumber, 0u);
+    const int shownScene = e.view->ShownScene();
+    ASSERT_NE(shownScene, 3);
+    host.forget();
+    e.view->ReplaceKeptState();
+    e.ticks(3);
+    EXPECT_EQ(e.h.engine.sequencer().currentScene(), shownScene);
+    EXPECT_EQ(host.plain(kSceneParameterId), static_cast<double>(shownScene));
+    EXPECT_TRUE(holds(host, e.view->model.document));
+    EXPECT_EQ(host.edits(), 0) << "Replace is no edit of a control";
+    EXPECT_EQ(host.valueRereads(), 1);
 }
 
 } // namespace

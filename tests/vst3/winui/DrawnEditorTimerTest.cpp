@@ -37,8 +37,9 @@ TEST(DrawnEditorTimer, ControllerChangesFromTheEngine) {
     KepSampleEditorViewWin& v = e.editor();
     std::vector<int32_t> queue;
     controllerQueue = &queue;
-    e.model().hooks.popMidiCCChangeEvent = [](void*) -> int32_t {
+    e.model().hooks.popSlotSettingChange = [](void*, int32_t* setByHost) -> int32_t {
         if (controllerQueue->empty()) return -1;
+        *setByHost = 0;
         const int32_t event = controllerQueue->front();
         controllerQueue->erase(controllerQueue->begin());
         return event;

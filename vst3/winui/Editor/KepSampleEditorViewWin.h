@@ -610,9 +610,9 @@ public:
     // After a restore: what the editor now shows counts as reported; when it loaded the restored
     // document, the host's parameters take what changed without edits.
     void ReportRestoredParameterValues();
-    // Settings the engine changed itself (a learned controller, the host's automation): the host's
-    // parameters take them as values, told once, never as the user's edits.
-    void FollowEngineSettingChanges();
+    // Settings the engine changed itself count as what the host has; those a learned controller
+    // moved (controller-change entries) reach it as values, told once, never as the user's edits.
+    void FollowEngineSettingChanges(const std::vector<int32_t>& learnedChanges);
     // The scene the document shows; the one the host has when the editor opens on it or restores it.
     int ShownScene() const;
     void TakeShownSceneAsReported() { lastReportedScene = ShownScene(); }

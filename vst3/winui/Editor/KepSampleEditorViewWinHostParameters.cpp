@@ -72,9 +72,13 @@ void KepSampleEditorViewWin::ReportRestoredParameterValues() {
     if (documentFromEngine_ && changed) SendParameterValues();
 }
 
-void KepSampleEditorViewWin::FollowEngineSettingChanges() {
-    // The host's own automation is in its parameters already; only what else moved reaches it.
-    if (!RecordReportedParameters().empty()) SendParameterValues();
+void KepSampleEditorViewWin::FollowEngineSettingChanges(const std::vector<int32_t>& learnedChanges) {
+    // All of it is what the host has now; of it, only what a learned controller moved is news to
+    // the host: what the host set itself is never told back.
+    RecordReportedParameters();
+    const KepVst3EngineHooks& h = model.hooks;
+    if (learnedChanges.empty() || h.sendParameterValueChanges == nullptr) return;
+    h.sendParameterValueChanges(h.engine, learnedChanges.data(), static_cast<int32_t>(learnedChanges.size()));
 }
 
 int KepSampleEditorViewWin::ShownScene() const {
@@ -85,7 +89,7 @@ void KepSampleEditorViewWin::SendParameterValues() {
     const KepVst3EngineHooks& h = model.hooks;
     if (h.sendParameterValues == nullptr) return;
     const EngineConfigWords words = buildEngineConfigBuffer(model.document);
-    h.sendParameterValues(h.engine, words.data(), static_cast<int32_t>(words.size()));
+    h.sendParameterValues(h.engine, words.data(), static_cast<int32_t>(words.size()), -1);
 }
 
 } // namespace kep::vst3

@@ -50,8 +50,9 @@ void KepSampleEditorViewWin::ReplaceKeptState() {
     }
     keptStateNumber = 0;
     keptStateRefused = false;
-    // The host's parameters took the document's values with it.
+    // The host's parameters took the document's values and scene with it.
     RecordReportedParameters();
+    TakeShownSceneAsReported();
     model.SetSequencerEnabled(model.useSequencer);
     if (model.sequencerPresent) model.PushSequencerConfig();
 }

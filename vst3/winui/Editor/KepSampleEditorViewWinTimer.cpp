@@ -266,9 +266,12 @@ void KepSampleEditorViewWin::PollIncomingMidi() {
 
 void KepSampleEditorViewWin::PollControllerChanges() {
     const KepVst3EngineHooks& h = model.hooks;
-    if (h.popMidiCCChangeEvent == nullptr) return;
+    if (h.popSlotSettingChange == nullptr) return;
     bool changed = false;
-    for (int32_t e = h.popMidiCCChangeEvent(h.engine); e >= 0; e = h.popMidiCCChangeEvent(h.engine)) {
+    std::vector<int32_t> learned;
+    int32_t setByHost = 0;
+    for (int32_t e = h.popSlotSettingChange(h.engine, &setByHost); e >= 0;
+         e = h.popSlotSettingChange(h.engine, &setByHost)) {
         const int kind = (e >> 12) & 0x1F;
         const int slotIndex = e >> 17;
         const int32_t value = (e & 0xFFF) - 2048;
@@ -287,6 +290,7 @@ void KepSampleEditorViewWin::PollControllerChanges() {
             text = std::to_string(value);
         }
         changed = true;
+        if (setByHost == 0) learned.push_back(e);
         model.RefreshBlobSnapshot();
         if (slotIndex == model.currentSlotIndex) SyncSamplerPanel();
         if (lastChangedLabel != nullptr) {
@@ -294,7 +298,7 @@ void KepSampleEditorViewWin::PollControllerChanges() {
             lastChangedDeadline = NowMs() + 3000;
         }
     }
-    if (changed) FollowEngineSettingChanges();
+    if (changed) FollowEngineSettingChanges(learned);
 }
 
 void KepSampleEditorViewWin::PollLastControllerSeen() {
