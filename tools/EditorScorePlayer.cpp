@@ -74,6 +74,7 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
             break;
         case ScoreUi::Kind::restore:
         case ScoreUi::Kind::save:
+        case ScoreUi::Kind::values:
             add(ui.time, ui.line, StepKind::other, [hostAction, ui] { hostAction(ui); });
             break;
         case ScoreUi::Kind::reopen:

@@ -75,6 +75,8 @@ constexpr const char* kUsage =
     "                                      preset; with SAVEFILE the state is then saved there at once\n"
     "  save TIME FILE                      the instance's state saved into FILE, as a host saves its project\n"
     "  reopen TIME                         the editor closed and a new one of the instance opened in the window\n"
+    "  values TIME                         the controller's value of every automatable parameter, read as a host\n"
+    "                                      reads them and logged as \"the host's values: ID=PLAIN ...\"\n"
     "  wait TIME X Y RRGGBB [SECONDS]      from TIME no later line runs and no note from TIME on begins until\n"
     "                                      window pixel (X, Y) has the colour RRGGBB (hex, exact); then they move\n"
     "                                      later by the time waited (logged as \"waited S s for (X, Y) to turn\n"
@@ -183,6 +185,18 @@ std::string number(double value) {
     return text;
 }
 
+// What a host reads of the instance's automatable parameters, in the plug-in's own units.
+std::string hostValuesText(PluginInstance& instance) {
+    std::string text = "the host's values:";
+    IEditController* controller = instance.controller();
+    if (controller == nullptr) return text + " none, no controller";
+    for (const ParameterDescription& p : instance.parameters()) {
+        if ((p.flags & kCanAutomate) == 0) continue;
+        text += " " + std::to_string(p.id) + "=" + number(controller->normalizedParamToPlain(p.id, controller->getParamNormalized(p.id)));
+    }
+    return text;
+}
+
 int commandInfo(const Options& options, std::ostream& out, std::ostream& err) {
     std::optional<PluginModule> module(std::in_place, options.bundle);
     const FactoryDescription factory = module->factoryInfo();
@@ -276,7 +290,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
     if (score.hasUi()) {
-        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait and reopen lines need an editor window: use kep-host edit");
+        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen and values lines need an editor window: use kep-host edit");
     }
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
@@ -443,7 +457,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
         if (!score->params.empty()) {
-            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait and reopen lines; param lines need render");
+            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen and values lines; param lines need render");
         }
     }
     const auto outFile = options.get("out");
@@ -568,6 +582,10 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             }
             if (line.kind == ScoreUi::Kind::save) {
                 writeStateFile(line.file, instance->getState());
+                return;
+            }
+            if (line.kind == ScoreUi::Kind::values) {
+                err << "kep-host: " << hostValuesText(*instance) << std::endl;
                 return;
             }
             const std::vector<uint8_t> bytes = readStateFile(line.file);

@@ -221,10 +221,12 @@ Score Score::parse(std::string_view text) {
             ui.y2 = ui.y1;
             ui.line = lineNumber;
             score.ui.push_back(ui);
-        } else if (kind == "geometry" || kind == "reopen") {
+        } else if (kind == "geometry" || kind == "reopen" || kind == "values") {
             expectCount(2, 2);
             ScoreUi ui;
-            ui.kind = kind == "reopen" ? ScoreUi::Kind::reopen : ScoreUi::Kind::geometry;
+            ui.kind = kind == "reopen"   ? ScoreUi::Kind::reopen
+                      : kind == "values" ? ScoreUi::Kind::values
+                                         : ScoreUi::Kind::geometry;
             ui.time = number(1, 0, kMaxSeconds, "time");
             ui.line = lineNumber;
             score.ui.push_back(ui);

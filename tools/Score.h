@@ -50,6 +50,9 @@
 //                                       instance in the same window, as a user closes and opens the
 //                                       editor again; it logs "editor reopened"; a wait after it reads
 //                                       the window once the new view has drawn
+//   values TIME                         the host reads the controller's value of every automatable
+//                                       parameter, as after a restart request, and logs them in one
+//                                       line: "the host's values: ID=PLAIN ..." (plain values, as %g)
 //   wait TIME X Y RRGGBB [SECONDS]      from TIME, no later line runs and no note from TIME on begins
 //                                       until window pixel (X, Y) has the colour RRGGBB (hex, exact, as a
 //                                       screenshot reads it), checked after each drawing of the editor
@@ -101,10 +104,10 @@ struct ScoreKey {
 };
 
 // A click, double click, drag, wheel turn, screenshot, resize or geometry reading of the editor
-// window, a state restored (and saved) or saved while it is open, a wait for a pixel's colour, or the
-// editor closed and opened again.
+// window, a state restored (and saved) or saved while it is open, a wait for a pixel's colour, the
+// editor closed and opened again, or the host's parameter values read.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen };
+    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen, values };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;  // a resize's width

@@ -335,8 +335,8 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"wheel 0 10 10 2 ctrl", "score line 1: expected \"shift\" after the steps, not \"ctrl\""},
              // A window's lines need a window: render has none.
              Case{"click 0.5 10 10",
-                  "click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait and reopen lines "
-                  "need an editor window"},
+                  "click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen and "
+                  "values lines need an editor window"},
              Case{"wait 0.5 10 10 000000", "lines need an editor window"},
              Case{"wait 0 10 10 12345", "score line 1: colour must be six hex digits RRGGBB, not \"12345\""},
              Case{"wait 0 10 10 0x00FF", "score line 1: colour must be six hex digits RRGGBB, not \"0x00FF\""},
@@ -352,6 +352,8 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"geometry 0.5", "lines need an editor window"},
              Case{"reopen 0.5", "lines need an editor window"},
              Case{"reopen", "score line 1: wrong number of values for \"reopen\""},
+             Case{"values 0.5", "lines need an editor window"},
+             Case{"values 0.5 1", "score line 1: wrong number of values for \"values\""},
              Case{"restore 0.5 a.state", "lines need an editor window"},
              Case{"restore 0.5", "score line 1: wrong number of values for \"restore\""},
              Case{"doubleclick 0.5 10", "score line 1: wrong number of values for \"doubleclick\""},

@@ -101,6 +101,7 @@ struct Editor {
     const char* gateStep;                  // the second step of the gate lane
     std::string initialize;                // the menu, its "Initialize" and any confirmation, after Keep
     const char* muteSlot1;                 // slot 1's mute button, under the slot buttons
+    bool keepsDocumentOnUnreadRestore;     // the document stays as it was after a restore it cannot load
 };
 namespace native = kep::test::samplerWindow;
 namespace drawn = kep::test::drawnEditor;
@@ -109,12 +110,12 @@ const Editor kEditors[] = {
     {"native", 681, 472, 589, 472, 247, native::notice, native::shortNotice, native::noticeClosed, native::slot1Muted,
      native::readoutUnderNotice, "258 445",
      waitFor(0.6, native::noticeClosed) + "click 0.6 1071 27\n" + waitFor(0.9, native::menu) + "click 0.9 914 67\n",
-     "215 209"},
+     "215 209", true},
     {"drawn", 696, 491, 601, 491, 251, drawn::notice, drawn::shortNotice, drawn::noticeClosed, drawn::slot1Muted,
      drawn::readoutUnderNotice, "228 455",
      waitFor(0.6, drawn::noticeClosed) + "click 0.6 1097 27\n" + waitFor(0.9, drawn::menu) + "click 0.9 970 63\n" +
          waitFor(1.2, drawn::confirmation) + "click 1.2 685 452\n",
-     "220 214"},
+     "220 214", false},
 };
 
 class KeptProjectHost : public ::testing::Test {
@@ -405,9 +406,10 @@ TEST_F(KeptProjectHost, APatternWhoseSequencerBlockWasLostPlaysAgainOnceAnEditor
 // A learned controller (10, slot 1's PAN) moves, then "Keep", then slot 1 muted and a step of the
 // pattern set: the host hears the mute as the one edit and the pan as a value; the edits reach the
 // engine, not the save.
-// The host then restores the project again, which brings the notice back with the edit still in
-// the editor's document (a reset or a preset load would replace it), and "Replace" hands that whole
-// document to the engine: what plays live from then on is what the saved project plays.
+// The host then restores the project again, which brings the notice back: the sampler window still
+// holds its document with the edit, the drawn editor a reset one (it resets before every restore).
+// "Replace" hands the editor's whole document to the engine: what plays live from then on is what
+// the saved project plays.
 TEST_F(KeptProjectHost, AfterKeepAndEditsTheSaveIsWholeAndAfterReplaceThePlayedIsTheSaved) {
     const std::vector<uint8_t> state = kept("newer-format");
     const std::string stateIn = writeState("newer-format.state", state);
@@ -442,9 +444,62 @@ TEST_F(KeptProjectHost, AfterKeepAndEditsTheSaveIsWholeAndAfterReplaceThePlayedI
         EXPECT_GE(countOf(heard.transcript, "restart component"), 1) << "the pan reached the host as a value";
         const std::string blob = blobOf(heard.saved);
         ASSERT_NE(blob, blobOf(state)) << "Replace did not reach the saved state";
-        EXPECT_TRUE(kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blob)).slots[0].mute)
-            << "slot 1's mute is not in the saved document";
+        EXPECT_EQ(kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blob)).slots[0].mute,
+                  e.keepsDocumentOnUnreadRestore)
+            << "slot 1's mute in the saved document is not the one the editor showed";
         expectPlayedAsRendered(heard, heard.saved, name, notes);
+    }
+}
+
+// The project of a newer format on its fourth scene, playing, and "Replace": the host's scene is the
+// one the saved document (the editor's new, empty one) stands on, told as a value and never as an
+// edit, and seconds later the instance plays what a render of the saved project plays, no longer
+// what the kept project's fourth scene plays.
+TEST_F(KeptProjectHost, AfterReplaceTheHostsSceneIsTheSavedDocumentsAndPlays) {
+    const std::vector<uint8_t> state = keptOnFourthScene();
+    const std::string stateIn = writeState("fourth.state", state);
+    for (const Editor& e : kEditors) {
+        SCOPED_TRACE(e.name);
+        const std::string name = std::string("replace-scene-") + e.name;
+        const std::string replace = std::to_string(e.replaceX) + " " + std::to_string(e.replaceY);
+        const Heard heard = listen(e.name, stateIn, name,
+                                   "tempo 120\nplay\n" + waitFor(0.4, e.notice) + "click 0.4 " + replace + "\n" +
+                                       waitFor(0.6, e.noticeClosed) + "values 4.5\n");
+        EXPECT_EQ(heard.transcript.find("begin edit"), std::string::npos) << "the host heard an edit";
+        const nlohmann::json saved = nlohmann::json::parse(blobOf(heard.saved));
+        ASSERT_TRUE(saved["kep_steps"]["current_scene_index"].is_number_integer()) << blobOf(heard.saved).substr(0, 200);
+        const int scene = saved["kep_steps"]["current_scene_index"].get<int>();
+        EXPECT_NE(scene, 3) << "the editor's document stands on another scene than the kept project";
+        const size_t values = heard.transcript.rfind("the host's values:");
+        ASSERT_NE(values, std::string::npos) << heard.transcript;
+        const std::string line = heard.transcript.substr(values, heard.transcript.find('\n', values) - values) + " ";
+        EXPECT_NE(line.find(" 200000=" + std::to_string(scene) + " "), std::string::npos) << line;
+
+        // The last second, well after Replace, as a render of each project plays it.
+        ASSERT_FALSE(heard.live.channels.empty());
+        const size_t frames = heard.live.channels[0].size();
+        const size_t tail = static_cast<size_t>(heard.live.sampleRate);
+        ASSERT_GT(frames, 4 * tail) << "the window closed too soon";
+        const std::string length = "tempo 120\nplay\nlength " + std::to_string(static_cast<double>(frames) / heard.live.sampleRate + 0.1) + "\n";
+        const kep::WavAudio asSaved = render(writeState(name + ".saved", heard.saved), name + "-saved", length);
+        const kep::WavAudio asKept = render(stateIn, name + "-kept", length);
+        auto lastSecond = [&](const kep::WavAudio& audio) {
+            std::vector<float> out;
+            for (const std::vector<float>& channel : audio.channels) {
+                EXPECT_GE(channel.size(), frames);
+                if (channel.size() < frames) return out;
+                out.insert(out.end(), channel.begin() + static_cast<std::ptrdiff_t>(frames - tail),
+                           channel.begin() + static_cast<std::ptrdiff_t>(frames));
+            }
+            return out;
+        };
+        const std::vector<float> kept = lastSecond(asKept);
+        float peak = 0;
+        for (const float sample : kept) peak = std::max(peak, std::abs(sample));
+        ASSERT_GT(peak, 0.01f) << "the kept project's fourth scene plays";
+        const std::vector<float> played = lastSecond(heard.live);
+        EXPECT_TRUE(played == lastSecond(asSaved)) << "the instance does not play the saved project";
+        EXPECT_FALSE(played == kept) << "the instance still plays the kept project's scene";
     }
 }
 

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -383,10 +383,12 @@ TEST_F(StepEditorHost, StepEditsInTheWindowAreSavedAndPlayed) {
     }
 }
 
-// A knob dragged in each editor: what the host hears and what the saved state carries.
+// A knob dragged four times in each editor, up and down: the host hears that knob's edits and
+// nothing else (no other edit, no request to read its parameters again, no value twice in a row,
+// though it hands every edit back to the processor), and the saved state carries the last one.
 struct KnobDrag {
     const char* editor;
-    std::string score;  // the drag (after OK on the sampler window's first tips) and a screenshot at 1.4 s
+    std::string score;  // the drags (after OK on the sampler window's first tips), done by 2.4 s
     uint32_t parameter;
     int64_t kep::SampleSlot::*field;
     int64_t before;
@@ -401,7 +403,7 @@ TEST_P(EditorKnobDrag, TheHostHearsTheEditTheStateCarriesItAndNothingIsLeftBehin
     const std::string stateOut = folder_.file("edited.state");
     const std::string png = artefact(std::string(c.editor) + "-editor.png");
     std::filesystem::remove(png);
-    const std::string score = folder_.write("knob.score", c.score + "screenshot 1.4 " + png + "\n");
+    const std::string score = folder_.write("knob.score", c.score + "screenshot 2.6 " + png + "\n");
     ChildProcess host(edit(stateOut, {"--editor", c.editor, "--score", score}), env_);
     ASSERT_TRUE(host.started());
     EXPECT_EQ(host.finish(), 0) << host.transcript();
@@ -413,6 +415,20 @@ TEST_P(EditorKnobDrag, TheHostHearsTheEditTheStateCarriesItAndNothingIsLeftBehin
 
     const double heard = lastPerformed(out, c.parameter);
     ASSERT_GT(heard, 0) << out;
+    std::vector<double> performed;
+    const std::string knob = std::to_string(c.parameter);
+    for (const char* call : {"begin edit ", "perform edit ", "end edit ", "restart component"}) {
+        for (size_t at = out.find(call); at != std::string::npos; at = out.find(call, at + 1)) {
+            const std::string rest = out.substr(at + std::strlen(call), knob.size());
+            EXPECT_EQ(rest, knob) << "the host heard more than the knob: " << out.substr(at, 40);
+        }
+    }
+    const std::string key = "perform edit " + knob + " = ";
+    for (size_t at = out.find(key); at != std::string::npos; at = out.find(key, at + 1)) {
+        performed.push_back(std::stod(out.substr(at + key.size())));
+    }
+    ASSERT_GT(performed.size(), 4u) << out;
+    for (size_t i = 1; i < performed.size(); ++i) EXPECT_NE(performed[i], performed[i - 1]) << "sent twice in a row";
     const auto kit = kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blobOf(demo_)));
     const auto edited = kep::parseSamplePreset(*kep::extractPresetMember("kep_sample", blobOf(readAll(stateOut))));
     ASSERT_EQ(edited.slots.size(), kit.slots.size());
@@ -433,10 +449,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Sampler window: OK on the tips, then HPF of slot 1 dragged up.
         KnobDrag{"native",
                  waitFor(0.3, native::tips) + "click 0.3 987 499\n" + waitFor(0.6, native::tipsClosed) +
-                     "drag 0.6 629 317 629 257\n",
+                     "drag 0.6 629 317 629 257 0.4\ndrag 1.1 629 317 629 347 0.4\ndrag 1.6 629 317 629 272 0.4\n"
+                     "drag 2.1 629 317 629 297 0.3\n",
                  100004, &kep::SampleSlot::filterHpf, 0, "1100x360", "4 timers and 2 event handlers"},
-        // Drawn editor at zoom 1126/1024: LPF of slot 1 dragged down by half its travel (120 units).
-        KnobDrag{"drawn", "drag 0.3 761 316 761 448\n", 100005, &kep::SampleSlot::filterLpf, 100, "1126x829",
+        // Drawn editor at zoom 1126/1024: LPF of slot 1 dragged down, up, down and up.
+        KnobDrag{"drawn",
+                 "drag 0.3 761 316 761 448 0.4\ndrag 0.8 761 316 761 266 0.4\ndrag 1.3 761 316 761 406 0.4\n"
+                 "drag 1.8 761 316 761 286 0.4\n",
+                 100005, &kep::SampleSlot::filterLpf, 100, "1126x829",
                  "1 timers and 2 event handlers"}),
     [](const ::testing::TestParamInfo<KnobDrag>& info) { return std::string(info.param.editor); });
 
