@@ -224,7 +224,7 @@ tresult KepSampleController::setComponentState(IBStream* state) {
         // pieces, and of its samples only whether they are Base64 is kept.
         ProcessorStateStreamReader reader;
         const auto take = [&reader](std::span<const uint8> piece) { reader.feed(piece); };
-        if (readInPieces(state, KepSampleProcessor::kMaxStateBytes, take) != kResultOk) return kResultOk;
+        if (readInPieces(state, KepSampleProcessor::kMaxStateBytes, take).result != kResultOk) return kResultOk;
         const std::optional<ProcessorState::Reading> reading = reader.finish();
         if (!reading) return kResultOk;
         const std::optional<std::vector<int32_t>> config = KepVst3ReadRestoredEngineConfig(reading->document.get());

@@ -126,8 +126,8 @@ tresult KepSampleProcessor::setState(IBStream* state) {
     if (state == nullptr) return kResultFalse;
     std::vector<uint8_t> bytes;
     try {
-        // Streams may hand out fewer bytes per call than asked: read until one returns nothing.
-        const tresult read = readToEnd(state, bytes, kMaxStateBytes);
+        // Read as the controller reads it, so that both take the same bytes from any stream.
+        const tresult read = readToEnd(state, bytes, kMaxStateBytes).result;
         if (read == kResultFalse) {
             std::fprintf(stderr, "KepSampleVST3: a state larger than %zu bytes was refused\n", kMaxStateBytes);
             return kResultFalse;

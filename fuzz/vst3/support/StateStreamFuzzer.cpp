@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(bytes));
     stream->setChunkLimit(chunk);
     std::vector<uint8> back;
-    const tresult result = readToEnd(stream->stream(), back, limit);
+    const tresult result = readToEnd(stream->stream(), back, limit).result;
     if (bytes.size() <= limit) {
         if (result != kResultOk || back != bytes) std::abort();
     } else if (result != kResultFalse || !back.empty()) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     again->setChunkLimit(chunk);
     std::vector<uint8> pieces;
     const auto take = [&](std::span<const uint8> piece) { pieces.insert(pieces.end(), piece.begin(), piece.end()); };
-    const tresult piecesResult = readInPieces(again->stream(), limit, take);
+    const tresult piecesResult = readInPieces(again->stream(), limit, take).result;
     if (piecesResult != result || (result == kResultOk && pieces != back)) std::abort();
     auto sink = IPtr<MemoryStream>::adopt(new MemoryStream);
     sink->setChunkLimit(chunk);
