@@ -28,7 +28,8 @@ struct StreamReading {
     // The bytes the stream said it held from where it stood, asked before reading; none when it
     // cannot tell.
     std::optional<uint64> told;
-    // Fewer bytes came than the stream told: it broke off, or holds less than it told.
+    // Fewer bytes came than the stream told: it broke off, or holds less than it told. Of a whole
+    // reading only (kResultOk): one that stopped past maxBytes ended early too.
     bool endedEarly() const { return told && received < *told; }
 };
 

@@ -153,7 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The processor and the controller.
     const Outcome given = load(held, b);
     const std::vector<double> untouched(given.values.size(), kUntouched);
-    const bool brokeOff = whole.endedEarly() && kep::ProcessorState::endsInsideItsParts(came);
+    // Judged on the bytes that came, whatever the helpers' limit above cut short.
+    const bool endedEarly = !b.seekRefusal && came.size() < held.size();
+    const bool brokeOff = endedEarly && kep::ProcessorState::endsInsideItsParts(came);
     if (given.verdict == kResultOk) {
         if (brokeOff) std::abort();
         Behaviour plainStream;
