@@ -178,6 +178,25 @@ bool ProcessorState::readAfterBlob(const uint8_t* bytes, uint64_t count, Reading
     return true;
 }
 
+bool ProcessorState::endsInsideItsParts(std::span<const uint8_t> header, uint64_t blobBytes,
+                                        std::span<const uint8_t> afterBlob) {
+    if (header.size() < kHeaderSize) return true;
+    const std::optional<uint32_t> n = blobSizeInHeader(header.data());
+    if (!n) return false;
+    if (blobBytes < *n) return true;
+    if (afterBlob.size() < 4) return true;
+    // The editor size after the block has no length of its own to fall short of.
+    return afterBlob.size() - 4 < readLe32(afterBlob.data());
+}
+
+bool ProcessorState::endsInsideItsParts(std::span<const uint8_t> bytes) {
+    const std::span<const uint8_t> header = bytes.first(std::min(bytes.size(), kHeaderSize));
+    const std::optional<uint32_t> n = header.size() == kHeaderSize ? blobSizeInHeader(header.data()) : std::nullopt;
+    const uint64_t blobBytes = n ? std::min<uint64_t>(bytes.size() - kHeaderSize, *n) : 0;
+    const std::span<const uint8_t> afterBlob = n ? bytes.subspan(kHeaderSize + blobBytes) : std::span<const uint8_t>();
+    return endsInsideItsParts(header, blobBytes, afterBlob);
+}
+
 bool ProcessorState::readBlobDocument(json&& document, Reading& reading) {
     const int32_t kind = classifyPresetBlobDocument(document);
     if (kind == 2) return false;

@@ -80,6 +80,14 @@ public:
     // What follows the blob (count bytes): false for a sequencer block that runs past the end or
     // does not read. Only the sequencer block and the 8 bytes after it are looked at.
     static bool readAfterBlob(const uint8_t* bytes, uint64_t count, Reading& reading);
+    // Whether bytes that stopped early, as a stream that broke off leaves them, end inside the
+    // parts whose lengths the state gives: the header, the blob, the sequencer block with its
+    // length. Such bytes are no project at all. Bytes of another magic have no parts to measure
+    // (false). afterBlob holds what came after the blob, at least as far as the sequencer block's end.
+    static bool endsInsideItsParts(std::span<const uint8_t> header, uint64_t blobBytes,
+                                   std::span<const uint8_t> afterBlob);
+    // The same for bytes read whole.
+    static bool endsInsideItsParts(std::span<const uint8_t> bytes);
     // The blob's parsed document, null when it is no JSON: false when it is no preset document.
     static bool readBlobDocument(nlohmann::json&& document, Reading& reading);
     // Applies a reading whole and counts a restore.

@@ -63,4 +63,12 @@ std::optional<ProcessorState::Reading> ProcessorStateStreamReader::finish() {
     return reading;
 }
 
+bool ProcessorStateStreamReader::endsInsideItsParts() const {
+    // The tail is kept as far as the sequencer block's end, all the judgement looks at.
+    const uint64_t blobBytes = blobSize_ ? *blobSize_ - blobLeft_ : 0;
+    return ProcessorState::endsInsideItsParts(
+        std::span<const uint8_t>(header_, static_cast<size_t>(std::min<uint64_t>(size_, ProcessorState::kHeaderSize))),
+        blobBytes, tail_);
+}
+
 } // namespace kep

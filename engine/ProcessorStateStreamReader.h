@@ -24,6 +24,8 @@ public:
     // What inspect gives for all the bytes fed, except that the reading keeps none of them (its
     // `bytes` are empty) and its document's "sample_data" strings are skipped strings.
     std::optional<ProcessorState::Reading> finish();
+    // ProcessorState::endsInsideItsParts for all the bytes fed.
+    bool endsInsideItsParts() const;
 
 private:
     void feedTail(std::span<const uint8_t> piece);

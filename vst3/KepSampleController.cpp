@@ -222,11 +222,14 @@ tresult KepSampleController::setComponentState(IBStream* state) {
     if (state == nullptr) return kResultFalse;
     try {
         // Read as the processor reads it: what it refuses, or hands the engine no settings of,
-        // changes nothing. The processor holds the state already; here it streams through in
-        // pieces, and of its samples only whether they are Base64 is kept.
+        // changes nothing, and a stream that broke off inside the state's parts is no state. The
+        // processor holds the state already; here it streams through in pieces, and of its samples
+        // only whether they are Base64 is kept.
         ProcessorStateStreamReader reader;
         const auto take = [&reader](std::span<const uint8> piece) { reader.feed(piece); };
-        if (readInPieces(state, KepSampleProcessor::kMaxStateBytes, take) != kResultOk) return kResultOk;
+        const StreamReading read = readInPieces(state, KepSampleProcessor::kMaxStateBytes, take);
+        if (read.result != kResultOk) return kResultOk;
+        if (read.endedEarly() && reader.endsInsideItsParts()) return kResultOk;
         const std::optional<ProcessorState::Reading> reading = reader.finish();
         if (!reading) return kResultOk;
         const std::optional<std::vector<int32_t>> config = KepVst3ReadRestoredEngineConfig(reading->document.get());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/ProcessorState.h"
 #include "vst3/EngineRegistry.h"
 #include "vst3/KepSampleIds.h"
 #include "vst3/KepVst3EditorBridge.h"
@@ -125,19 +126,29 @@ tresult KepSampleProcessor::getState(IBStream* state) {
 tresult KepSampleProcessor::setState(IBStream* state) {
     if (state == nullptr) return kResultFalse;
     std::vector<uint8_t> bytes;
+    StreamReading read;
     try {
-        // Streams may hand out fewer bytes per call than asked: read until one returns nothing.
-        const tresult read = readToEnd(state, bytes, kMaxStateBytes);
-        if (read == kResultFalse) {
+        // Read as the controller reads it, so that both take the same bytes from any stream.
+        read = readToEnd(state, bytes, kMaxStateBytes);
+        if (read.result == kResultFalse) {
             std::fprintf(stderr, "KepSampleVST3: a state larger than %zu bytes was refused\n", kMaxStateBytes);
             return kResultFalse;
         }
-        if (read != kResultOk) {
+        if (read.result != kResultOk) {
             std::fprintf(stderr, "KepSampleVST3: the host's state stream could not be read\n");
             return kResultFalse;
         }
     } catch (const std::bad_alloc&) {
         return kOutOfMemory;
+    }
+    // A stream that stopped short of the length it told, inside the lengths the state gives, broke
+    // off: what came is a failed load, not a project to keep, and the instance stays as it was.
+    if (read.endedEarly() && ProcessorState::endsInsideItsParts(bytes)) {
+        std::fprintf(stderr,
+                     "KepSampleVST3: the host's state stream broke off after %llu of %llu bytes; the project is "
+                     "kept as it was\n",
+                     static_cast<unsigned long long>(read.received), static_cast<unsigned long long>(*read.told));
+        return kResultFalse;
     }
     if (bytes.empty()) return kResultOk;
     std::lock_guard<std::mutex> restoring(restoreMutex_);

@@ -33,6 +33,8 @@ public:
     tresult terminate() override;
     tresult connect(IConnectionPoint* other) override;
     tresult setActive(bool state) override;
+    // The state the host's stream hands over: taken whole, or refused and kept whole to be saved
+    // back; bytes of a stream that broke off inside the state's parts are no state and change nothing.
     tresult setState(IBStream* state) override;
     tresult getState(IBStream* state) override;
     tresult canProcessSampleSize(int32 symbolicSampleSize) override;

@@ -1,5 +1,6 @@
 // A state read whole with the processor's readers and streamed in pieces through the controller's:
-// both must refuse alike and otherwise give the same slot settings and scene.
+// both must refuse alike and otherwise give the same slot settings and scene, and judge alike
+// whether the bytes end inside the state's parts (as a stream that broke off leaves them).
 
 #include <algorithm>
 #include <cstdint>
@@ -19,7 +20,7 @@ using kep::RestoredPresetDocument;
 namespace {
 
 // Piece sizes drawn from the input itself, so that a run replays: mostly short, now and then long.
-std::optional<ProcessorState::Reading> streamed(std::span<const uint8_t> state) {
+std::optional<ProcessorState::Reading> streamed(std::span<const uint8_t> state, bool& endsInsideItsParts) {
     kep::ProcessorStateStreamReader reader;
     uint32_t draw = 2463534242u ^ static_cast<uint32_t>(state.size());
     for (size_t at = 0; at < state.size();) {
@@ -29,6 +30,7 @@ std::optional<ProcessorState::Reading> streamed(std::span<const uint8_t> state) 
         reader.feed(state.subspan(at, take));
         at += take;
     }
+    endsInsideItsParts = reader.endsInsideItsParts();
     return reader.finish();
 }
 
@@ -38,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> state(data, size);
     const std::optional<ProcessorState::Reading> whole =
         ProcessorState::inspect(std::vector<uint8_t>(data, data + size));
-    const std::optional<ProcessorState::Reading> pieces = streamed(state);
+    bool piecesEndInside = false;
+    const std::optional<ProcessorState::Reading> pieces = streamed(state, piecesEndInside);
+    if (piecesEndInside != ProcessorState::endsInsideItsParts(state)) std::abort();
     if (whole.has_value() != pieces.has_value()) std::abort();
     if (!whole) return 0;
     const std::optional<RestoredPresetDocument> wholeDocument = RestoredPresetDocument::read(whole->document.get());

@@ -59,6 +59,8 @@ void expectSameReading(const std::vector<uint8_t>& state, size_t piece) {
     for (size_t at = 0; at < state.size(); at += piece) {
         reader.feed(std::span<const uint8_t>(state).subspan(at, std::min(piece, state.size() - at)));
     }
+    // The controller judges a stream that broke off as the processor judges the bytes that came.
+    EXPECT_EQ(reader.endsInsideItsParts(), ProcessorState::endsInsideItsParts(state));
     const std::optional<ProcessorState::Reading> streamed = reader.finish();
     ASSERT_EQ(streamed.has_value(), whole.has_value());
     if (!whole) return;
@@ -134,11 +136,15 @@ TEST(ProcessorStateStreamReader, ReadsAndRefusesAsInspectWhateverThePieces) {
          }()},
         {"empty", {}},
     };
-    // Cut at every place around the blob's end, the sequencer block's length and the editor size.
-    for (const size_t length : {size_t{11}, size_t{12}, size_t{13}, blobEnd - 1, blobEnd, blobEnd + 3, blobEnd + 4,
-                                blobEnd + 40, good.size() - 9, good.size() - 8, good.size() - 4, good.size() - 1}) {
-        cases.push_back({"cut at " + std::to_string(length),
-                         std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))});
+    // Cut at every place around the blob's end, the sequencer block's length and the editor size:
+    // cut anywhere before the sequencer block's end, the bytes end inside the state's parts.
+    EXPECT_FALSE(ProcessorState::endsInsideItsParts(good));
+    for (const size_t length : {size_t{0}, size_t{11}, size_t{12}, size_t{13}, blobEnd - 1, blobEnd, blobEnd + 3,
+                                blobEnd + 4, blobEnd + 40, good.size() - 9, good.size() - 8, good.size() - 4,
+                                good.size() - 1}) {
+        std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_EQ(ProcessorState::endsInsideItsParts(cut), length < good.size() - 8) << "cut at " << length;
+        cases.push_back({"cut at " + std::to_string(length), std::move(cut)});
     }
     for (const auto& [label, state] : cases) {
         SCOPED_TRACE(label);

@@ -63,7 +63,7 @@ tresult TestSynthController::notify(IMessage* message) {
 tresult TestSynthController::setComponentState(IBStream* state) {
     if (state == nullptr) return kInvalidArgument;
     std::vector<uint8_t> bytes;
-    if (readToEnd(state, bytes, 1 << 20) != kResultOk) return kResultFalse;
+    if (readToEnd(state, bytes, 1 << 20).result != kResultOk) return kResultFalse;
     std::optional<TestSynthState> parsed = TestSynthState::read(bytes);
     if (!parsed) return kResultFalse;
     setParamNormalized(kLevelId, parsed->level);

@@ -14,14 +14,14 @@ FUnknown* MemoryStream::findInterface(const FUID& iid) {
 tresult MemoryStream::read(void* buffer, int32 numBytes, int32* numBytesRead) {
     if (numBytesRead) *numBytesRead = 0;
     if (numBytes < 0 || (buffer == nullptr && numBytes > 0)) return kInvalidArgument;
-    int64 available = static_cast<int64>(data_.size()) - position_;
-    if (available < 0) available = 0;
+    const auto end = static_cast<int64>(readableEnd_ ? std::min(*readableEnd_, data_.size()) : data_.size());
+    const int64 available = std::max<int64>(0, end - position_);
     int64 n = std::min<int64>(numBytes, available);
     if (chunkLimit_) n = std::min<int64>(n, *chunkLimit_);
     if (n > 0) std::memcpy(buffer, data_.data() + position_, static_cast<size_t>(n));
     position_ += n;
     if (numBytesRead) *numBytesRead = static_cast<int32>(n);
-    return kResultOk;
+    return n < numBytes ? shortReadResult_ : kResultOk;
 }
 
 tresult MemoryStream::write(const void* buffer, int32 numBytes, int32* numBytesWritten) {
@@ -46,6 +46,7 @@ tresult MemoryStream::write(const void* buffer, int32 numBytes, int32* numBytesW
 }
 
 tresult MemoryStream::seek(int64 pos, int32 mode, int64* result) {
+    if (seekRefusal_) return *seekRefusal_;
     int64 target = 0;
     switch (mode) {
     case IBStream::kIBSeekSet: target = pos; break;
@@ -60,6 +61,7 @@ tresult MemoryStream::seek(int64 pos, int32 mode, int64* result) {
 }
 
 tresult MemoryStream::tell(int64* pos) const {
+    if (seekRefusal_) return *seekRefusal_;
     if (pos == nullptr) return kInvalidArgument;
     *pos = position_;
     return kResultOk;

@@ -9,24 +9,91 @@ namespace kep::vst3 {
 
 namespace {
 constexpr size_t kMaxCall = static_cast<size_t>(std::numeric_limits<int32>::max());
-constexpr size_t kChunk = 4096;
-constexpr size_t kPiece = size_t{1} << 20;
-// Pieces handed over by readInPieces: large enough to cost few calls, small enough to stay in cache.
-constexpr size_t kPieceInPieces = size_t{64} << 10;
 
-// The bytes left in a stream that can tell its length (0 when it cannot, or tells more than
-// maxBytes); kInternalError when asking moved it and it cannot seek back.
-tresult lengthLeft(IBStream* stream, size_t maxBytes, size_t& told) {
-    told = 0;
+// The bytes a read handed over, within what it was asked: a stream's count is all that tells,
+// its result may be kResultFalse beside bytes that came.
+size_t handedOver(int32 got, int32 asked) { return got <= 0 ? 0 : static_cast<size_t>(std::min(got, asked)); }
+
+// The bytes left in a stream that can tell its length (none when it cannot); kInternalError when
+// asking moved it and it cannot seek back.
+tresult lengthLeft(IBStream* stream, std::optional<uint64>& told) {
+    told.reset();
     int64 start = 0;
     int64 end = 0;
-    if (stream->tell(&start) == kResultOk && start >= 0 && stream->seek(0, IBStream::kIBSeekEnd, &end) == kResultOk) {
-        int64 back = -1;
-        if (stream->seek(start, IBStream::kIBSeekSet, &back) != kResultOk || back != start) return kInternalError;
-        if (end > start && static_cast<uint64_t>(end - start) <= maxBytes) told = static_cast<size_t>(end - start);
-    }
+    if (stream->tell(&start) != kResultOk || start < 0) return kResultOk;
+    if (stream->seek(0, IBStream::kIBSeekEnd, &end) != kResultOk) return kResultOk;
+    int64 back = -1;
+    if (stream->seek(start, IBStream::kIBSeekSet, &back) != kResultOk || back != start) return kInternalError;
+    if (end >= start) told = static_cast<uint64>(end - start);
     return kResultOk;
 }
+
+// The one reading of a stream to its end, for readToEnd and readInPieces. The sink is told the
+// length the stream told, gives room for each read of kStreamPiece bytes, takes the count that
+// came (0 at the end), and drops what it has when more than maxBytes came.
+template <class Sink> StreamReading readThrough(IBStream* stream, size_t maxBytes, Sink& sink) {
+    StreamReading reading;
+    if (stream == nullptr) {
+        reading.result = kInvalidArgument;
+        return reading;
+    }
+    reading.result = lengthLeft(stream, reading.told);
+    if (reading.result != kResultOk) return reading;
+    sink.expect(reading.told);
+    constexpr auto ask = static_cast<int32>(kStreamPiece);
+    for (;;) {
+        int32 got = 0;
+        stream->read(sink.room(), ask, &got);
+        const size_t n = handedOver(got, ask);
+        reading.received += n;
+        if (reading.received > maxBytes) {
+            sink.drop();
+            reading.result = kResultFalse;
+            return reading;
+        }
+        sink.took(n);
+        if (n == 0) return reading;
+    }
+}
+
+// readToEnd's sink: the bytes read straight into out.
+struct VectorSink {
+    std::vector<uint8>& out;
+    size_t maxBytes;
+    size_t filled = 0;
+
+    void expect(std::optional<uint64> told) {
+        // One buffer of the told size, with room for the read that finds the end: a state of
+        // megabytes is neither copied again nor grown.
+        if (!told || *told > maxBytes) return;
+        out.reserve(static_cast<size_t>(*told) + kStreamPiece);
+        platform::adviseHugePages(out.data(), static_cast<size_t>(*told));
+    }
+    uint8* room() {
+        // Grown (and zeroed) only past what earlier reads were given: a stream that hands over a
+        // byte a read costs a byte a read.
+        if (out.size() < filled + kStreamPiece) out.resize(filled + kStreamPiece);
+        return out.data() + filled;
+    }
+    void took(size_t n) {
+        filled += n;
+        if (n == 0) out.resize(filled);
+    }
+    void drop() { out.clear(); }
+};
+
+// readInPieces' sink: one piece's room, handed to take after each read.
+struct PieceSink {
+    const std::function<void(std::span<const uint8>)>& take;
+    std::vector<uint8> piece = std::vector<uint8>(kStreamPiece);
+
+    void expect(std::optional<uint64>) {}
+    uint8* room() { return piece.data(); }
+    void took(size_t n) {
+        if (n > 0) take(std::span<const uint8>(piece.data(), n));
+    }
+    void drop() {}
+};
 } // namespace
 
 tresult writeAll(IBStream* stream, const void* data, size_t size) {
@@ -52,72 +119,24 @@ tresult readExactly(IBStream* stream, void* data, size_t size, size_t* bytesRead
     while (done < size) {
         const auto ask = static_cast<int32>(std::min(size - done, kMaxCall));
         int32 got = 0;
-        const tresult result = stream->read(bytes + done, ask, &got);
-        if (result != kResultOk || got <= 0) break;
-        done += static_cast<size_t>(std::min(got, ask));
+        stream->read(bytes + done, ask, &got);
+        const size_t n = handedOver(got, ask);
+        if (n == 0) break;
+        done += n;
     }
     if (bytesRead) *bytesRead = done;
     return done == size ? kResultOk : kResultFalse;
 }
 
-tresult readToEnd(IBStream* stream, std::vector<uint8>& out, size_t maxBytes) {
+StreamReading readToEnd(IBStream* stream, std::vector<uint8>& out, size_t maxBytes) {
     out.clear();
-    if (stream == nullptr) return kInvalidArgument;
-    // A stream that can tell its length has its bytes read straight into one buffer of that size,
-    // in as few calls as it allows: a state of megabytes is neither copied again nor grown.
-    size_t told = 0;
-    if (const tresult result = lengthLeft(stream, maxBytes, told); result != kResultOk) return result;
-    if (told > 0) {
-        out.reserve(told);
-        platform::adviseHugePages(out.data(), told);
-        // A megabyte at a time: a stream that told more than it holds costs no more than it holds.
-        while (out.size() < told) {
-            const size_t at = out.size();
-            const size_t piece = std::min(told - at, kPiece);
-            out.resize(at + piece);
-            size_t got = 0;
-            readExactly(stream, out.data() + at, piece, &got);
-            if (got < piece) {
-                out.resize(at + got);
-                return kResultOk;
-            }
-        }
-    }
-    // The rest in chunks: all of a stream that cannot tell its length, and whatever one holds
-    // beyond what it told.
-    uint8 chunk[kChunk];
-    for (;;) {
-        int32 got = 0;
-        const tresult result = stream->read(chunk, static_cast<int32>(kChunk), &got);
-        if (result != kResultOk || got <= 0) break;
-        const auto n = static_cast<size_t>(std::min<int32>(got, static_cast<int32>(kChunk)));
-        if (out.size() + n > maxBytes) {
-            out.clear();
-            return kResultFalse;
-        }
-        out.insert(out.end(), chunk, chunk + n);
-    }
-    return kResultOk;
+    VectorSink sink{out, maxBytes};
+    return readThrough(stream, maxBytes, sink);
 }
 
-tresult readInPieces(IBStream* stream, size_t maxBytes, const std::function<void(std::span<const uint8>)>& take) {
-    if (stream == nullptr) return kInvalidArgument;
-    // Asked the same way as readToEnd asks, so that a stream answers both alike.
-    size_t told = 0;
-    if (const tresult result = lengthLeft(stream, maxBytes, told); result != kResultOk) return result;
-    std::vector<uint8> piece(kPieceInPieces);
-    size_t total = 0;
-    for (;;) {
-        int32 got = 0;
-        const auto ask = static_cast<int32>(piece.size());
-        const tresult result = stream->read(piece.data(), ask, &got);
-        if (result != kResultOk || got <= 0) break;
-        const auto n = static_cast<size_t>(std::min(got, ask));
-        total += n;
-        if (total > maxBytes) return kResultFalse;
-        take(std::span<const uint8>(piece.data(), n));
-    }
-    return kResultOk;
+StreamReading readInPieces(IBStream* stream, size_t maxBytes, const std::function<void(std::span<const uint8>)>& take) {
+    PieceSink sink{take};
+    return readThrough(stream, maxBytes, sink);
 }
 
 } // namespace kep::vst3

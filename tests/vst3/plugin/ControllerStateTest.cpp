@@ -18,7 +18,7 @@
 #include "tests/support/StateParts.h"
 #include "tests/support/TestPaths.h"
 #include "tests/vst3/plugin/PluginTestSupport.h"
-#include "tools/demo-state/DemoState.h"
+#include "tests/vst3/plugin/ShapedKitState.h"
 #include "vst3/KepSampleIds.h"
 #include "vst3/support/MemoryStream.h"
 
@@ -31,22 +31,6 @@ using namespace kep::vst3;
 
 constexpr int32 kBlock = 256;
 constexpr int kBlocks = 190;  // about a second at 48 kHz
-
-// The demo kit with settings no default has: slot 1 hard left, pitched up, released long; slot 2
-// filtered; the fourth scene current.
-std::vector<uint8_t> shapedState() {
-    const std::vector<uint8_t> demo =
-        kep::demo::makeDemoState(kep::test::sampleBundle() + "/Contents/Resources/Presets/Drums/Kit 1.json");
-    nlohmann::json document = nlohmann::json::parse(kep::test::blobOf(demo));
-    nlohmann::json& slots = document["kep_sample"]["slots"];
-    slots[0]["output_pan"] = 0;
-    slots[0]["coarse"] = 3;
-    slots[0]["env_release"] = 60;
-    slots[1]["filter_lpf"] = 40;
-    slots[1]["output_level"] = 70;
-    document["kep_steps"]["current_scene_index"] = 3;
-    return kep::test::withBlob(demo, document.dump());
-}
 
 std::vector<ParamID> automatableParameters() {
     std::vector<ParamID> ids;
@@ -108,7 +92,7 @@ std::vector<std::vector<float>> render(PluginModule& module, const std::vector<u
 
 TEST(ControllerState, AHostSendingTheControllersValuesBackAfterARestorePlaysTheProjectAsItCame) {
     PluginModule module(kep::test::sampleBundle());
-    const std::vector<uint8_t> state = shapedState();
+    const std::vector<uint8_t> state = kep::test::shapedKitState();
     const auto asItCame = render(module, state, false);
     float peak = 0;
     for (const float sample : asItCame[0]) peak = std::max(peak, std::abs(sample));
@@ -129,7 +113,7 @@ TEST(ControllerState, AHostSendingTheControllersValuesBackAfterARestorePlaysTheP
 // is the number.
 TEST(ControllerState, AnEntryThatIsNoSlotGivesThatSlotItsDefaultsAndTheOthersTheirSettings) {
     PluginModule module(kep::test::sampleBundle());
-    const std::vector<uint8_t> shaped = shapedState();
+    const std::vector<uint8_t> shaped = kep::test::shapedKitState();
     nlohmann::json first = kep::test::slotEntryOf(shaped, 0);
     first["output_pan"] = 33.0;
     const std::vector<uint8_t> state = kep::test::withSlotEntry(kep::test::withSlotEntry(shaped, 2, nullptr), 0, first);
@@ -145,7 +129,7 @@ TEST(ControllerState, AnEntryThatIsNoSlotGivesThatSlotItsDefaultsAndTheOthersThe
 
 TEST(ControllerState, AStateTheProcessorRefusesLeavesTheControllersValues) {
     PluginModule module(kep::test::sampleBundle());
-    const std::vector<uint8_t> good = shapedState();
+    const std::vector<uint8_t> good = kep::test::shapedKitState();
     PluginInstance plugin(module);
     plugin.setState(good);
     IEditController* controller = plugin.controller();

@@ -150,8 +150,12 @@ TEST_F(HostObjects, StreamHelpersLoopOverShortCallsAndReportStalls) {
 
     stream->rewind();
     std::vector<uint8> back;
-    ASSERT_EQ(readToEnd(stream->stream(), back, 1 << 20), kResultOk);
+    const StreamReading whole = readToEnd(stream->stream(), back, 1 << 20);
+    ASSERT_EQ(whole.result, kResultOk);
     EXPECT_EQ(back, payload);
+    EXPECT_EQ(whole.received, payload.size());
+    EXPECT_EQ(whole.told, payload.size());
+    EXPECT_FALSE(whole.endedEarly());
 
     stream->rewind();
     std::vector<uint8> exact(payload.size());
@@ -163,7 +167,7 @@ TEST_F(HostObjects, StreamHelpersLoopOverShortCallsAndReportStalls) {
     EXPECT_EQ(got, 0u);
 
     stream->rewind();
-    EXPECT_EQ(readToEnd(stream->stream(), back, payload.size() - 1), kResultFalse);
+    EXPECT_EQ(readToEnd(stream->stream(), back, payload.size() - 1).result, kResultFalse);
     EXPECT_TRUE(back.empty());
 
     // Megabytes, read from where the stream stands, however few bytes each call hands out.
@@ -173,7 +177,7 @@ TEST_F(HostObjects, StreamHelpersLoopOverShortCallsAndReportStalls) {
     for (const std::optional<int32> perCall : {std::optional<int32>{}, std::optional<int32>{4093}}) {
         big->setChunkLimit(perCall);
         ASSERT_EQ(big->stream()->seek(1000, IBStream::kIBSeekSet, nullptr), kResultOk);
-        ASSERT_EQ(readToEnd(big->stream(), back, 1 << 22), kResultOk);
+        ASSERT_EQ(readToEnd(big->stream(), back, 1 << 22).result, kResultOk);
         EXPECT_TRUE(back == std::vector<uint8>(large.begin() + 1000, large.end()));
         // The same bytes handed over in pieces, none of them kept by the reader.
         ASSERT_EQ(big->stream()->seek(1000, IBStream::kIBSeekSet, nullptr), kResultOk);
@@ -183,11 +187,11 @@ TEST_F(HostObjects, StreamHelpersLoopOverShortCallsAndReportStalls) {
             largest = std::max(largest, piece.size());
             pieces.insert(pieces.end(), piece.begin(), piece.end());
         };
-        ASSERT_EQ(readInPieces(big->stream(), 1 << 22, take), kResultOk);
+        ASSERT_EQ(readInPieces(big->stream(), 1 << 22, take).result, kResultOk);
         EXPECT_TRUE(pieces == back);
         EXPECT_LE(largest, size_t{1} << 16);
         ASSERT_EQ(big->stream()->seek(0, IBStream::kIBSeekSet, nullptr), kResultOk);
-        EXPECT_EQ(readInPieces(big->stream(), large.size() - 1, [](std::span<const uint8>) {}), kResultFalse);
+        EXPECT_EQ(readInPieces(big->stream(), large.size() - 1, [](std::span<const uint8>) {}).result, kResultFalse);
     }
 
     // A stream that accepts only part of the bytes: the write must fail, not look done.
@@ -196,6 +200,71 @@ TEST_F(HostObjects, StreamHelpersLoopOverShortCallsAndReportStalls) {
     EXPECT_NE(writeAll(full->stream(), payload.data(), payload.size()), kResultOk);
     EXPECT_EQ(full->bytes().size(), 4096u);
     EXPECT_EQ(writeAll(nullptr, payload.data(), 1), kInvalidArgument);
+}
+
+// Streams as hosts hand them over: a read may say kResultFalse beside the bytes it hands over
+// (every short one, or the last), a stream may not seek or tell, or tell more than it hands over.
+// Every byte that comes counts, both readers get the same bytes, and a stream that told its length
+// and handed over fewer shows as ended early.
+TEST_F(HostObjects, StreamHelpersCountEveryByteAReadHandsOverWhateverItSays) {
+    std::vector<uint8> payload((size_t{2} << 16) + 1234);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8>(i * 11 + (i >> 9));
+    struct Row {
+        const char* label;
+        std::optional<int32> perRead;
+        tresult shortRead;
+        std::optional<tresult> seekRefusal;
+        size_t extra;                  // bytes held beyond the payload, never handed over
+        std::optional<size_t> stopAt;  // reads hand over nothing from here
+    };
+    const Row rows[] = {
+        {"plain", {}, kResultOk, {}, 0, {}},
+        {"kResultFalse on every short read", {}, kResultFalse, {}, 0, {}},
+        {"333 a read, each saying kResultFalse", 333, kResultFalse, {}, 0, {}},
+        {"one byte a read", 1, kResultOk, {}, 0, {}},
+        {"no seek or tell", {}, kResultFalse, kNotImplemented, 0, {}},
+        {"told more than it hands over", 4093, kResultFalse, {}, 700, {}},
+        {"broke off", {}, kResultFalse, {}, 0, 70000},
+        {"broke off without telling", 4093, kResultFalse, kResultFalse, 0, 70000},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::vector<uint8> held = payload;
+        held.resize(payload.size() + row.extra, 0xAB);
+        auto streamOf = [&] {
+            auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(held));
+            stream->setChunkLimit(row.perRead);
+            stream->setShortReadResult(row.shortRead);
+            stream->setSeekRefusal(row.seekRefusal);
+            stream->setReadableEnd(row.stopAt ? *row.stopAt : payload.size());
+            return stream;
+        };
+        const size_t came = row.stopAt ? *row.stopAt : payload.size();
+        const std::vector<uint8> expected(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(came));
+        std::vector<uint8> kept;
+        const StreamReading whole = readToEnd(streamOf()->stream(), kept, 1 << 20);
+        std::vector<uint8> handed;
+        const auto take = [&](std::span<const uint8> piece) { handed.insert(handed.end(), piece.begin(), piece.end()); };
+        const StreamReading pieces = readInPieces(streamOf()->stream(), 1 << 20, take);
+        EXPECT_EQ(whole.result, kResultOk);
+        EXPECT_TRUE(kept == expected) << kept.size() << " bytes of " << expected.size();
+        EXPECT_EQ(whole.received, expected.size());
+        EXPECT_EQ(whole.told, row.seekRefusal ? std::nullopt : std::optional<uint64>(held.size()));
+        EXPECT_EQ(whole.endedEarly(), !row.seekRefusal && expected.size() < held.size());
+        EXPECT_EQ(pieces.result, whole.result);
+        EXPECT_TRUE(handed == kept);
+        EXPECT_EQ(pieces.received, whole.received);
+        EXPECT_EQ(pieces.told, whole.told);
+    }
+    // readExactly counts the bytes of a read that says kResultFalse too.
+    auto stream = IPtr<MemoryStream>::adopt(new MemoryStream(payload));
+    stream->setShortReadResult(kResultFalse);
+    stream->setChunkLimit(1000);
+    std::vector<uint8> exact(5000);
+    size_t got = 0;
+    EXPECT_EQ(readExactly(stream->stream(), exact.data(), exact.size(), &got), kResultOk);
+    EXPECT_EQ(got, exact.size());
+    EXPECT_TRUE(std::equal(exact.begin(), exact.end(), payload.begin()));
 }
 
 TEST_F(HostObjects, HostApplicationMakesMessagesAndAttributeLists) {
