@@ -16,6 +16,7 @@
 
 #include "engine/ProcessorState.h"
 #include "engine/SlotSettings.h"
+#include "tests/support/AutomatableParameters.h"
 #include "vst3/KepSampleController.h"
 #include "vst3/KepSampleIds.h"
 #include "vst3/KepSampleProcessor.h"
@@ -67,17 +68,6 @@ HostApplication& host() {
     return *host;
 }
 
-std::vector<ParamID> automatableParameters() {
-    std::vector<ParamID> ids;
-    for (int32 slot = 0; slot < kep::kSlotCount; ++slot) {
-        for (int32 kind = 0; kind < kep::kSlotParameterKinds; ++kind) {
-            if (kep::isSlotSettingKind(kind)) ids.push_back(slotParameterId(slot, kind));
-        }
-    }
-    ids.push_back(kSceneParameterId);
-    return ids;
-}
-
 struct Outcome {
     tresult verdict = kResultOk;
     std::vector<uint8_t> save;
@@ -93,7 +83,7 @@ std::vector<uint8_t> saveOf(KepSampleProcessor& processor) {
 // A fresh processor and a fresh controller (every value at kUntouched), each given its own stream
 // of the same behaviour over the same bytes.
 Outcome load(const std::vector<uint8_t>& held, const Behaviour& b) {
-    static const std::vector<ParamID> ids = automatableParameters();
+    static const std::vector<ParamID> ids = kep::test::automatableParameters();
     Outcome outcome;
     auto processor = IPtr<KepSampleProcessor>::adopt(new KepSampleProcessor);
     outcome.verdict = processor->setState(streamOf(held, b)->stream());

@@ -21,6 +21,7 @@
 #include "engine/SequencerDocument.h"
 #include "engine/SlotSettings.h"
 #include "platform/Base64.h"
+#include "tests/support/AutomatableParameters.h"
 #include "tests/support/DamagedStates.h"
 #include "tests/support/StateParts.h"
 #include "tests/support/TestPaths.h"
@@ -48,17 +49,6 @@ struct Case {
     std::string label;
     std::vector<uint8_t> bytes;
 };
-
-std::vector<ParamID> automatableParameters() {
-    std::vector<ParamID> ids;
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind) {
-            if (isSlotSettingKind(kind)) ids.push_back(vst3::slotParameterId(slot, kind));
-        }
-    }
-    ids.push_back(vst3::kSceneParameterId);
-    return ids;
-}
 
 // The plain values the processor's reading hands the engine, by parameter; none for a state the
 // processor refuses, and no entry for a parameter the reading leaves as it is.
@@ -200,7 +190,7 @@ protected:
 };
 
 TEST_F(ControllerReadsAsProcessor, RefusesWhatTheProcessorRefusesAndTakesWhatItTakes) {
-    const std::vector<ParamID> ids = automatableParameters();
+    const std::vector<ParamID> ids = test::automatableParameters();
     auto host = IPtr<vst3::HostApplication>::adopt(new vst3::HostApplication("test"));
     auto controller = IPtr<KepSampleController>::adopt(new KepSampleController);
     ASSERT_EQ(controller->initialize(host->unknown()), vst3::kResultOk);

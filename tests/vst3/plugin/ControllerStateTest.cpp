@@ -13,6 +13,7 @@
 
 #include "engine/SlotSettings.h"
 #include "Shared/SamplePresetJson.h"
+#include "tests/support/AutomatableParameters.h"
 #include "tests/support/DamagedStates.h"
 #include "tests/support/SlotEntries.h"
 #include "tests/support/StateParts.h"
@@ -31,17 +32,6 @@ using namespace kep::vst3;
 
 constexpr int32 kBlock = 256;
 constexpr int kBlocks = 190;  // about a second at 48 kHz
-
-std::vector<ParamID> automatableParameters() {
-    std::vector<ParamID> ids;
-    for (int32 slot = 0; slot < kSlotCount; ++slot) {
-        for (int32 kind = 0; kind < kSlotParameterKinds; ++kind) {
-            if (isSlotSettingKind(kind)) ids.push_back(slotParameterId(slot, kind));
-        }
-    }
-    ids.push_back(kSceneParameterId);
-    return ids;
-}
 
 double plainValue(IEditController* controller, ParamID id) {
     return controller->normalizedParamToPlain(id, controller->getParamNormalized(id));
@@ -70,7 +60,7 @@ std::vector<std::vector<float>> render(PluginModule& module, const std::vector<u
     plugin.startProcessing(48000.0, kBlock, 1 /* offline */);
     HostProcessData& process = plugin.processData();
     if (echo) {
-        for (const ParamID id : automatableParameters())
+        for (const ParamID id : kep::test::automatableParameters())
             process.inputChanges().addPoint(id, 0, plugin.controller()->getParamNormalized(id));
     }
     process.inputEvents().addNoteOn(0, 0, 60, 0.8f);
@@ -133,7 +123,7 @@ TEST(ControllerState, AStateTheProcessorRefusesLeavesTheControllersValues) {
     PluginInstance plugin(module);
     plugin.setState(good);
     IEditController* controller = plugin.controller();
-    const std::vector<ParamID> ids = automatableParameters();
+    const std::vector<ParamID> ids = kep::test::automatableParameters();
     std::vector<double> before;
     for (const ParamID id : ids) before.push_back(controller->getParamNormalized(id));
 

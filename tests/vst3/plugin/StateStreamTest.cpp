@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/SlotSettings.h"
+#include "tests/support/AutomatableParameters.h"
 #include "tests/support/StateParts.h"
 #include "tests/support/TestPaths.h"
 #include "tests/vst3/plugin/PluginTestSupport.h"
@@ -74,17 +75,6 @@ IPtr<MemoryStream> streamOf(const std::vector<uint8_t>& state, const Behaviour& 
 
 const Behaviour kPlain{"a plain stream", {}, kResultOk, {}, 0, Stop::AtEnd};
 
-std::vector<ParamID> automatableParameters() {
-    std::vector<ParamID> ids;
-    for (int32 slot = 0; slot < kSlotCount; ++slot) {
-        for (int32 kind = 0; kind < kSlotParameterKinds; ++kind) {
-            if (isSlotSettingKind(kind)) ids.push_back(slotParameterId(slot, kind));
-        }
-    }
-    ids.push_back(kSceneParameterId);
-    return ids;
-}
-
 struct Outcome {
     tresult verdict = kResultOk;
     std::vector<uint8_t> save;
@@ -95,7 +85,7 @@ struct Outcome {
 Outcome heldBy(PluginInstance& plugin) {
     Outcome outcome;
     outcome.save = plugin.getState();
-    for (const ParamID id : automatableParameters()) {
+    for (const ParamID id : kep::test::automatableParameters()) {
         outcome.values.push_back(plugin.controller()->getParamNormalized(id));
     }
     return outcome;
