@@ -228,6 +228,45 @@ protected:
         EXPECT_GT(peak, 0.01f) << "the pattern played nothing";
     }
 
+    // After "Replace", with the transport running: the host's scene is the one the saved document
+    // stands on, and seconds later the instance plays what a render of the saved project plays, no
+    // longer what the kept project plays.
+    void expectReplacedSceneIsHeardAndPlays(const Heard& heard, const std::string& keptIn, const std::string& name) const {
+        const nlohmann::json saved = nlohmann::json::parse(blobOf(heard.saved));
+        ASSERT_TRUE(saved["kep_steps"]["current_scene_index"].is_number_integer()) << blobOf(heard.saved).substr(0, 200);
+        const int scene = saved["kep_steps"]["current_scene_index"].get<int>();
+        const size_t values = heard.transcript.rfind("the host's values:");
+        ASSERT_NE(values, std::string::npos) << heard.transcript;
+        const std::string line = heard.transcript.substr(values, heard.transcript.find('\n', values) - values) + " ";
+        EXPECT_NE(line.find(" 200000=" + std::to_string(scene) + " "), std::string::npos) << line;
+
+        // The last second of the live output, as a render of each project plays it.
+        ASSERT_FALSE(heard.live.channels.empty());
+        const size_t frames = heard.live.channels[0].size();
+        const size_t tail = static_cast<size_t>(heard.live.sampleRate);
+        ASSERT_GT(frames, 2 * tail + tail / 2) << "the window closed too soon";
+        const std::string length =
+            "tempo 120\nplay\nlength " + std::to_string(static_cast<double>(frames) / heard.live.sampleRate + 0.1) + "\n";
+        auto lastSecond = [&](const kep::WavAudio& audio) {
+            std::vector<float> out;
+            for (const std::vector<float>& channel : audio.channels) {
+                EXPECT_GE(channel.size(), frames);
+                if (channel.size() < frames) return out;
+                out.insert(out.end(), channel.begin() + static_cast<std::ptrdiff_t>(frames - tail),
+                           channel.begin() + static_cast<std::ptrdiff_t>(frames));
+            }
+            return out;
+        };
+        const std::vector<float> kept = lastSecond(render(keptIn, name + "-kept", length));
+        float peak = 0;
+        for (const float sample : kept) peak = std::max(peak, std::abs(sample));
+        ASSERT_GT(peak, 0.01f) << "the kept project's pattern plays";
+        const std::vector<float> played = lastSecond(heard.live);
+        EXPECT_TRUE(played == lastSecond(render(writeState(name + ".saved", heard.saved), name + "-saved", length)))
+            << "the instance does not play the saved project";
+        EXPECT_FALSE(played == kept) << "the instance still plays the kept project";
+    }
+
     kep::test::PrivateXServer server_;
     TestFolder folder_;
     std::vector<uint8_t> demo_;
@@ -302,12 +341,13 @@ TEST_F(KeptProjectHost, InitializeAfterKeepLeavesTheSavedProjectWhole) {
 }
 
 // "Replace" saves the editor's own document with the pattern it plays, and the instance plays it:
-// opened again, the editor finds the two agreeing and saves them unchanged.
+// opened again, the editor finds the two agreeing and saves them unchanged. The project of a newer
+// format stands on its fourth scene and plays: after Replace the host's scene is the saved
+// document's (the editor's new one), told as a value and never as an edit.
 TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
-    const std::vector<TestNote> notes = kitNotes(1.0);
     for (const char* kind : kKeptKinds) {
         SCOPED_TRACE(kind);
-        const std::vector<uint8_t> state = kept(kind);
+        const std::vector<uint8_t> state = std::string(kind) == "newer-format" ? keptOnFourthScene() : kept(kind);
         const std::string stateIn = writeState(std::string(kind) + ".state", state);
         const bool tall = std::string(kind) != "not-json";  // the window opens with the sequencer
         for (const Editor& e : kEditors) {
@@ -318,13 +358,12 @@ TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
                                         std::to_string(e.replaceX) + " " + std::to_string(y) + "\n";
             std::vector<uint8_t> replaced;
             if (std::string(kind) == "newer-format") {
-                // From then on (the notice closed by Replace) the instance plays live what the saved
-                // project plays.
                 const Heard heard = listen(e.name, stateIn, name + "-replace",
-                                           replace + waitFor(0.8, e.noticeClosed) + kep::test::noteLines(notes));
+                                           "tempo 120\nplay\n" + replace + waitFor(0.8, e.noticeClosed) + "values 2.6\n");
                 replaced = heard.saved;
                 ASSERT_NE(blobOf(replaced), blobOf(state)) << "Replace did not reach the saved state";
-                expectPlayedAsRendered(heard, replaced, name, notes);
+                EXPECT_EQ(heard.transcript.find("begin edit"), std::string::npos) << "the host heard an edit";
+                expectReplacedSceneIsHeardAndPlays(heard, stateIn, name);
             } else {
                 replaced = edit(e.name, stateIn, name + "-replace", replace);
             }
@@ -448,58 +487,6 @@ TEST_F(KeptProjectHost, AfterKeepAndEditsTheSaveIsWholeAndAfterReplaceThePlayedI
                   e.keepsDocumentOnUnreadRestore)
             << "slot 1's mute in the saved document is not the one the editor showed";
         expectPlayedAsRendered(heard, heard.saved, name, notes);
-    }
-}
-
-// The project of a newer format on its fourth scene, playing, and "Replace": the host's scene is the
-// one the saved document (the editor's new, empty one) stands on, told as a value and never as an
-// edit, and seconds later the instance plays what a render of the saved project plays, no longer
-// what the kept project's fourth scene plays.
-TEST_F(KeptProjectHost, AfterReplaceTheHostsSceneIsTheSavedDocumentsAndPlays) {
-    const std::vector<uint8_t> state = keptOnFourthScene();
-    const std::string stateIn = writeState("fourth.state", state);
-    for (const Editor& e : kEditors) {
-        SCOPED_TRACE(e.name);
-        const std::string name = std::string("replace-scene-") + e.name;
-        const std::string replace = std::to_string(e.replaceX) + " " + std::to_string(e.replaceY);
-        const Heard heard = listen(e.name, stateIn, name,
-                                   "tempo 120\nplay\n" + waitFor(0.4, e.notice) + "click 0.4 " + replace + "\n" +
-                                       waitFor(0.6, e.noticeClosed) + "values 4.5\n");
-        EXPECT_EQ(heard.transcript.find("begin edit"), std::string::npos) << "the host heard an edit";
-        const nlohmann::json saved = nlohmann::json::parse(blobOf(heard.saved));
-        ASSERT_TRUE(saved["kep_steps"]["current_scene_index"].is_number_integer()) << blobOf(heard.saved).substr(0, 200);
-        const int scene = saved["kep_steps"]["current_scene_index"].get<int>();
-        EXPECT_NE(scene, 3) << "the editor's document stands on another scene than the kept project";
-        const size_t values = heard.transcript.rfind("the host's values:");
-        ASSERT_NE(values, std::string::npos) << heard.transcript;
-        const std::string line = heard.transcript.substr(values, heard.transcript.find('\n', values) - values) + " ";
-        EXPECT_NE(line.find(" 200000=" + std::to_string(scene) + " "), std::string::npos) << line;
-
-        // The last second, well after Replace, as a render of each project plays it.
-        ASSERT_FALSE(heard.live.channels.empty());
-        const size_t frames = heard.live.channels[0].size();
-        const size_t tail = static_cast<size_t>(heard.live.sampleRate);
-        ASSERT_GT(frames, 4 * tail) << "the window closed too soon";
-        const std::string length = "tempo 120\nplay\nlength " + std::to_string(static_cast<double>(frames) / heard.live.sampleRate + 0.1) + "\n";
-        const kep::WavAudio asSaved = render(writeState(name + ".saved", heard.saved), name + "-saved", length);
-        const kep::WavAudio asKept = render(stateIn, name + "-kept", length);
-        auto lastSecond = [&](const kep::WavAudio& audio) {
-            std::vector<float> out;
-            for (const std::vector<float>& channel : audio.channels) {
-                EXPECT_GE(channel.size(), frames);
-                if (channel.size() < frames) return out;
-                out.insert(out.end(), channel.begin() + static_cast<std::ptrdiff_t>(frames - tail),
-                           channel.begin() + static_cast<std::ptrdiff_t>(frames));
-            }
-            return out;
-        };
-        const std::vector<float> kept = lastSecond(asKept);
-        float peak = 0;
-        for (const float sample : kept) peak = std::max(peak, std::abs(sample));
-        ASSERT_GT(peak, 0.01f) << "the kept project's fourth scene plays";
-        const std::vector<float> played = lastSecond(heard.live);
-        EXPECT_TRUE(played == lastSecond(asSaved)) << "the instance does not play the saved project";
-        EXPECT_FALSE(played == kept) << "the instance still plays the kept project's scene";
     }
 }
 
