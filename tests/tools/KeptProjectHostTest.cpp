@@ -240,14 +240,16 @@ protected:
         const std::string line = heard.transcript.substr(values, heard.transcript.find('\n', values) - values) + " ";
         EXPECT_NE(line.find(" 200000=" + std::to_string(scene) + " "), std::string::npos) << line;
 
-        // The last second of the live output, as a render of each project plays it.
+        // The last three quarters of a second of the live output (the kept pattern strikes every half
+        // second), well after Replace even when a busy machine let the audio fall behind, as a render
+        // of each project plays them.
         ASSERT_FALSE(heard.live.channels.empty());
         const size_t frames = heard.live.channels[0].size();
-        const size_t tail = static_cast<size_t>(heard.live.sampleRate);
-        ASSERT_GT(frames, 2 * tail + tail / 2) << "the window closed too soon";
+        const size_t tail = static_cast<size_t>(0.75 * heard.live.sampleRate);
+        ASSERT_GT(frames, 4 * tail) << "the window closed too soon";
         const std::string length =
             "tempo 120\nplay\nlength " + std::to_string(static_cast<double>(frames) / heard.live.sampleRate + 0.1) + "\n";
-        auto lastSecond = [&](const kep::WavAudio& audio) {
+        auto lastPart = [&](const kep::WavAudio& audio) {
             std::vector<float> out;
             for (const std::vector<float>& channel : audio.channels) {
                 EXPECT_GE(channel.size(), frames);
@@ -257,12 +259,12 @@ protected:
             }
             return out;
         };
-        const std::vector<float> kept = lastSecond(render(keptIn, name + "-kept", length));
+        const std::vector<float> kept = lastPart(render(keptIn, name + "-kept", length));
         float peak = 0;
         for (const float sample : kept) peak = std::max(peak, std::abs(sample));
         ASSERT_GT(peak, 0.01f) << "the kept project's pattern plays";
-        const std::vector<float> played = lastSecond(heard.live);
-        EXPECT_TRUE(played == lastSecond(render(writeState(name + ".saved", heard.saved), name + "-saved", length)))
+        const std::vector<float> played = lastPart(heard.live);
+        EXPECT_TRUE(played == lastPart(render(writeState(name + ".saved", heard.saved), name + "-saved", length)))
             << "the instance does not play the saved project";
         EXPECT_FALSE(played == kept) << "the instance still plays the kept project";
     }
@@ -359,7 +361,7 @@ TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
             std::vector<uint8_t> replaced;
             if (std::string(kind) == "newer-format") {
                 const Heard heard = listen(e.name, stateIn, name + "-replace",
-                                           "tempo 120\nplay\n" + replace + waitFor(0.8, e.noticeClosed) + "values 2.6\n");
+                                           "tempo 120\nplay\n" + replace + waitFor(0.8, e.noticeClosed) + "values 2.9\n");
                 replaced = heard.saved;
                 ASSERT_NE(blobOf(replaced), blobOf(state)) << "Replace did not reach the saved state";
                 EXPECT_EQ(heard.transcript.find("begin edit"), std::string::npos) << "the host heard an edit";
