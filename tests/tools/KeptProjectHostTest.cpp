@@ -229,7 +229,7 @@ protected:
     }
 
     // After "Replace", with the transport running: the host's scene is the one the saved document
-    // stands on, and seconds later the instance plays what a render of the saved project plays, no
+    // stands on, and soon after the instance plays what a render of the saved project plays, no
     // longer what the kept project plays.
     void expectReplacedSceneIsHeardAndPlays(const Heard& heard, const std::string& keptIn, const std::string& name) const {
         const nlohmann::json saved = nlohmann::json::parse(blobOf(heard.saved));
@@ -240,31 +240,35 @@ protected:
         const std::string line = heard.transcript.substr(values, heard.transcript.find('\n', values) - values) + " ";
         EXPECT_NE(line.find(" 200000=" + std::to_string(scene) + " "), std::string::npos) << line;
 
-        // The last three quarters of a second of the live output (the kept pattern strikes every half
-        // second), well after Replace even when a busy machine let the audio fall behind, as a render
-        // of each project plays them.
+        // From half a second after the mark the score strikes once the notice has closed (key 0 on
+        // channel 16, which no slot answers), to the end: as a render of each project plays it.
         ASSERT_FALSE(heard.live.channels.empty());
         const size_t frames = heard.live.channels[0].size();
-        const size_t tail = static_cast<size_t>(0.75 * heard.live.sampleRate);
-        ASSERT_GT(frames, 4 * tail) << "the window closed too soon";
+        const std::string mark = "note on 0 channel 15 at frame ";
+        const size_t markAt = heard.transcript.find(mark);
+        ASSERT_NE(markAt, std::string::npos) << heard.transcript;
+        const size_t from = std::stoul(heard.transcript.substr(markAt + mark.size())) +
+                            static_cast<size_t>(heard.live.sampleRate / 2);
+        // The kept pattern strikes every half second.
+        ASSERT_GT(frames, from + static_cast<size_t>(heard.live.sampleRate / 2)) << "the window closed too soon";
         const std::string length =
             "tempo 120\nplay\nlength " + std::to_string(static_cast<double>(frames) / heard.live.sampleRate + 0.1) + "\n";
-        auto lastPart = [&](const kep::WavAudio& audio) {
+        auto afterReplace = [&](const kep::WavAudio& audio) {
             std::vector<float> out;
             for (const std::vector<float>& channel : audio.channels) {
                 EXPECT_GE(channel.size(), frames);
                 if (channel.size() < frames) return out;
-                out.insert(out.end(), channel.begin() + static_cast<std::ptrdiff_t>(frames - tail),
+                out.insert(out.end(), channel.begin() + static_cast<std::ptrdiff_t>(from),
                            channel.begin() + static_cast<std::ptrdiff_t>(frames));
             }
             return out;
         };
-        const std::vector<float> kept = lastPart(render(keptIn, name + "-kept", length));
+        const std::vector<float> kept = afterReplace(render(keptIn, name + "-kept", length));
         float peak = 0;
         for (const float sample : kept) peak = std::max(peak, std::abs(sample));
         ASSERT_GT(peak, 0.01f) << "the kept project's pattern plays";
-        const std::vector<float> played = lastPart(heard.live);
-        EXPECT_TRUE(played == lastPart(render(writeState(name + ".saved", heard.saved), name + "-saved", length)))
+        const std::vector<float> played = afterReplace(heard.live);
+        EXPECT_TRUE(played == afterReplace(render(writeState(name + ".saved", heard.saved), name + "-saved", length)))
             << "the instance does not play the saved project";
         EXPECT_FALSE(played == kept) << "the instance still plays the kept project";
     }
@@ -361,7 +365,8 @@ TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
             std::vector<uint8_t> replaced;
             if (std::string(kind) == "newer-format") {
                 const Heard heard = listen(e.name, stateIn, name + "-replace",
-                                           "tempo 120\nplay\n" + replace + waitFor(0.8, e.noticeClosed) + "values 2.9\n");
+                                           "tempo 120\nplay\n" + replace + waitFor(0.8, e.noticeClosed) +
+                                               "note 0.8 0.05 0 0.8 15\nvalues 2.6\n");
                 replaced = heard.saved;
                 ASSERT_NE(blobOf(replaced), blobOf(state)) << "Replace did not reach the saved state";
                 EXPECT_EQ(heard.transcript.find("begin edit"), std::string::npos) << "the host heard an edit";
