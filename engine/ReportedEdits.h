@@ -33,7 +33,7 @@ private:
     struct Parameter {
         // The clock in the upper 48 bits, value + 32768 in the lower 16; 0 for none.
         std::array<std::atomic<uint64_t>, kKept> entries{};
-        uint32_t next = 0;           // editor thread only
+        uint32_t next = 0;              // editor thread only
         uint64_t reportsCountFrom = 0;  // audio thread only: the clock after the host's own last change
     };
     std::array<std::array<Parameter, kSlotParameterKinds>, kSlotCount> parameters_{};

@@ -15,7 +15,6 @@ class Engine;
 struct SamplerSettings;
 }
 
-
 namespace kep::vst3 {
 
 class EngineEditorView;

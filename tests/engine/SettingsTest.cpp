@@ -264,6 +264,8 @@ TEST(HostEditWindow, WhatTheEditorReportedAndTheHostHandsBackIsNoHostEdit) {
         h.engine.setParameterEditCallback([](int32_t, int32_t, int32_t) {});
         h.configureSlot(0, [](SlotSettings& s) { s.outputLevel = 50; });
         h.engine.sendParameterEdit(0, kKindLevel, 50);
+        // Frames rendered here, in this thread: the engine's clock moves by exactly that much, on a
+        // busy machine too; nothing waits on time passing.
         h.runFor(static_cast<int64_t>(c.secondsLater * 48000), 480);
         if (c.hostOwnFirst >= 0) {
             h.parameter(100000 + kKindLevel, c.hostOwnFirst / 100.0);
