@@ -159,6 +159,10 @@ void Sampler::loadSlotSample(int32_t slot, const float* samples, int32_t count, 
 
 void Sampler::applyConfig(const int32_t* values, int32_t count) {
     if (values == nullptr || count != static_cast<int32_t>(kEngineConfigWords)) return;
+    SamplerSettings settings;
+    SamplerSettings::decode(values, static_cast<size_t>(count), settings);
+    settings.clampAll();
+    words_.configurationSent(settings);
     auto* buffer = new EngineConfigBuffer();
     buffer->values.assign(values, values + count);
     retired_.collect();
@@ -224,8 +228,11 @@ int32_t Sampler::slotActivityMask() {
 }
 
 namespace {
-// Above the packed slot, kind and value of a controller-change entry.
+// Above the packed slot, kind and value of a controller-change entry: who set it, and the editor's
+// count of words for the setting when the engine made the change.
 constexpr uint32_t kSetByHostBit = 1u << 20;
+constexpr uint32_t kMarkShift = 21;
+constexpr uint32_t kPackedChange = (1u << 20) - 1;
 } // namespace
 
 int32_t Sampler::popMidiCCChangeEvent() {
@@ -235,9 +242,16 @@ int32_t Sampler::popMidiCCChangeEvent() {
 
 int32_t Sampler::popSlotSettingChange(bool& setByHost) {
     uint32_t entry = 0;
-    if (!ccChanges_.pop(entry)) return -1;
-    setByHost = (entry & kSetByHostBit) != 0;
-    return static_cast<int32_t>(entry & ~kSetByHostBit);
+    while (ccChanges_.pop(entry)) {
+        const uint32_t change = entry & kPackedChange;
+        const int32_t slot = static_cast<int32_t>(change >> 17);
+        const int32_t kind = static_cast<int32_t>((change >> 12) & 31);
+        const int32_t value = static_cast<int32_t>(change & 4095) - 2048;
+        if (!words_.takeEngineChange(slot, kind, value, entry >> kMarkShift)) continue;
+        setByHost = (entry & kSetByHostBit) != 0;
+        return static_cast<int32_t>(change);
+    }
+    return -1;
 }
 
 int32_t Sampler::controlModulation(int32_t slot, int32_t index) const {
@@ -278,21 +292,52 @@ int32_t Sampler::activeVoiceCount() const {
 // ---- Settings and parameters ---------------------------------------------------------------
 
 void Sampler::pushCCChange(int32_t slot, int32_t kind, int32_t value, bool setByHost) {
+    const uint32_t mark = words_.editorWords(slot, kind) & SlotParameterWords::kMarkMask;
     const uint32_t packed = (static_cast<uint32_t>(slot) << 17) | (static_cast<uint32_t>(kind) << 12) |
                             static_cast<uint32_t>(std::clamp(value, -2048, 2047) + 2048) |
-                            (setByHost ? kSetByHostBit : 0u);
+                            (setByHost ? kSetByHostBit : 0u) | (mark << kMarkShift);
     ccChanges_.push(packed); // a full ring only costs the editor its notice
+}
+
+const Sampler::LearnedController* Sampler::recentLearned(int32_t slot, int32_t kind, int32_t& mapped) const {
+    const LearnedController& learned = learned_[static_cast<size_t>(kind)];
+    if (!isSlotSettingKind(kind) || !learned.set || mappings_.controllers[static_cast<size_t>(kind)] <= 0) return nullptr;
+    if (learned.time > sampleClock_ || sampleClock_ - learned.time > editWindow()) return nullptr;
+    if (settings_.slots[static_cast<size_t>(slot)].channel != learned.channel + 1) return nullptr;
+    const SlotParameterRange r = slotParameterRange(kind);
+    mapped = r.min + ((r.max - r.min) * std::clamp(learned.value, 0, 127) + 63) / 127;
+    return &learned;
+}
+
+bool Sampler::standingWord(int32_t slot, int32_t kind, StandingWord& word) const {
+    const uint32_t editorWords = words_.editorWords(slot, kind);
+    const HostEdit& edit = hostEdits_[static_cast<size_t>(slot)][static_cast<size_t>(kind)];
+    const bool hostStands = edit.edited && edit.time <= sampleClock_ && sampleClock_ - edit.time <= editWindow() &&
+                            edit.words == editorWords;
+    int32_t mapped = 0;
+    const LearnedController* learned = recentLearned(slot, kind, mapped);
+    const bool learnedStands = learned != nullptr && learned->words[static_cast<size_t>(slot)] == editorWords;
+    if (learnedStands && (!hostStands || learned->time > edit.time)) {
+        word = StandingWord{mapped, false};
+        return true;
+    }
+    if (!hostStands) return false;
+    word = StandingWord{edit.value, true};
+    return true;
 }
 
 void Sampler::setSlotParameter(int32_t slot, int32_t kind, int32_t value) {
     if (slot < 0 || slot >= kSlotCount || !isSlotSettingKind(kind)) return;
     const SlotParameterRange range = slotParameterRange(kind);
     value = std::clamp(value, range.min, range.max);
-    // The host handing back what the editor reported: the editor's configuration carries it, and
-    // a newer one must not lose to it.
-    if (reportedEdits_.isEcho(slot, kind, value, sampleClock_, editWindow())) return;
-    reportedEdits_.hostChanged(slot, kind, sampleClock_);
-    hostEdits_[static_cast<size_t>(slot)][static_cast<size_t>(kind)] = HostEdit{sampleClock_, value, true};
+    int32_t mapped = 0;
+    const LearnedController* learned = recentLearned(slot, kind, mapped);
+    const SlotParameterWords::HostChange change =
+        words_.hostChange(slot, kind, value, sampleClock_, editWindow(), learned ? &learned->time : nullptr);
+    // An edit the editor or a learned controller has overruled since: what it overruled it with plays.
+    if (change == SlotParameterWords::HostChange::staleHandBack) return;
+    hostEdits_[static_cast<size_t>(slot)][static_cast<size_t>(kind)] =
+        HostEdit{sampleClock_, value, true, words_.editorWords(slot, kind)};
     if (settings_.slots[static_cast<size_t>(slot)].setValueForKind(kind, value)) pushCCChange(slot, kind, value, true);
 }
 
@@ -305,27 +350,19 @@ void Sampler::applyPendingConfig() {
         settings_ = decoded;
         settings_.clampAll();
 
-        // Recent host automation and controller moves win over a configuration made before them.
-        const uint64_t window = editWindow();
-        auto recent = [this, window](uint64_t time) { return time <= sampleClock_ && sampleClock_ - time <= window; };
+        // Recent host automation and controller moves win over a configuration made before them,
+        // for every setting the editor has not changed since: the newest of them plays.
+        StandingWord word;
         for (int32_t k = 0; k < kSlotParameterKinds; ++k) {
-            const LearnedController& learned = learned_[static_cast<size_t>(k)];
-            if (!isSlotSettingKind(k) || !learned.set || mappings_.controllers[static_cast<size_t>(k)] <= 0 ||
-                !recent(learned.time))
-                continue;
-            const SlotParameterRange r = slotParameterRange(k);
-            const int32_t mapped = r.min + ((r.max - r.min) * std::clamp(learned.value, 0, 127) + 63) / 127;
             for (int32_t s = 0; s < kSlotCount; ++s) {
-                SlotSettings& slot = settings_.slots[static_cast<size_t>(s)];
-                if (slot.channel != learned.channel + 1) continue;
-                if (slot.setValueForKind(k, mapped)) pushCCChange(s, k, mapped, false);
+                if (!standingWord(s, k, word) || word.byHost) continue;
+                if (settings_.slots[static_cast<size_t>(s)].setValueForKind(k, word.value)) pushCCChange(s, k, word.value, false);
             }
         }
         for (int32_t s = 0; s < kSlotCount; ++s) {
             for (int32_t k = 0; k < kSlotParameterKinds; ++k) {
-                const HostEdit& edit = hostEdits_[static_cast<size_t>(s)][static_cast<size_t>(k)];
-                if (!isSlotSettingKind(k) || !edit.edited || !recent(edit.time)) continue;
-                if (settings_.slots[static_cast<size_t>(s)].setValueForKind(k, edit.value)) pushCCChange(s, k, edit.value, true);
+                if (!standingWord(s, k, word) || !word.byHost) continue;
+                if (settings_.slots[static_cast<size_t>(s)].setValueForKind(k, word.value)) pushCCChange(s, k, word.value, true);
             }
         }
     }
@@ -638,8 +675,12 @@ void Sampler::handleMidiEvent(const EngineMidiMessage& message, bool fromHost) {
                 }
             }
             for (int32_t k = 0; k < kSlotParameterKinds; ++k)
-                if (mappings_.controllers[static_cast<size_t>(k)] == c)
-                    learned_[static_cast<size_t>(k)] = LearnedController{sampleClock_, value7, channel, true};
+                if (mappings_.controllers[static_cast<size_t>(k)] == c) {
+                    LearnedController& learned = learned_[static_cast<size_t>(k)];
+                    learned = LearnedController{sampleClock_, value7, channel, true, {}};
+                    for (int32_t s = 0; s < kSlotCount; ++s)
+                        learned.words[static_cast<size_t>(s)] = words_.editorWords(s, k);
+                }
         }
         applyLearnedController(channel, c, value7);
         break;

@@ -18,10 +18,10 @@
 #include "engine/Mailbox.h"
 #include "engine/MidiMappingRecord.h"
 #include "engine/PlaybackWindow.h"
-#include "engine/ReportedEdits.h"
 #include "engine/RetiredObjects.h"
 #include "engine/SampleVoice.h"
 #include "engine/SamplerSettings.h"
+#include "engine/SlotParameterWords.h"
 #include "engine/SlotSampleData.h"
 #include "engine/SpscRing.h"
 #include "engine/VoiceLanes.h"
@@ -94,13 +94,15 @@ public:
     void captureStop(int32_t slot);
     float inputMeterDb() const { return recorder_.inputMeterDb(); }
     int32_t slotActivityMask();
+    // The next change of a slot setting the engine made itself (-1 when none is left); a change
+    // the editor has overruled since, by a configuration that changed the setting, is skipped.
     int32_t popMidiCCChangeEvent();
-    // The same change, telling whether the host set it (its parameter change, or its recent edit
-    // written again over a newer configuration) rather than a learned MIDI controller.
+    // The same change, telling whether the host set it (its parameter change, or its recent word
+    // written again over a configuration) rather than a learned MIDI controller.
     int32_t popSlotSettingChange(bool& setByHost);
     // The editor reported this slot parameter value to the host, which will hand it back.
     void recordReportedEdit(int32_t slot, int32_t kind, int32_t value) {
-        reportedEdits_.record(slot, kind, value, publishedClock_.load(std::memory_order_acquire));
+        words_.reported(slot, kind, value, publishedClock_.load(std::memory_order_acquire));
     }
     int32_t lastCCSeen() const { return static_cast<int32_t>(lastController_.load(std::memory_order_relaxed)); }
     int32_t controlModulation(int32_t slot, int32_t index) const;
@@ -165,10 +167,12 @@ private:
         bool on = false;
     };
 
+    // words: the editor's count of words for the setting when the host or the controller spoke.
     struct HostEdit {
         uint64_t time = 0;
         int32_t value = 0;
         bool edited = false;
+        uint32_t words = 0;
     };
 
     struct LearnedController {
@@ -176,6 +180,13 @@ private:
         int32_t value = 0;
         int32_t channel = 0;
         bool set = false;
+        std::array<uint32_t, kSlotCount> words{};
+    };
+
+    // A host's or a learned controller's word about a setting that still stands over configurations.
+    struct StandingWord {
+        int32_t value = 0;
+        bool byHost = false;
     };
 
     struct Pair {
@@ -208,6 +219,12 @@ private:
     void applyLearnedController(int32_t channel, int32_t controller, int32_t value);
     void allSoundOff(int32_t channel);
     void pushCCChange(int32_t slot, int32_t kind, int32_t value, bool setByHost);
+    // The value a learned controller maps to for the setting of slot, when its move is recent and
+    // reached the slot's channel.
+    const LearnedController* recentLearned(int32_t slot, int32_t kind, int32_t& mapped) const;
+    // The newest recent word of the host or a learned controller about (slot, kind) that the editor
+    // has not changed the setting after; the host's when both spoke at once.
+    bool standingWord(int32_t slot, int32_t kind, StandingWord& word) const;
     // How long a host edit or a learned controller's move wins over configurations: two seconds.
     uint64_t editWindow() const { return sampleRate_ > 0.0 ? static_cast<uint64_t>(2.0 * sampleRate_) : 0; }
 
@@ -257,7 +274,7 @@ private:
     // Host edits and learned controllers, which win over a configuration arriving soon after.
     std::array<std::array<HostEdit, kSlotParameterKinds>, kSlotCount> hostEdits_{};
     std::array<LearnedController, kSlotParameterKinds> learned_{};
-    ReportedEdits reportedEdits_;
+    SlotParameterWords words_;
     // The sample clock as the editor thread reads it.
     std::atomic<uint64_t> publishedClock_{0};
     MidiMappingRecord mappings_{};

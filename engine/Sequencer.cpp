@@ -966,7 +966,7 @@ void Sequencer::storeSceneConfig(int32_t scene, const int32_t* values, int64_t c
     sceneSlots_[static_cast<size_t>(scene)].store(accepted ? &record : nullptr);
 }
 
-void Sequencer::launchScene(int32_t scene) {
+void Sequencer::launchScene(int32_t scene, bool setByHost) {
     if (scene < 0 || scene >= kScenes) return;
     const SequencerSceneSlot& slot = sceneSlots_[static_cast<size_t>(scene)];
     double beat = kNaN;
@@ -990,7 +990,7 @@ void Sequencer::launchScene(int32_t scene) {
     const uint32_t write = noticeWrite_.load(std::memory_order_relaxed);
     const uint32_t read = noticeRead_.load(std::memory_order_acquire);
     if ((write + 1) % 8 != read) {
-        notices_[write] = SceneLaunchNotice{scene, beat};
+        notices_[write] = SceneLaunchNotice{scene, beat, setByHost};
         noticeWrite_.store((write + 1) % 8, std::memory_order_release);
     }
 }
@@ -1000,16 +1000,17 @@ void Sequencer::applySceneParameter(double value) {
     const int32_t scene = static_cast<int32_t>(std::lround(7.0 * x));
     if (scene == currentScene()) return;
     setCurrentScene(scene);
-    launchScene(scene);
+    launchScene(scene, true);
 }
 
-int32_t Sequencer::popSceneLaunchNotice(double* beat) {
+int32_t Sequencer::popSceneLaunchNotice(double* beat, bool* setByHost) {
     const uint32_t read = noticeRead_.load(std::memory_order_relaxed);
     const uint32_t write = noticeWrite_.load(std::memory_order_acquire);
     if (read == write) return -1;
     const SceneLaunchNotice notice = notices_[read];
     noticeRead_.store((read + 1) % 8, std::memory_order_release);
     if (beat != nullptr) *beat = notice.beat;
+    if (setByHost != nullptr) *setByHost = notice.setByHost;
     return notice.scene;
 }
 

@@ -29,6 +29,7 @@ struct SceneLaunchSet;
 struct SceneLaunchNotice {
     int32_t scene = -1;
     double beat = 0.0; // not-a-number when the scene was requested but not scheduled
+    bool setByHost = false; // the host's "Scene" parameter asked for it
 };
 
 class Sequencer {
@@ -52,8 +53,9 @@ public:
     // Forgets all playback state without sending note-offs (activation, reset request).
     void reset();
 
-    // Launches a stored scene on the next grid point of the scene launch resolution.
-    void launchScene(int32_t scene);
+    // Launches a stored scene on the next grid point of the scene launch resolution; the notice
+    // tells the editor whether the host's own parameter asked for it.
+    void launchScene(int32_t scene, bool setByHost = false);
 
     // The host's "Scene" parameter (normalised 0..1): launches round(7 x value) when it
     // differs from the current scene.
@@ -81,7 +83,7 @@ public:
     // Stores the eight scenes of a read document, its launch resolution and current scene.
     void applySceneLaunchSet(const SceneLaunchSet& set);
     // Takes the oldest launch notice: its scene, or -1 when none is waiting.
-    int32_t popSceneLaunchNotice(double* beat);
+    int32_t popSceneLaunchNotice(double* beat, bool* setByHost = nullptr);
     int32_t currentScene() const { return currentScene_.load(std::memory_order_acquire); }
     void setCurrentScene(int32_t scene) { currentScene_.store(scene, std::memory_order_release); }
     int32_t sceneLaunchResolution() const { return sceneLaunchResolution_.load(std::memory_order_acquire); }

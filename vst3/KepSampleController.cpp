@@ -210,6 +210,8 @@ void KepSampleController::reportSceneEdit(int32 scene) {
 void KepSampleController::reportEdit(ParamID id, double plainValue) {
     Parameter* parameter = getParameterObject(id);
     if (parameter == nullptr) return;
+    // The host has it already, also when it left its value between two steps that stand for it.
+    if (settingStoodFor(*parameter) == plainValue) return;
     const double normalized = parameter->toNormalized(plainValue);
     if (normalized == parameter->getNormalized()) return;
     beginEdit(id);
@@ -273,13 +275,17 @@ bool KepSampleController::takeValue(ParamID id, double plainValue) {
     if (parameter == nullptr) return false;
     // A value the host left between two steps stands for the setting the engine rounds it to: when
     // that is the setting given, the host's value stays as it is.
-    const double steps = parameter->getInfo().step_count;
-    const double current = parameter->toPlain(0.0) + static_cast<double>(std::lround(steps * parameter->getNormalized()));
-    if (current == plainValue) return false;
+    if (settingStoodFor(*parameter) == plainValue) return false;
     const double normalized = parameter->toNormalized(plainValue);
     if (normalized == parameter->getNormalized()) return false;
     setParamNormalized(id, normalized);
     return true;
+}
+
+double KepSampleController::settingStoodFor(Parameter& parameter) {
+    const double steps = parameter.getInfo().step_count;
+    if (steps <= 0) return parameter.toPlain(parameter.getNormalized());
+    return parameter.toPlain(0.0) + static_cast<double>(std::lround(steps * parameter.getNormalized()));
 }
 
 void KepSampleController::viewCreated(EngineEditorView* view) { views_.push_back(view); }

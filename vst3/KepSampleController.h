@@ -68,6 +68,8 @@ private:
     // True when any parameter changed; nothing is reported to the host.
     bool takeSlotSettings(const SamplerSettings& settings);
     bool takeValue(ParamID id, double plainValue);
+    // The setting the engine plays for the parameter's value: a stepped value rounds to its step.
+    static double settingStoodFor(Parameter& parameter);
 
     Engine* engine_ = nullptr;
     platform::Subscription engineWatch_;

@@ -256,6 +256,13 @@ int32_t popSlotSettingChange(void* e, int32_t* setByHost) {
 void sendParameterValueChanges(void* e, const int32_t* entries, int32_t count) {
     if (Engine* engine = live(e)) engine->sendParameterValueChanges(entries, count);
 }
+int32_t popSceneLaunchNoticeFrom(void* e, double* beat, int32_t* setByHost) {
+    Engine* engine = live(e);
+    bool byHost = false;
+    const int32_t scene = engine ? engine->sequencer().popSceneLaunchNotice(beat, &byHost) : -1;
+    if (setByHost != nullptr) *setByHost = byHost ? 1 : 0;
+    return scene;
+}
 int32_t currentScene(void* e) {
     Engine* engine = live(e);
     const int32_t scene = engine ? engine->sequencer().currentScene() : -1;
@@ -334,6 +341,7 @@ KepVst3EngineHooks buildEngineHooks(Engine* engine) {
     hooks.popSlotSettingChange = &popSlotSettingChange;
     hooks.sendParameterValueChanges = &sendParameterValueChanges;
     hooks.currentScene = &currentScene;
+    hooks.popSceneLaunchNoticeFrom = &popSceneLaunchNoticeFrom;
     return hooks;
 }
 

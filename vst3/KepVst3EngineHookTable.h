@@ -14,6 +14,6 @@ namespace kep::vst3 {
 KepVst3EngineHooks buildEngineHooks(Engine* engine);
 
 // Fields after the engine pointer; a static check keeps it in step with the header.
-inline constexpr int kEngineHookFunctionCount = 63;
+inline constexpr int kEngineHookFunctionCount = 64;
 
 } // namespace kep::vst3

@@ -2,7 +2,7 @@
 #define KEP_VST3_ENGINE_HOOKS_H
 /*
  * The one record through which the editor drives the engine: an opaque engine pointer followed by
- * 63 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
+ * 64 functions, each taking that pointer first. Plain C so that every side (the plug-in shell that
  * fills it, the editor bridge that calls it) shares one layout. The shell always sets every field;
  * a caller still skips a field that is null.
  *
@@ -110,14 +110,17 @@ typedef struct KepVst3EngineHooks {
 
     /* The next entry of the controller-change ring, as popMidiCCChangeEvent answers it (-1 when
      * empty), with *setByHost (when not null) 1 when the host set the value itself (its parameter
-     * change, or its recent edit written again over a newer configuration) and 0 when a learned
-     * MIDI controller did. */
+     * change, or its recent word written again over a configuration) and 0 when a learned MIDI
+     * controller did. Changes an editor's configuration has overruled since are skipped. */
     int32_t (*popSlotSettingChange)(void* engine, int32_t* setByHost);
     /* Slot settings a learned MIDI controller changed, as controller-change entries: the host's slot
      * parameters take them as their values without edits, and the host is told once. */
     void (*sendParameterValueChanges)(void* engine, const int32_t* entries, int32_t count);
     /* The scene the engine plays (0..7), -1 while it has none. */
     int32_t (*currentScene)(void* engine);
+    /* The next scene-launch notice, as popSceneLaunchNotice answers it, with *setByHost (when not
+     * null) 1 when the host's own "Scene" parameter asked for the launch: the host has that scene. */
+    int32_t (*popSceneLaunchNoticeFrom)(void* engine, double* beat, int32_t* setByHost);
 } KepVst3EngineHooks;
 
 #ifdef __cplusplus

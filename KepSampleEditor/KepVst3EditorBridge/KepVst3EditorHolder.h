@@ -188,6 +188,8 @@ private:
     std::optional<double> lastSceneLaunchDocumentPush_;
     std::array<std::array<int64_t, kMIDILearnElementCount>, kSlots> reportedElementValues_;
     int64_t reportedSceneIndex_ = -1;
+    // The scene the host's "Scene" parameter launched last, until the editor shows it: no edit then.
+    int64_t hostSetSceneIndex_ = -1;
     std::atomic<bool> isInvalidated_{false};
     platform::Subscription localKeyMonitor_;
     bool keyMonitorInstalled_ = false;

@@ -92,14 +92,20 @@ void KepVst3EditorHolder::poll() {
     const int64_t scene = sequencerStore_->activeSceneIndex();
     if (scene != reportedSceneIndex_) {
         reportedSceneIndex_ = scene;
-        if (h.sendSceneEdit) h.sendSceneEdit(engine, static_cast<int32_t>(scene));
+        // A scene the host's own parameter launched is the host's already.
+        const bool hostHasIt = scene == hostSetSceneIndex_;
+        hostSetSceneIndex_ = -1;
+        if (!hostHasIt && h.sendSceneEdit) h.sendSceneEdit(engine, static_cast<int32_t>(scene));
     }
 
-    if (h.popSceneLaunchNotice) {
+    if (h.popSceneLaunchNoticeFrom || h.popSceneLaunchNotice) {
         for (;;) {
             double beat = std::numeric_limits<double>::quiet_NaN();
-            const int32_t notice = h.popSceneLaunchNotice(engine, &beat);
+            int32_t setByHost = 0;
+            const int32_t notice = h.popSceneLaunchNoticeFrom ? h.popSceneLaunchNoticeFrom(engine, &beat, &setByHost)
+                                                              : h.popSceneLaunchNotice(engine, &beat);
             if (notice < 0) break;
+            if (setByHost != 0) hostSetSceneIndex_ = notice;
             sequencerStore_->applyEngineSceneLaunchNotice(notice, std::isfinite(beat) ? std::optional<double>(beat)
                                                                                          : std::nullopt);
         }

@@ -200,8 +200,10 @@ TEST(HostParameters, SceneParameterLaunchesOnChangeOnly) {
     EXPECT_EQ(h.engine.sequencer().popSceneLaunchNotice(&beat), -1);
 }
 
-// A host edit or a learned controller move made shortly before a configuration arrives wins.
-TEST(HostEditWindow, RecentEditsWinOverAConfiguration) {
+// A host edit or a learned controller move made shortly before a configuration arrives wins over
+// it, for a setting the editor had not heard of when it made the configuration: the editor turns
+// LPF in a document that still holds the level it had before.
+TEST(HostEditWindow, RecentEditsWinOverAConfigurationMadeWithoutThem) {
     struct Case {
         bool learned;
         double secondsBefore;
@@ -212,6 +214,8 @@ TEST(HostEditWindow, RecentEditsWinOverAConfiguration) {
         SCOPED_TRACE(c.secondsBefore);
         SCOPED_TRACE(c.learned);
         EngineHarness h(48000.0, 480);
+        h.run(16);
+        SamplerSettings editors = h.sampler().settings();
         if (c.learned) {
             std::array<int32_t, 27> mapping{};
             mapping[kKindLevel] = 30;
@@ -223,68 +227,23 @@ TEST(HostEditWindow, RecentEditsWinOverAConfiguration) {
         }
         h.run(480);
         ASSERT_EQ(h.slot(0).outputLevel, 50);
-        while (h.sampler().popMidiCCChangeEvent() >= 0) {
-        }
         h.runFor(static_cast<int64_t>(c.secondsBefore * 48000) - 480, 480);
-        h.configureSlot(0, [](SlotSettings& s) { s.outputLevel = 80; });
-        EXPECT_EQ(h.slot(0).outputLevel, c.editWins ? 50 : 80);
+        editors.slots[0].filterLpf = 60;
+        const std::vector<int32_t> words = encodeConfig(editors);
+        h.sampler().applyConfig(words.data(), static_cast<int32_t>(words.size()));
+        h.run(1);
+        EXPECT_EQ(h.slot(0).filterLpf, 60);
+        EXPECT_EQ(h.slot(0).outputLevel, c.editWins ? 50 : 100);
+        // The move itself, then (when it wins) the same level kept over the configuration.
+        int32_t last = -1;
         bool setByHost = c.learned;
-        const int32_t entry = h.sampler().popSlotSettingChange(setByHost);
-        if (c.editWins) {
+        for (int32_t entry = h.sampler().popSlotSettingChange(setByHost); entry >= 0;
+             entry = h.sampler().popSlotSettingChange(setByHost)) {
             EXPECT_EQ((entry >> 12) & 31, kKindLevel);
-            EXPECT_EQ((entry & 4095) - 2048, 50);
             EXPECT_EQ(setByHost, !c.learned) << "the editor tells the host only what the host did not set";
-        } else {
-            EXPECT_EQ(entry, -1);
+            last = (entry & 4095) - 2048;
         }
-    }
-}
-
-// The editor reported a level of 50 (and sent it in its configuration); the host hands a value
-// back, then the editor sends a level of 80. What the editor reported and the host hands back soon
-// after is no edit of the host's own: the newer configuration wins and the editor hears nothing.
-TEST(HostEditWindow, WhatTheEditorReportedAndTheHostHandsBackIsNoHostEdit) {
-    struct Case {
-        const char* label;
-        double secondsLater;  // from the report to the host's hand-back
-        int hostOwnFirst;     // a level the host set itself before it handed back, or -1
-        int handedBack;
-        int expected;
-    };
-    const Case cases[] = {
-        {"handed back at once", 0.0, -1, 50, 80},
-        {"handed back a second later", 1.0, -1, 50, 80},
-        {"a value the editor never reported", 0.0, -1, 51, 51},
-        {"handed back past the window", 2.5, -1, 50, 50},
-        {"after a change of the host's own", 0.0, 60, 50, 50},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        EngineHarness h(48000.0, 480);
-        h.engine.setParameterEditCallback([](int32_t, int32_t, int32_t) {});
-        h.configureSlot(0, [](SlotSettings& s) { s.outputLevel = 50; });
-        h.engine.sendParameterEdit(0, kKindLevel, 50);
-        // Frames rendered here, in this thread: the engine's clock moves by exactly that much, on a
-        // busy machine too; nothing waits on time passing.
-        h.runFor(static_cast<int64_t>(c.secondsLater * 48000), 480);
-        if (c.hostOwnFirst >= 0) {
-            h.parameter(100000 + kKindLevel, c.hostOwnFirst / 100.0);
-            h.run(480);
-        }
-        h.parameter(100000 + kKindLevel, c.handedBack / 100.0);
-        h.run(480);
-        while (h.sampler().popMidiCCChangeEvent() >= 0) {
-        }
-        h.configureSlot(0, [](SlotSettings& s) { s.outputLevel = 80; });
-        EXPECT_EQ(h.slot(0).outputLevel, c.expected);
-        bool setByHost = false;
-        const int32_t entry = h.sampler().popSlotSettingChange(setByHost);
-        if (c.expected == 80) {
-            EXPECT_EQ(entry, -1);
-        } else {
-            EXPECT_EQ((entry & 4095) - 2048, c.expected);
-            EXPECT_TRUE(setByHost);
-        }
+        EXPECT_EQ(last, 50);
     }
 }
 

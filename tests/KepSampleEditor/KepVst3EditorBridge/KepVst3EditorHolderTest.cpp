@@ -119,6 +119,14 @@ TEST_F(HolderTest, PollMirrorsTheEngine) {
     sequencer.activeSceneIndex.set(2);
     tick();
     EXPECT_EQ(log.sceneEdits, (std::vector<int32_t>{2}));
+    // The host's own "Scene", left between two steps (7 x 0.45 rounds to 3): the editor shows the
+    // scene and tells the host nothing.
+    harness.parameter(200000, 0.45);
+    harness.run(256);
+    tick();
+    tick();
+    EXPECT_EQ(sequencer.activeSceneIndex(), 3);
+    EXPECT_EQ(log.sceneEdits, (std::vector<int32_t>{2}));
 
     // Slot activity from a played note.
     harness.noteOn(0, 60);

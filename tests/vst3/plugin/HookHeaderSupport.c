@@ -20,6 +20,7 @@ size_t kepHookFieldWordInC(int which) {
     case 60: return offsetof(KepVst3EngineHooks, sendParameterValues) / sizeof(void*);
     case 61: return offsetof(KepVst3EngineHooks, popSlotSettingChange) / sizeof(void*);
     case 63: return offsetof(KepVst3EngineHooks, currentScene) / sizeof(void*);
+    case 64: return offsetof(KepVst3EngineHooks, popSceneLaunchNoticeFrom) / sizeof(void*);
     default: return 0;
     }
 }

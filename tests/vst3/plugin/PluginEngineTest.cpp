@@ -119,11 +119,11 @@ TEST_F(PluginEngineTest, ConnectingHandsTheBridgeACompleteRecordForTheAnnouncedE
     const KepVst3EngineHooks& record = hooks();
     EXPECT_NE(record.engine, nullptr);
     EXPECT_EQ(reinterpret_cast<intptr_t>(record.engine), announcedEngine(*plugin));
-    // Every one of the 63 functions is set.
-    void* fields[64];
+    // Every one of the 64 functions is set.
+    void* fields[65];
     static_assert(sizeof fields == sizeof(KepVst3EngineHooks));
     std::memcpy(fields, &record, sizeof fields);
-    for (int i = 1; i < 64; ++i) EXPECT_NE(fields[i], nullptr) << "function " << i;
+    for (int i = 1; i < 65; ++i) EXPECT_NE(fields[i], nullptr) << "function " << i;
     EXPECT_EQ(record.captureMaxFrames(record.engine), 960000);
 }
 
@@ -132,8 +132,8 @@ extern "C" size_t kepHookFieldWordInC(int which);
 
 TEST(EngineHookHeaderTest, CAndCppSeeOneLayout) {
     EXPECT_EQ(kepHookRecordSizeInC(), sizeof(KepVst3EngineHooks));
-    EXPECT_EQ(kepHookRecordSizeInC(), 64 * sizeof(void*));
-    for (int field : {1, 15, 31, 46, 56, 58, 59, 60, 61, 63}) EXPECT_EQ(kepHookFieldWordInC(field), static_cast<size_t>(field)) << field;
+    EXPECT_EQ(kepHookRecordSizeInC(), 65 * sizeof(void*));
+    for (int field : {1, 15, 31, 46, 56, 58, 59, 60, 61, 63, 64}) EXPECT_EQ(kepHookFieldWordInC(field), static_cast<size_t>(field)) << field;
 }
 
 TEST_F(PluginEngineTest, ASampleLoadedThroughTheHooksSoundsOnItsSlotsOutputBus) {

@@ -76,11 +76,14 @@ TEST(DrawnEditorTimer, SceneNoticesArmOrApplyTheLaunch) {
     KepSampleEditorViewWin& v = e.editor();
     static double noticeBeat;
     static int noticeScene;
-    e.model().hooks.popSceneLaunchNotice = [](void*, double* beat) -> int32_t {
+    static int noticeByHost;
+    e.model().hooks.popSceneLaunchNoticeFrom = [](void*, double* beat, int32_t* setByHost) -> int32_t {
         const int32_t scene = std::exchange(noticeScene, -1);
         if (scene >= 0 && beat != nullptr) *beat = noticeBeat;
+        if (scene >= 0 && setByHost != nullptr) *setByHost = noticeByHost;
         return scene;
     };
+    noticeByHost = 0;
     e.model().sequencer.sceneLaunchResolution = 4;
     noticeScene = 2;
     noticeBeat = 8.5;
@@ -109,6 +112,17 @@ TEST(DrawnEditorTimer, SceneNoticesArmOrApplyTheLaunch) {
     noticeBeat = std::nan("");
     v.PollSceneLaunchNotices();
     EXPECT_EQ(e.model().sequencer.currentSceneIndex, 5);
+    v.OnUiTimer();
+    EXPECT_EQ(e.transport.sceneEdits, (std::vector<int32_t>{2, 5}));
+
+    // A scene the host's own parameter launched is the host's already: the editor shows it and
+    // tells the host nothing.
+    noticeScene = 6;
+    noticeByHost = 1;
+    v.OnUiTimer();
+    v.OnUiTimer();
+    EXPECT_EQ(e.model().sequencer.currentSceneIndex, 6);
+    EXPECT_EQ(e.transport.sceneEdits, (std::vector<int32_t>{2, 5}));
 }
 
 TEST(DrawnEditorTimer, CopyModeTimesOutAndThePadsBlink) {

@@ -686,6 +686,8 @@ public:
     int lastCaptureChannel = -1;
     int32_t lastControllerSeen = 0;
     int lastReportedScene = -1;
+    // The scene the host's "Scene" parameter launched last, until the editor shows it: no edit then.
+    int hostSetScene = -1;
 
     // ---- Step recording --------------------------------------------------------------------------
     struct RecordedStepNote {

@@ -312,11 +312,14 @@ void KepSampleEditorViewWin::PollLastControllerSeen() {
 
 void KepSampleEditorViewWin::PollSceneLaunchNotices() {
     const KepVst3EngineHooks& h = model.hooks;
-    if (h.popSceneLaunchNotice == nullptr) return;
+    if (h.popSceneLaunchNoticeFrom == nullptr && h.popSceneLaunchNotice == nullptr) return;
     for (;;) {
         double beat = std::nan("");
-        const int32_t scene = h.popSceneLaunchNotice(h.engine, &beat);
+        int32_t setByHost = 0;
+        const int32_t scene = h.popSceneLaunchNoticeFrom != nullptr ? h.popSceneLaunchNoticeFrom(h.engine, &beat, &setByHost)
+                                                                    : h.popSceneLaunchNotice(h.engine, &beat);
         if (scene < 0) break;
+        if (setByHost != 0) hostSetScene = scene;
         if (!model.sequencerPresent || static_cast<size_t>(scene) >= model.sequencer.chordPresets.size()) continue;
         if (std::isfinite(beat)) {
             const int32_t r = model.sequencer.sceneLaunchResolution;
@@ -339,7 +342,10 @@ void KepSampleEditorViewWin::ReportSceneChange() {
     const int scene = ShownScene();
     if (scene == lastReportedScene) return;
     lastReportedScene = scene;
-    h.sendSceneEdit(h.engine, scene);
+    // A scene the host's own parameter launched is the host's already.
+    const bool hostHasIt = scene == hostSetScene;
+    hostSetScene = -1;
+    if (!hostHasIt) h.sendSceneEdit(h.engine, scene);
 }
 
 void KepSampleEditorViewWin::PollControlModulation() {
