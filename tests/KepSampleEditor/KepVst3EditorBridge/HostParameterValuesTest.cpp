@@ -191,6 +191,25 @@ TEST_F(HostParameterValuesTest, ADragIsOnlyItsOwnEditsAndTheHostsAutomationIsNev
     }
 }
 
+// The host's value between two steps stands for the setting the engine rounds it to: an editor's
+// report of that setting is no news to the host, the next one is an edit.
+TEST_F(HostParameterValuesTest, AReportOfWhatTheHostsValueStandsForIsNoEdit) {
+    test::EngineController host(harness.engine);
+    const vst3::ParamID pan = vst3::slotParameterId(0, kKindPan);
+    host.controller().setParamNormalized(vst3::kSceneParameterId, 0.45);
+    host.controller().setParamNormalized(pan, 0.663);
+    host.forget();
+    harness.engine.sendSceneEdit(3);
+    harness.engine.sendParameterEdit(0, kKindPan, 66);
+    EXPECT_EQ(host.edits(), 0);
+    EXPECT_EQ(host.controller().getParamNormalized(vst3::kSceneParameterId), 0.45) << "the host's value stays";
+    harness.engine.sendSceneEdit(4);
+    harness.engine.sendParameterEdit(0, kKindPan, 67);
+    EXPECT_EQ(host.edits(), 2);
+    EXPECT_EQ(host.plain(vst3::kSceneParameterId), 4.0);
+    EXPECT_EQ(host.slotValue(0, kKindPan), 67.0);
+}
+
 // A project of a newer format on its fourth scene, kept; "Replace" hands the engine the window's
 // document: the host's scene and slot parameters become that document's, told once, no edit.
 TEST_F(HostParameterValuesTest, ReplaceGivesTheHostTheDocumentsSceneAndSettingsAsValues) {
