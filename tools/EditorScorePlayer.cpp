@@ -15,11 +15,15 @@ namespace kep {
 EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window,
                                      PointerInjector& pointer, std::function<void(const ScoreKey&)> pressKey,
                                      std::function<void(const ScoreController&)> sendController,
+                                     std::function<void(const ScoreParam&)> automate,
                                      std::function<void(const ScoreUi&)> hostAction)
     : loop_(loop), window_(window), pointer_(pointer) {
     for (const ScoreKey& key : score.keys) add(key.time, key.line, StepKind::input, [pressKey, key] { pressKey(key); });
     for (const ScoreController& cc : score.controllers) {
         add(cc.time, cc.line, StepKind::other, [sendController, cc] { sendController(cc); });
+    }
+    for (const ScoreParam& param : score.params) {
+        add(param.time, param.line, StepKind::other, [automate, param] { automate(param); });
     }
     for (const ScoreUi& ui : score.ui) {
         switch (ui.kind) {

@@ -1,5 +1,5 @@
 #pragma once
-// Plays a score's lines for an open editor (keys, MIDI controllers, clicks, drags, wheel turns,
+// Plays a score's lines for an open editor (keys, MIDI controllers, parameter automation, clicks, drags, wheel turns,
 // screenshots, resizes, geometry readings, restored states, waits) against its window on the host's
 // run loop, on a clock that starts when the window has first drawn. A screenshot or geometry reading,
 // and the end after the last line (a note's end among them, though the host plays notes itself) and
@@ -38,12 +38,14 @@ public:
     // A press waits while another hand holds a button, looking again this often.
     static constexpr double kOtherHandCheckSeconds = 0.01;
 
-    // pressKey hands a key to the view, sendController a controller to the processor, hostAction does
-    // what the host does: a state given to the instance or one of the instance written to a file, the
-    // editor closed and opened again. The score, window and pointer outlive the player.
+    // pressKey hands a key to the view, sendController a controller to the processor, automate a
+    // parameter's value to processor and controller, hostAction does what the host does: a state
+    // given to the instance or one of the instance written to a file, the editor closed and opened
+    // again. The score, window and pointer outlive the player.
     EditorScorePlayer(platform::RunLoop& loop, const Score& score, EditorWindow& window, PointerInjector& pointer,
                       std::function<void(const ScoreKey&)> pressKey,
                       std::function<void(const ScoreController&)> sendController,
+                      std::function<void(const ScoreParam&)> automate,
                       std::function<void(const ScoreUi&)> hostAction);
     ~EditorScorePlayer();
     EditorScorePlayer(const EditorScorePlayer&) = delete;

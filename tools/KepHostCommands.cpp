@@ -50,15 +50,16 @@ constexpr const char* kUsage =
     "  tempo BPM                           host tempo\n"
     "  play                                the host transport runs from the start\n"
     "  note START DURATION PITCH [VELOCITY [CHANNEL]]\n"
-    "  param TIME ID VALUE                 normalized 0..1\n"
+    "  param TIME ID VALUE                 normalized 0..1, to the processor's next block and the controller,\n"
+    "                                      as a host plays automation\n"
     "  cc TIME CONTROLLER VALUE [CHANNEL]  0..127, 128 aftertouch, 129 pitch bend; value normalized 0..1\n"
     "  key TIME KEY                        a key pressed and released in the plug-in's view as a host hands\n"
     "                                      it over: one character or a name (Escape, Return, Enter, Tab,\n"
     "                                      BackSpace, Delete, Insert, Space, Home, End, PageUp, PageDown, Up,\n"
     "                                      Down, Left, Right), after any of Shift+, Ctrl+, Alt+ (\"Ctrl+v\")\n"
     "edit plays these lines against the open window, TIME counted from the window's first drawing, then\n"
-    "closes the window as a user would, 0.5 s after the last line and once the editor has settled (note, key\n"
-    "and cc lines too, with the window open; param lines only in render):\n"
+    "closes the window as a user would, 0.5 s after the last line and once the editor has settled (note, param,\n"
+    "key and cc lines too, with the window open; a param line logs \"param ID = VALUE from frame N\"):\n"
     "  click TIME X Y                      left button pressed and released at window pixel (X, Y)\n"
     "  doubleclick TIME X Y                two clicks there\n"
     "  drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS\n"
@@ -456,9 +457,6 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     std::optional<Score> score;
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
-        if (!score->params.empty()) {
-            throw HostError("edit plays note, key, cc, click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen and values lines; param lines need render");
-        }
     }
     const auto outFile = options.get("out");
     if (options.get("bus") && !outFile) throw HostError("--bus needs --out");
@@ -574,6 +572,13 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
             instance->processData().inputChanges().addPoint(id, 0, cc.value);
             if (instance->controller()) instance->controller()->setParamNormalized(id, cc.value);
         };
+        // As a host plays automation: the controller shows the value, the next block takes it.
+        auto automate = [&](const ScoreParam& param) {
+            instance->processData().inputChanges().addPoint(param.id, 0, param.value);
+            if (instance->controller()) instance->controller()->setParamNormalized(param.id, param.value);
+            err << "kep-host: param " << param.id << " = " << number(param.value) << " from frame " << processed
+                << std::endl;
+        };
         // In one turn of the loop: no timer of the editor runs between a restore and its save.
         auto hostAction = [&](const ScoreUi& line) {
             if (line.kind == ScoreUi::Kind::reopen) {
@@ -593,7 +598,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
                 err << "kep-host: " << refusalText(bytes.size(), result) << " from " << line.file << std::endl;
             if (!line.saveFile.empty()) writeStateFile(line.saveFile, instance->getState());
         };
-        player.emplace(loop, *score, *window, *pointer, pressKey, sendController, hostAction);
+        player.emplace(loop, *score, *window, *pointer, pressKey, sendController, automate, hostAction);
         player->setLog([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
         // Notes after a wait keep their distance to the lines after it: none sounds while it holds.
         player->setOnWait([&](double from) { if (notes) notes->hold(from); },

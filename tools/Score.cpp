@@ -148,6 +148,7 @@ Score Score::parse(std::string_view text) {
             if (id != std::floor(id)) throw fail("parameter id must be a whole number");
             param.id = static_cast<vst3::ParamID>(id);
             param.value = number(3, 0, 1, "value");
+            param.line = lineNumber;
             score.params.push_back(param);
         } else if (kind == "key") {
             expectCount(3, 3);

@@ -12,7 +12,12 @@
 //                                       DURATION) * rate), and logs "note on PITCH channel C at frame N"
 //                                       and "note off PITCH channel C at frame N", N counted from the
 //                                       first block processed, where the capture of --out begins
-//   param TIME ID VALUE                 normalized 0..1, sent to processor and controller (render only)
+//   param TIME ID VALUE                 normalized 0..1, sent to processor and controller as a host
+//                                       plays automation: into the processor's parameter changes
+//                                       of the next block and to the controller's setParamNormalized;
+//                                       kep-host edit plays it at TIME from the window's first
+//                                       drawing and logs "param ID = VALUE from frame N" (N as for
+//                                       notes: the first frame of the block that takes it)
 //   key TIME KEY                        a key pressed and released in the plug-in's view, handed over
 //                                       as a host forwards the keys it keeps: KEY is one character or
 //                                       a name (Escape, Return, Enter, Tab, BackSpace, Delete, Insert,
@@ -91,6 +96,7 @@ struct ScoreParam {
     double time = 0;
     vst3::ParamID id = 0;
     double value = 0;
+    int line = 0;
 };
 
 // A key as the host hands it to the view: a character, or a virtual key code (vst3/support/KeyCodes.h)

@@ -52,8 +52,10 @@ DrumsStore::DrumsStore(SampleStore& sampleStore, SequencerStore& sequencerStore,
     subscriptions_.push_back(sequencer.useSequencer.observe([this](bool on) { sample.setDrumsSequencerEnabled(on); }));
     subscriptions_.push_back(
         sequencer.liveStepRecordEnabled.observe([this](bool on) { sample.setDrumsLiveStepRecordEnabled(on); }));
-    // The host's copy of the document holds the sequencer half too.
+    // The host's copy of the document holds the sequencer half too, with the scene it stands on (a
+    // scene the host's own parameter launched changes no more than that).
     subscriptions_.push_back(sequencer.preset.observe([this](const Preset&) { sample.documentDidChange(); }));
+    subscriptions_.push_back(sequencer.activeSceneIndex.observe([this](int64_t) { sample.documentDidChange(); }));
 
     subscriptions_.push_back(sequencer.activeTrackIndex.observe([this](int64_t index) { followActiveTrack(index); }));
     followActiveTrack(sequencer.activeTrackIndex());

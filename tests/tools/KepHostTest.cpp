@@ -365,14 +365,6 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
     }
 }
 
-TEST(KepHost, EditRefusesLinesItCannotPlay) {
-    TestFolder folder;
-    const std::string score = folder.write("params.score", "click 0 1 1\nnote 0 1 60\nparam 0 1 0.5\n");
-    const HostRun run = host({"edit", kSynth, "--score", score});
-    EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("; param lines need render"), std::string::npos) << run.err;
-}
-
 // Keys by name or character with their modifiers, as a host hands them to a view, wheel turns and
 // waits for a pixel's colour.
 TEST(KepHost, ScoreReadsKeyNamesWheelTurnsAndWaits) {

@@ -24,6 +24,7 @@
 #include "EditorShows.h"
 #include "HostStateFiles.h"
 #include "LiveNotes.h"
+#include "FourScenes.h"
 #include "Shared/SamplePresetJson.h"
 #include "Shared/SampleStore/PresetDocument.h"
 #include "TestFolder.h"
@@ -43,6 +44,7 @@ using kep::test::readAll;
 using kep::test::sequencerBlockOf;
 using kep::test::TestNote;
 using kep::test::withBlob;
+using kep::test::fourScenes;
 
 // Kit 1's slots release within 0.13 s (release 18 of 100).
 constexpr double kRelease = 0.15;
@@ -55,31 +57,6 @@ int countOf(const std::string& text, const std::string& what) {
     int count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
     return count;
-}
-
-// A demo track with two patterns of sixteen gates each.
-std::string twoPatternTrack(const std::string& name, int channel, const std::string& first, const std::string& second) {
-    auto pattern = [](const std::string& gates) {
-        return R"({"resolution": 16, "lanes": ["gate", {"lastStep": 16, "steps": )" + gates +
-               R"(}, "length", {"lastStep": 1, "steps": [50]}, "velocity", {"lastStep": 1, "steps": [100]},
-                  "notes", {"lastStep": 1, "steps": [0]}]})";
-    };
-    return R"({"name": ")" + name + R"(", "octave": 0, "transpose": 0, "outputChord": [], "midiOutputChannel": )" +
-           std::to_string(channel) + R"(, "ccA": 74, "ccB": 75, "fillEmpty": "circular", "patterns": [)" +
-           pattern(first) + ", " + pattern(second) + "]}";
-}
-
-// The demo's kick and snare, each with a second pattern, and four scenes: the first three play the
-// first patterns, the fourth the second ones (the kick off the beat, the snare on the last sixteenth
-// of each beat). The project stands on the fourth scene.
-std::string fourScenes() {
-    return R"({"version": "v14", "notesPoolInput": "internal_chord", "notesPool": [], "swingPercent": 50,
-  "current_scene_index": 3,
-  "chordPresets": [{"name": "A", "patterns": [1, 1]}, {"name": "B", "patterns": [1, 1]},
-                   {"name": "C", "patterns": [1, 1]}, {"name": "D", "patterns": [2, 2]}],
-  "tracks": [)" +
-           twoPatternTrack("Kick", 1, "[1,0,0,0,1,0,0,0,1,0,0,0,1,0,0,0]", "[0,0,1,0,0,0,1,0,0,0,1,0,0,0,1,0]") + ",\n" +
-           twoPatternTrack("Snare", 2, "[0,0,0,0,1,0,0,0,0,0,0,0,1,0,0,0]", "[0,0,0,1,0,0,0,1,0,0,0,1,0,0,0,1]") + "]}";
 }
 
 // The state with its sequencer block cut to length 0; the editor size after it kept.

@@ -75,10 +75,13 @@ std::vector<int32_t> KepSampleEditorViewWin::ScenePatternIndices(int scene) cons
 }
 
 void KepSampleEditorViewWin::RebuildOrCommit(bool immediate) {
-    if (immediate)
+    if (immediate) {
         model.SequencerDocumentChanged();
-    else
-        model.RebuildSequencerConfig();
+        return;
+    }
+    // The engine launched it on its own: nothing to send, but a save holds the scene it plays now.
+    model.RebuildSequencerConfig();
+    model.RefreshBlobSnapshot();
 }
 
 void KepSampleEditorViewWin::SetTrackPattern(int track, int pattern, bool immediate) {
