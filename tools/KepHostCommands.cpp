@@ -82,6 +82,8 @@ constexpr const char* kUsage =
     "                                      later by the time waited (logged as \"waited S s for (X, Y) to turn\n"
     "                                      RRGGBB\"); not within SECONDS (default 30), the run fails\n"
     "  wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour\n"
+    "A click, drag or wheel turn waits (up to 10 s) for a window of the plug-in's view at its pixel, where\n"
+    "alone it reaches the view; with none there the run fails.\n"
     "edit places a note on the audio timeline counted from the frames processed when the window first\n"
     "drew (F0, logged as \"editor drawn, playing the score from frame F0\"): on at F0 + round(START x rate),\n"
     "off at F0 + round((START + DURATION) x rate), each in the block that holds its frame; it logs\n"

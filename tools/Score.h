@@ -23,7 +23,10 @@
 //                                       (kep-host edit sends it to the processor with the window open)
 // Lines for an open editor window (kep-host edit), TIME counted from the window's first drawing:
 //   click TIME X Y                      left button pressed and released at window pixel (X, Y); a click
-//                                       or drag waits (up to 3 s) while another client holds a button
+//                                       or drag waits (up to 3 s) while another client holds a button,
+//                                       and a click, drag or wheel turn waits (up to 10 s) until a window
+//                                       of the plug-in's view lies at its pixel, the only place where it
+//                                       reaches the view: with none there, the run fails naming the line
 //   doubleclick TIME X Y                two clicks there, queued at once: a hand's double click
 //                                       reaches a busy window this way, its presses close together
 //   drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS
