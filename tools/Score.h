@@ -1,7 +1,7 @@
 #pragma once
 // What kep-host plays: notes, parameter automation, view keys and a user's pointer on a timeline in
 // seconds, read from a small text file, one entry per line ("#" starts a comment):
-//   length SECONDS                      render at least this long
+//   length SECONDS                      render at least this long (kep-host edit: keep the window open)
 //   tempo BPM                           host tempo in the process context
 //   play                                the host transport runs from the start
 //   note START DURATION PITCH [VELOCITY [CHANNEL]]   velocity 0..1 (default 0.8), channel 0..15;
@@ -71,6 +71,12 @@
 //   wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour ("waited S s for
 //                                       (X, Y) to leave RRGGBB"): text that appears over a known
 //                                       background, or a dialog that leaves what lies under it in view
+// kep-host edit closes the window 0.5 s after the score's end (the latest of its lines, the notes'
+// ends and its length), once the editor has caught up, and once the audio too has played that far,
+// counted in frames: to F0 + llround((END + 0.5) * rate), later by the frames the wait lines held,
+// and 0.5 s past the last note's end as the waits moved it. So --out holds the whole score however
+// far the audio fell behind the window's clock; when it waits for the audio it logs "the score is
+// done at frame N; the window closes once the audio has played to frame E".
 
 #include <cstdint>
 #include <filesystem>

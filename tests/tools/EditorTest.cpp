@@ -2,12 +2,14 @@
 // window, a click in it becomes an edit that reaches the processor, a score's wait line holds the
 // score until the window shows what it waits for, and closing the window ends the host cleanly; a
 // score clicks, takes a screenshot and closes the window by itself; a click still reaches the view
-// when a key the host hands over makes it draw first.
+// when a key the host hands over makes it draw first; and the window stays open until audio that
+// fell behind has played the whole score.
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "TestFolder.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TestPaths.h"
+#include "tools/WavFile.h"
 
 namespace {
 
@@ -179,3 +182,39 @@ TEST(KepHostEditor, AClickOnItsWayWhenTheHostHandsOverAKeyStillReachesTheView) {
     EXPECT_EQ(savedLevel(stateOut), 0.25);
 }
 
+// The audio falls behind the window's clock: kep-host's test switch lets every second tick of its
+// audio pass, as a busy machine does. The window stays open until the audio has played to the
+// score's end and the settle time after it (1.5 s), later by the time the wait held, and --out
+// holds all of it.
+TEST(KepHostEditor, TheWindowStaysOpenUntilAudioThatFellBehindHasPlayedTheScore) {
+    kep::test::PrivateXServer server("800x600x24");
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+
+    TestFolder folder;
+    const std::string wav = folder.file("live.wav");
+    const std::string score = folder.write("slow.score", "click 0.1 80 100\nwait 0.1 100 100 not 3FA34D\nlength 1\n");
+    const std::vector<std::string> args = {kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score,
+                                           "--out", wav};
+    ChildProcess host(args, {server.environmentEntry(), "KEP_HOST_SKIP_AUDIO_TICK=2"});
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    const std::string& out = host.transcript();
+    const auto first = kep::test::firstDrawnFrame(out);
+    ASSERT_TRUE(first) << out;
+    std::smatch waited, end;
+    ASSERT_TRUE(std::regex_search(out, waited, std::regex("waited ([0-9.]+) s for \\(100, 100\\) to leave 3FA34D"))) << out;
+    ASSERT_TRUE(std::regex_search(out, end, std::regex("the window closes once the audio has played to frame ([0-9]+)")))
+        << out;
+    const double seconds = std::stod(waited[1]);
+    const int64_t frames = std::stoll(end[1]);
+    EXPECT_GE(frames, *first + 72000 + std::llround((seconds - 0.0005) * 48000)) << out;
+    EXPECT_LE(frames, *first + 72000 + std::llround((seconds + 0.0005) * 48000)) << out;
+    const kep::WavAudio live = kep::readFloatWav(wav);
+    ASSERT_FALSE(live.channels.empty());
+    EXPECT_GE(static_cast<int64_t>(live.channels[0].size()), frames);
+
+    ChildProcess refused(args, {server.environmentEntry(), "KEP_HOST_SKIP_AUDIO_TICK=1"});
+    EXPECT_EQ(refused.finish(), 1);
+    EXPECT_NE(refused.transcript().find("KEP_HOST_SKIP_AUDIO_TICK must be 0 or a whole number from 2 up"),
+              std::string::npos)
+        << refused.transcript();
+}
