@@ -38,6 +38,7 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
                 }
             });
             steps_.back().presses = true;
+            steps_.back().landsAt = Pixel{ui.x1, ui.y1};
             break;
         case ScoreUi::Kind::drag: {
             add(ui.time, ui.line, StepKind::input, [this, ui] {
@@ -45,6 +46,7 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
                 pointer_.press();
             });
             steps_.back().presses = true;
+            steps_.back().landsAt = Pixel{ui.x1, ui.y1};
             // Motion in even steps, so the view sees a hand's movement rather than a jump.
             const int steps = std::max(1, static_cast<int>(std::ceil(ui.seconds / kDragStepSeconds)));
             for (int i = 1; i <= steps; ++i) {
@@ -68,6 +70,7 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
                 pointer_.turnWheel(ui.steps);
                 if (ui.shift) pointer_.holdShift(false);
             });
+            steps_.back().landsAt = Pixel{ui.x1, ui.y1};
             break;
         case ScoreUi::Kind::screenshot:
             add(ui.time, ui.line, StepKind::look, [this, ui] {
@@ -120,12 +123,16 @@ void EditorScorePlayer::add(double time, int line, StepKind kind, std::function<
     steps_.push_back({time, line, static_cast<int>(steps_.size()), kind, std::move(act), wait});
 }
 
-void EditorScorePlayer::pointerAt(int x, int y) {
+void EditorScorePlayer::insideWindow(int x, int y) const {
     if (x >= window_.width() || y >= window_.height()) {
         throw HostError("(" + std::to_string(x) + ", " + std::to_string(y) +
                         ") lies outside the editor window (" + std::to_string(window_.width()) + "x" +
                         std::to_string(window_.height()) + ")");
     }
+}
+
+void EditorScorePlayer::pointerAt(int x, int y) {
+    insideWindow(x, y);
     pointer_.moveTo(x, y);
     // The move awaited a reply: events it left queued are read now, not at the next unrelated one.
     window_.handleEvents();
@@ -156,6 +163,10 @@ void EditorScorePlayer::runDue() {
         try {
             if (step.kind == StepKind::wait && !waitHolds(step)) {
                 timer_ = loop_.scheduleOnce(kWaitCheckSeconds, [this] { runDue(); });
+                return;
+            }
+            if (step.landsAt && !viewWindowAt(step)) {
+                timer_ = loop_.scheduleOnce(kOtherHandCheckSeconds, [this] { runDue(); });
                 return;
             }
             ++next_;
@@ -191,6 +202,30 @@ bool EditorScorePlayer::otherHandHolds() {
     }
     otherHandSince_.reset();
     return false;
+}
+
+bool EditorScorePlayer::viewWindowAt(const Step& step) {
+    // A press where the view has no window would reach only the host's bare window, which drops it.
+    const Pixel at = *step.landsAt;
+    insideWindow(at.x, at.y);
+    const double now = loop_.now();
+    if (pointer_.insideWindowAt(at.x, at.y)) {
+        if (noViewWindowSince_ && log_) {
+            char text[128];
+            std::snprintf(text, sizeof text, "score line %d waited %.3f s for a window of the view at (%d, %d)", step.line,
+                          now - *noViewWindowSince_, at.x, at.y);
+            log_(text);
+        }
+        noViewWindowSince_.reset();
+        return true;
+    }
+    if (!noViewWindowSince_) noViewWindowSince_ = now;
+    if (now - *noViewWindowSince_ < kViewWindowSeconds) return false;
+    noViewWindowSince_.reset();
+    char text[128];
+    std::snprintf(text, sizeof text, "no window of the view lies at (%d, %d) to take the input within %g s", at.x, at.y,
+                  kViewWindowSeconds);
+    throw HostError(text);
 }
 
 bool EditorScorePlayer::waitHolds(const Step& step) {

@@ -6,8 +6,9 @@
 // a short settle time, wait until the editor has drawn since the last input, then stopped drawing,
 // and its window has the host window's size (at most a few seconds), so a busy machine's slow editor
 // is caught up with. A wait line holds the clock until its pixel shows its colour, so what follows
-// keeps its distance to what the editor showed, however late that came. Then it reports that it is
-// done, or the first line that failed.
+// keeps its distance to what the editor showed, however late that came. A press or wheel turn goes
+// only where a window of the view lies to take it, waiting for one that comes late. Then it reports
+// that it is done, or the first line that failed.
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,10 @@ public:
     static constexpr double kWaitCheckSeconds = 0.05;
     // A press waits while another hand holds a button, looking again this often.
     static constexpr double kOtherHandCheckSeconds = 0.01;
+    // A press or wheel turn waits, looking as often, until a window of the view lies where it lands
+    // (a view opened again, or one following a resize, makes its window in its own time); not there
+    // within this long, the line fails.
+    static constexpr double kViewWindowSeconds = 10;
 
     // pressKey hands a key to the view, sendController a controller to the processor, automate a
     // parameter's value to processor and controller, hostAction does what the host does: a state
@@ -77,6 +82,10 @@ private:
         bool otherColour;
         double seconds;
     };
+    struct Pixel {
+        int x;
+        int y;
+    };
     struct Step {
         double time;
         int line;
@@ -84,9 +93,12 @@ private:
         StepKind kind;
         std::function<void()> act;
         PixelWait wait;
-        bool presses = false;  // presses the button: not while another hand holds one down
+        bool presses = false;                         // presses the button: not while another hand holds one down
+        std::optional<Pixel> landsAt = std::nullopt;  // where a press or wheel turn lands
     };
     void add(double time, int line, StepKind kind, std::function<void()> act, PixelWait wait = {});
+    // Throws HostError when window pixel (x, y) lies outside the host's window.
+    void insideWindow(int x, int y) const;
     void pointerAt(int x, int y);
     // Seconds on the score's clock: since the start, less the time waits held it.
     double elapsed() const;
@@ -102,6 +114,9 @@ private:
     bool caughtUp();
     // Whether a button pressed by someone else is still down (for at most kMaxCatchUpSeconds).
     bool otherHandHolds();
+    // Whether a window of the view lies where the step's input lands. Throws HostError once none
+    // has for kViewWindowSeconds.
+    bool viewWindowAt(const Step& step);
     void finishWhenCaughtUp();
     void finish(const std::string& error);
 
@@ -121,6 +136,7 @@ private:
     std::optional<uint64_t> drawingsAtReopen_;
     std::optional<double> waitingSince_;
     std::optional<double> otherHandSince_;
+    std::optional<double> noViewWindowSince_;
     bool done_ = false;
     platform::RunLoopHandle timer_;
     std::function<void(const std::string&)> onDone_;

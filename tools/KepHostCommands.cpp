@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -58,8 +59,9 @@ constexpr const char* kUsage =
     "                                      BackSpace, Delete, Insert, Space, Home, End, PageUp, PageDown, Up,\n"
     "                                      Down, Left, Right), after any of Shift+, Ctrl+, Alt+ (\"Ctrl+v\")\n"
     "edit plays these lines against the open window, TIME counted from the window's first drawing, then\n"
-    "closes the window as a user would, 0.5 s after the last line and once the editor has settled (note, param,\n"
-    "key and cc lines too, with the window open; a param line logs \"param ID = VALUE from frame N\"):\n"
+    "closes the window as a user would, 0.5 s after the last line, once the editor has settled and the audio\n"
+    "has played as far (note, param, key and cc lines too, with the window open; a param line logs\n"
+    "\"param ID = VALUE from frame N\"):\n"
     "  click TIME X Y                      left button pressed and released at window pixel (X, Y)\n"
     "  doubleclick TIME X Y                two clicks there\n"
     "  drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS\n"
@@ -83,12 +85,32 @@ constexpr const char* kUsage =
     "                                      later by the time waited (logged as \"waited S s for (X, Y) to turn\n"
     "                                      RRGGBB\"); not within SECONDS (default 30), the run fails\n"
     "  wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour\n"
+    "A click, drag or wheel turn waits (up to 10 s) for a window of the plug-in's view at its pixel, where\n"
+    "alone it reaches the view; with none there the run fails.\n"
     "edit places a note on the audio timeline counted from the frames processed when the window first\n"
     "drew (F0, logged as \"editor drawn, playing the score from frame F0\"): on at F0 + round(START x rate),\n"
     "off at F0 + round((START + DURATION) x rate), each in the block that holds its frame; it logs\n"
     "\"note on PITCH channel C at frame N\" and \"note off PITCH channel C at frame N\", N counted from the\n"
     "first block processed, where --out's capture begins. --out writes every block's output of the --bus\n"
-    "choice (default 0) until the window closes, as render does.\n";
+    "choice (default 0) until the window closes, as render does. The window stays open until the audio\n"
+    "has played to F0 + round((END + 0.5) x rate), END the score's end, later by what its waits held, however\n"
+    "far the audio fell behind the window's clock (logged as \"the window closes once the audio has played\n"
+    "to frame E\" when it waits for it).\n"
+    "For tests, KEP_HOST_SKIP_AUDIO_TICK=N in the environment makes edit's audio let every Nth tick of its\n"
+    "timer pass without a block (2: half speed, 3: two thirds), as a busy machine holds it back.\n";
+
+// KEP_HOST_SKIP_AUDIO_TICK=N, for tests: edit's audio lets every Nth tick of its timer pass without a
+// block, so it falls behind the window's clock as on a busy machine; 0 or unset for none.
+int audioTickSkipped() {
+    const char* text = std::getenv("KEP_HOST_SKIP_AUDIO_TICK");
+    if (text == nullptr || *text == 0) return 0;
+    int value = 0;
+    const auto r = std::from_chars(text, text + std::strlen(text), value);
+    if (r.ec != std::errc() || *r.ptr != 0 || value < 0 || value == 1) {
+        throw HostError("KEP_HOST_SKIP_AUDIO_TICK must be 0 or a whole number from 2 up");
+    }
+    return value;
+}
 
 // How long the editor may take to draw for the first time before a score gives up on it.
 constexpr double kFirstDrawTimeoutSeconds = 30;
@@ -454,6 +476,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     (void)out;
     const int rate = static_cast<int>(options.integer("rate", 48000, 8000, 384000));
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
+    const int skippedTick = audioTickSkipped();
     std::optional<Score> score;
     if (auto scoreFile = options.get("score")) {
         score = Score::load(*scoreFile);
@@ -494,13 +517,21 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
     if (outFile) {
         capture.emplace(instance->processData(), chosenBuses(options, instance->processData().busCount(kOutput)), rate);
     }
-    // Notes lie on the audio timeline from the window's first drawing: their frames are exact however
-    // late the loop runs a block, and the window stays open until the blocks have played them out.
+    // Notes and the score's end lie on the audio timeline from the window's first drawing, later by
+    // what the waits held: their frames are exact however late the loop runs a block, and the window
+    // stays open until the blocks have played up to the end, however far they fell behind the clock.
     int64_t processed = 0;
     std::optional<NoteSchedule> notes;
-    int64_t notesEnd = 0;
-    bool closeAfterNotes = false;
+    int64_t origin = 0;
+    int64_t heldFrames = 0;
+    int64_t playedEnd = 0;
+    bool closeWhenPlayed = false;
     if (score && !score->notes.empty()) notes.emplace(score->notes, rate);
+    const int64_t settleFrames = std::llround(EditorScorePlayer::kSettleSeconds * rate);
+    auto placeEnd = [&] {
+        playedEnd = origin + std::llround(score->end() * rate) + settleFrames + heldFrames;
+        if (notes) playedEnd = std::max(playedEnd, notes->endFrame() + settleFrames);
+    };
 
     IPtr<IPlugView> view = instance->createView();
     if (!view) throw HostError("the plug-in offers no editor view");
@@ -603,9 +634,10 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         // Notes after a wait keep their distance to the lines after it: none sounds while it holds.
         player->setOnWait([&](double from) { if (notes) notes->hold(from); },
                           [&](double from, double seconds) {
-                              if (!notes) return;
-                              const int64_t moved = notes->delay(from, std::llround(seconds * rate), processed);
-                              notesEnd = notes->endFrame() + std::llround(EditorScorePlayer::kSettleSeconds * rate);
+                              const int64_t frames = std::llround(seconds * rate);
+                              heldFrames += frames;
+                              const int64_t moved = notes ? notes->delay(from, frames, processed) : 0;
+                              placeEnd();
                               if (moved > 0) {
                                   err << "kep-host: the notes from " << number(from) << " s on play " << moved
                                       << " frames later" << std::endl;
@@ -613,16 +645,20 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
                           });
         player->setOnDone([&](const std::string& error) {
             scoreError = error;
-            if (error.empty() && processed < notesEnd) closeAfterNotes = true;
-            else window->requestClose();
+            if (!error.empty() || processed >= playedEnd) {
+                window->requestClose();
+                return;
+            }
+            closeWhenPlayed = true;
+            err << "kep-host: the score is done at frame " << processed
+                << "; the window closes once the audio has played to frame " << playedEnd << std::endl;
         });
         window->setOnFirstDrawn([&] {
             drawDeadline.cancel();
             err << "kep-host: editor drawn, playing the score from frame " << processed << std::endl;
-            if (notes) {
-                notes->start(processed);
-                notesEnd = notes->endFrame() + std::llround(EditorScorePlayer::kSettleSeconds * rate);
-            }
+            origin = processed;
+            if (notes) notes->start(processed);
+            placeEnd();
             player->start();
         });
         drawDeadline = loop.scheduleOnce(kFirstDrawTimeoutSeconds, [&] {
@@ -644,13 +680,15 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         err << "kep-host: note " << (e.on ? "on " : "off ") << e.note->pitch << " channel " << e.note->channel
             << " at frame " << e.frame << std::endl;
     };
+    int64_t ticks = 0;
     platform::RunLoopHandle audio = loop.scheduleRepeating(static_cast<double>(block) / rate, [&] {
+        if (skippedTick > 0 && ++ticks % skippedTick == 0) return;
         if (notes) notes->queueBlock(processed, block, instance->processData().inputEvents(), logNote);
         instance->processBlock(block);
         if (capture) capture->append(instance->processData(), block);
         processed += block;
-        if (closeAfterNotes && processed >= notesEnd) {
-            closeAfterNotes = false;
+        if (closeWhenPlayed && processed >= playedEnd) {
+            closeWhenPlayed = false;
             window->requestClose();
         }
     });

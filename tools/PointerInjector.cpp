@@ -76,6 +76,17 @@ bool PointerInjector::heldByOther() {
     return held;
 }
 
+bool PointerInjector::insideWindowAt(int x, int y) {
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        connection_,
+        xcb_translate_coordinates(connection_, window_, window_, static_cast<int16_t>(x), static_cast<int16_t>(y)),
+        nullptr);
+    if (at == nullptr) throw HostError("the editor window is gone");
+    const bool inside = at->child != XCB_NONE;
+    std::free(at);
+    return inside;
+}
+
 uint8_t PointerInjector::shiftKeycode() {
     if (shiftKeycode_ != 0) return shiftKeycode_;
     constexpr xcb_keysym_t kShiftL = 0xFFE1;

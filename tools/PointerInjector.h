@@ -28,6 +28,9 @@ public:
     void sync();
     // Whether a button is down that this pointer did not press: another hand on the mouse.
     bool heldByOther();
+    // Whether a window inside the host's window (one of the plug-in's) lies at window pixel (x, y),
+    // mapped: only there does a press reach the view. Throws HostError when the window is gone.
+    bool insideWindowAt(int x, int y);
 
 private:
     void fake(uint8_t type, uint8_t detail, int16_t rootX = 0, int16_t rootY = 0);

@@ -1,7 +1,7 @@
 #pragma once
 // What kep-host plays: notes, parameter automation, view keys and a user's pointer on a timeline in
 // seconds, read from a small text file, one entry per line ("#" starts a comment):
-//   length SECONDS                      render at least this long
+//   length SECONDS                      render at least this long (kep-host edit: keep the window open)
 //   tempo BPM                           host tempo in the process context
 //   play                                the host transport runs from the start
 //   note START DURATION PITCH [VELOCITY [CHANNEL]]   velocity 0..1 (default 0.8), channel 0..15;
@@ -28,7 +28,10 @@
 //                                       (kep-host edit sends it to the processor with the window open)
 // Lines for an open editor window (kep-host edit), TIME counted from the window's first drawing:
 //   click TIME X Y                      left button pressed and released at window pixel (X, Y); a click
-//                                       or drag waits (up to 3 s) while another client holds a button
+//                                       or drag waits (up to 3 s) while another client holds a button,
+//                                       and a click, drag or wheel turn waits (up to 10 s) until a window
+//                                       of the plug-in's view lies at its pixel, the only place where it
+//                                       reaches the view: with none there, the run fails naming the line
 //   doubleclick TIME X Y                two clicks there, queued at once: a hand's double click
 //                                       reaches a busy window this way, its presses close together
 //   drag TIME X1 Y1 X2 Y2 [SECONDS]     pressed at (X1, Y1), moved to (X2, Y2) in steps over SECONDS
@@ -73,6 +76,12 @@
 //   wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour ("waited S s for
 //                                       (X, Y) to leave RRGGBB"): text that appears over a known
 //                                       background, or a dialog that leaves what lies under it in view
+// kep-host edit closes the window 0.5 s after the score's end (the latest of its lines, the notes'
+// ends and its length), once the editor has caught up, and once the audio too has played that far,
+// counted in frames: to F0 + llround((END + 0.5) * rate), later by the frames the wait lines held,
+// and 0.5 s past the last note's end as the waits moved it. So --out holds the whole score however
+// far the audio fell behind the window's clock; when it waits for the audio it logs "the score is
+// done at frame N; the window closes once the audio has played to frame E".
 
 #include <cstdint>
 #include <filesystem>

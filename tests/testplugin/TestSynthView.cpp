@@ -44,7 +44,10 @@ void TestSynthView::attachedToParent() {
 
     loop_ = std::make_unique<RunLoopAdapter>(hostLoop.get());
     xcbWatch_ = loop_->watchReadable(xcb_get_file_descriptor(connection_), [this] { handleEvents(); });
-    redrawTimer_ = loop_->scheduleRepeating(0.05, [this] { draw(); });
+    redrawTimer_ = loop_->scheduleRepeating(0.05, [this] {
+        draw();
+        handleEvents();
+    });
 }
 
 void TestSynthView::removedFromParent() {
@@ -62,7 +65,15 @@ void TestSynthView::removedFromParent() {
 
 void TestSynthView::handleEvents() {
     if (connection_ == nullptr) return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+    for (;;) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+        if (event == nullptr) {
+            // Sending what was drawn may read events into the connection's queue, where the
+            // descriptor no longer announces them: a click would wait there for some other event.
+            xcb_flush(connection_);
+            event = xcb_poll_for_queued_event(connection_);
+            if (event == nullptr) return;
+        }
         switch (event->response_type & 0x7F) {
         case XCB_EXPOSE: draw(); break;
         case XCB_BUTTON_PRESS: {
@@ -86,7 +97,6 @@ void TestSynthView::draw() {
     xcb_clear_area(connection_, 0, window_, 0, 0, 0, 0);
     const xcb_rectangle_t bar{0, 0, filled, static_cast<uint16_t>(height())};
     xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &bar);
-    xcb_flush(connection_);
 }
 
 tresult TestSynthView::onKeyDown(char16_t key, int16, int16) {
@@ -94,6 +104,7 @@ tresult TestSynthView::onKeyDown(char16_t key, int16, int16) {
     const double step = key == u'+' ? 0.1 : -0.1;
     controller_->editLevel(controller_->getParamNormalized(kLevelId) + step);
     draw();
+    handleEvents();
     return kResultTrue;
 }
 
@@ -103,6 +114,7 @@ tresult TestSynthView::onSize(ViewRect* newSize) {
         const uint32_t size[2] = {static_cast<uint32_t>(std::max(width(), 1)), static_cast<uint32_t>(std::max(height(), 1))};
         xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
         draw();
+        handleEvents();
     }
     return kResultOk;
 }

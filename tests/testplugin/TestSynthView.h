@@ -26,7 +26,9 @@ public:
     vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
 
 private:
+    // Handles the events that came, then sends what was drawn.
     void handleEvents();
+    // Sent by the next handleEvents().
     void draw();
     int width() const { return rect_.right - rect_.left; }
     int height() const { return rect_.bottom - rect_.top; }

@@ -1,22 +1,43 @@
 // kep-host edit under a virtual X server: the test instrument's view is embedded in the host's
 // window, a click in it becomes an edit that reaches the processor, a score's wait line holds the
 // score until the window shows what it waits for, and closing the window ends the host cleanly; a
-// score clicks, takes a screenshot and closes the window by itself.
+// score clicks, takes a screenshot and closes the window by itself; a click still reaches the view
+// when a key the host hands over makes it draw first; and the window stays open until audio that
+// fell behind has played the whole score.
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "LiveNotes.h"
 #include "TestFolder.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TestPaths.h"
+#include "tools/WavFile.h"
+
+namespace {
+
+// The level the test instrument saved: its state begins with a magic and a version, then the level.
+double savedLevel(const std::string& stateFile) {
+    std::ifstream in(stateFile, std::ios::binary);
+    const std::vector<uint8_t> state((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(state.size(), 5020u);
+    double level = 0;
+    if (state.size() >= 16) std::memcpy(&level, state.data() + 8, 8);
+    return level;
+}
+
+} // namespace
 
 // The score waits for the user: its wait line holds it until the user's click has drawn the level
 // bar short of the pixel; the score's own click of the same time follows the user's, and the note
@@ -78,12 +99,7 @@ TEST(KepHostEditor, ClickInTheViewEditsTheProcessorAndClosingEndsCleanly) {
     EXPECT_GE(frames, std::llround((seconds - 0.0005) * 48000)) << out;
     EXPECT_LE(frames, std::llround((seconds + 0.0005) * 48000) + 2 * 256) << out;
 
-    std::ifstream in(stateOut, std::ios::binary);
-    const std::vector<uint8_t> state((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(state.size(), 5020u);
-    double level = 0;
-    std::memcpy(&level, state.data() + 8, 8);
-    EXPECT_EQ(level, 0.625) << "the user's edit, then the score's, reached the processor";
+    EXPECT_EQ(savedLevel(stateOut), 0.625) << "the user's edit, then the score's, reached the processor";
 }
 
 TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
@@ -107,12 +123,7 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
     EXPECT_NE(host.transcript().find("to leave 3FA34D"), std::string::npos) << host.transcript();
     EXPECT_NE(host.transcript().find("clean shutdown"), std::string::npos) << host.transcript();
 
-    std::ifstream in(stateOut, std::ios::binary);
-    const std::vector<uint8_t> state((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(state.size(), 5020u);
-    double level = 0;
-    std::memcpy(&level, state.data() + 8, 8);
-    EXPECT_NEAR(level, 0.35, 1e-9) << "the click, then the key";
+    EXPECT_NEAR(savedLevel(stateOut), 0.35, 1e-9) << "the click, then the key";
 
     // The view draws its level as a green bar from the left: 0.35 of 320 pixels.
     cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
@@ -149,4 +160,61 @@ TEST(KepHostEditor, AScoreClicksTakesAScreenshotAndClosesTheWindow) {
             << failing.transcript();
         EXPECT_EQ(failing.transcript().find("perform edit 1 = 0.625000"), std::string::npos) << failing.transcript();
     }
+}
+
+// The host hands a key to the view while the score's click is still on its way through the X server:
+// the view draws for the key and must still read the click, which comes after the key's step.
+TEST(KepHostEditor, AClickOnItsWayWhenTheHostHandsOverAKeyStillReachesTheView) {
+    kep::test::PrivateXServer server("800x600x24");
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+
+    TestFolder folder;
+    const std::string stateOut = folder.file("edited.state");
+    const std::string score = folder.write("both.score", "click 0.1 80 100\nkey 0.1 +\n");
+    ChildProcess host({kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score, "--state-out",
+                       stateOut},
+                      {server.environmentEntry()});
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    const std::string& out = host.transcript();
+    const size_t key = out.find("perform edit 1 = 0.600000");
+    ASSERT_NE(key, std::string::npos) << out;
+    EXPECT_NE(out.find("perform edit 1 = 0.250000", key), std::string::npos) << out;
+    EXPECT_EQ(savedLevel(stateOut), 0.25);
+}
+
+// The audio falls behind the window's clock: kep-host's test switch lets every second tick of its
+// audio pass, as a busy machine does. The window stays open until the audio has played to the
+// score's end and the settle time after it (1.5 s), later by the time the wait held, and --out
+// holds all of it.
+TEST(KepHostEditor, TheWindowStaysOpenUntilAudioThatFellBehindHasPlayedTheScore) {
+    kep::test::PrivateXServer server("800x600x24");
+    if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
+
+    TestFolder folder;
+    const std::string wav = folder.file("live.wav");
+    const std::string score = folder.write("slow.score", "click 0.1 80 100\nwait 0.1 100 100 not 3FA34D\nlength 1\n");
+    const std::vector<std::string> args = {kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score,
+                                           "--out", wav};
+    ChildProcess host(args, {server.environmentEntry(), "KEP_HOST_SKIP_AUDIO_TICK=2"});
+    EXPECT_EQ(host.finish(), 0) << host.transcript();
+    const std::string& out = host.transcript();
+    const auto first = kep::test::firstDrawnFrame(out);
+    ASSERT_TRUE(first) << out;
+    std::smatch waited, end;
+    ASSERT_TRUE(std::regex_search(out, waited, std::regex("waited ([0-9.]+) s for \\(100, 100\\) to leave 3FA34D"))) << out;
+    ASSERT_TRUE(std::regex_search(out, end, std::regex("the window closes once the audio has played to frame ([0-9]+)")))
+        << out;
+    const double seconds = std::stod(waited[1]);
+    const int64_t frames = std::stoll(end[1]);
+    EXPECT_GE(frames, *first + 72000 + std::llround((seconds - 0.0005) * 48000)) << out;
+    EXPECT_LE(frames, *first + 72000 + std::llround((seconds + 0.0005) * 48000)) << out;
+    const kep::WavAudio live = kep::readFloatWav(wav);
+    ASSERT_FALSE(live.channels.empty());
+    EXPECT_GE(static_cast<int64_t>(live.channels[0].size()), frames);
+
+    ChildProcess refused(args, {server.environmentEntry(), "KEP_HOST_SKIP_AUDIO_TICK=1"});
+    EXPECT_EQ(refused.finish(), 1);
+    EXPECT_NE(refused.transcript().find("KEP_HOST_SKIP_AUDIO_TICK must be 0 or a whole number from 2 up"),
+              std::string::npos)
+        << refused.transcript();
 }

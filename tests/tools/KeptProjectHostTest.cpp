@@ -341,6 +341,8 @@ TEST_F(KeptProjectHost, ReplaceSavesTheEditorsDocumentWithItsPattern) {
                                         std::to_string(e.replaceX) + " " + std::to_string(y) + "\n";
             std::vector<uint8_t> replaced;
             if (std::string(kind) == "newer-format") {
+                // The window stays open until the audio has played to the score's end, the values
+                // line, 1.8 s after the mark however far the audio fell behind the window's clock.
                 const Heard heard = listen(e.name, stateIn, name + "-replace",
                                            "tempo 120\nplay\n" + replace + waitFor(0.8, e.noticeClosed) +
                                                "note 0.8 0.05 0 0.8 15\nvalues 2.6\n");
