@@ -95,6 +95,9 @@ EditorScorePlayer::EditorScorePlayer(platform::RunLoop& loop, const Score& score
         case ScoreUi::Kind::wait:
             add(ui.time, ui.line, StepKind::wait, {}, {ui.x1, ui.y1, ui.colour, ui.otherColour, ui.seconds});
             break;
+        case ScoreUi::Kind::sync:
+            add(ui.time, ui.line, StepKind::sync, {}, {0, 0, 0, false, ui.seconds});
+            break;
         case ScoreUi::Kind::geometry:
             add(ui.time, ui.line, StepKind::look, [this] {
                 window_.handleEvents();
@@ -163,6 +166,10 @@ void EditorScorePlayer::runDue() {
         try {
             if (step.kind == StepKind::wait && !waitHolds(step)) {
                 timer_ = loop_.scheduleOnce(kWaitCheckSeconds, [this] { runDue(); });
+                return;
+            }
+            if (step.kind == StepKind::sync && !audioReached(step)) {
+                timer_ = loop_.scheduleOnce(kSyncCheckSeconds, [this] { runDue(); });
                 return;
             }
             if (step.landsAt && !viewWindowAt(step)) {
@@ -263,6 +270,27 @@ bool EditorScorePlayer::waitHolds(const Step& step) {
     if (log_) log_(text);
     if (onHeld_) onHeld_(step.time, held);
     holdAtNextWait(next_ + 1);
+    return true;
+}
+
+bool EditorScorePlayer::audioReached(const Step& step) {
+    const double now = loop_.now();
+    if (audioPlayed_ && audioPlayed_() < step.time) {
+        if (!holdingSince_) holdingSince_ = now;
+        if (now - *holdingSince_ < step.wait.seconds) return false;
+        char text[128];
+        std::snprintf(text, sizeof text, "the audio did not play to %g s within %g s", step.time, step.wait.seconds);
+        throw HostError(text);
+    }
+    holdingSince_.reset();
+    // The lines after it keep their distance to it; the notes lie on the audio's timeline already.
+    const double held = std::max(0.0, now - (startedAt_ + held_ + step.time));
+    held_ += held;
+    if (held > 0 && log_) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the audio reached line %d after %.3f s", step.line, held);
+        log_(text);
+    }
     return true;
 }
 

@@ -36,6 +36,8 @@ public:
     static constexpr double kMaxCatchUpSeconds = 3;
     // A wait line looks at its pixel after each drawing and at least this often.
     static constexpr double kWaitCheckSeconds = 0.05;
+    // A sync line looks at the audio this often.
+    static constexpr double kSyncCheckSeconds = 0.005;
     // A press waits while another hand holds a button, looking again this often.
     static constexpr double kOtherHandCheckSeconds = 0.01;
     // A press or wheel turn waits, looking as often, until a window of the view lies where it lands
@@ -68,13 +70,16 @@ public:
         onHolding_ = std::move(holding);
         onHeld_ = std::move(held);
     }
+    // How far the audio has played on the score's timeline, in seconds (its frames since the first
+    // drawing, less those the waits held); a sync line holds the score until it reaches the line.
+    void setAudioPlayed(std::function<double()> played) { audioPlayed_ = std::move(played); }
     // Starts the clock now.
     void start();
 
 private:
     // A look at the window (a screenshot or geometry reading) waits until the editor caught up; a
     // wait holds the score until its pixel has its colour (or another).
-    enum class StepKind { input, other, look, wait };
+    enum class StepKind { input, other, look, wait, sync };
     struct PixelWait {
         int x;
         int y;
@@ -106,6 +111,9 @@ private:
     // Whether the wait's pixel has its colour; if so the score's clock moves on from now. Throws
     // HostError once it has not for the wait's seconds.
     bool waitHolds(const Step& step);
+    // Whether the audio has played to the sync step's time; if so the score's clock moves on from
+    // now. Throws HostError once it has not for the step's seconds.
+    bool audioReached(const Step& step);
     // Tells the host of the first wait line from steps_[from] on, if any.
     void holdAtNextWait(size_t from);
     // Whether the editor has drawn since the last input, has settled and its window has the host
@@ -141,6 +149,7 @@ private:
     platform::RunLoopHandle timer_;
     std::function<void(const std::string&)> onDone_;
     std::function<void(const std::string&)> log_;
+    std::function<double()> audioPlayed_;
     std::function<void(double)> onHolding_;
     std::function<void(double, double)> onHeld_;
 };

@@ -85,6 +85,9 @@ constexpr const char* kUsage =
     "                                      later by the time waited (logged as \"waited S s for (X, Y) to turn\n"
     "                                      RRGGBB\"); not within SECONDS (default 30), the run fails\n"
     "  wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour\n"
+    "  sync TIME [SECONDS]                 from TIME no later line runs until the audio has played to TIME on\n"
+    "                                      its timeline (below), however far it fell behind; not within\n"
+    "                                      SECONDS (default 30), the run fails\n"
     "A click, drag or wheel turn waits (up to 10 s) for a window of the plug-in's view at its pixel, where\n"
     "alone it reaches the view; with none there the run fails.\n"
     "edit places a note on the audio timeline counted from the frames processed when the window first\n"
@@ -313,7 +316,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
     const int block = static_cast<int>(options.integer("block", 256, 1, 8192));
     const Score score = Score::load(*scoreFile);
     if (score.hasUi()) {
-        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen and values lines need an editor window: use kep-host edit");
+        throw HostError("click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait, sync, reopen and values lines need an editor window: use kep-host edit");
     }
 
     std::optional<PluginModule> module(std::in_place, options.bundle);
@@ -631,6 +634,7 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         };
         player.emplace(loop, *score, *window, *pointer, pressKey, sendController, automate, hostAction);
         player->setLog([&err](const std::string& line) { err << "kep-host: " << line << std::endl; });
+        player->setAudioPlayed([&] { return static_cast<double>(processed - origin - heldFrames) / rate; });
         // Notes after a wait keep their distance to the lines after it: none sounds while it holds.
         player->setOnWait([&](double from) { if (notes) notes->hold(from); },
                           [&](double from, double seconds) {

@@ -231,6 +231,18 @@ Score Score::parse(std::string_view text) {
             ui.time = number(1, 0, kMaxSeconds, "time");
             ui.line = lineNumber;
             score.ui.push_back(ui);
+        } else if (kind == "sync") {
+            expectCount(2, 3);
+            ScoreUi ui;
+            ui.kind = ScoreUi::Kind::sync;
+            ui.time = number(1, 0, kMaxSeconds, "time");
+            ui.seconds = kDefaultWaitSeconds;
+            if (w.size() > 2) {
+                ui.seconds = number(2, 0, kMaxSeconds, "seconds");
+                if (ui.seconds <= 0) throw fail("seconds must be more than 0");
+            }
+            ui.line = lineNumber;
+            score.ui.push_back(ui);
         } else if (kind == "restore") {
             expectCount(3, 4);
             ScoreUi ui;

@@ -76,6 +76,14 @@
 //   wait TIME X Y not RRGGBB [SECONDS]  the same until the pixel has any other colour ("waited S s for
 //                                       (X, Y) to leave RRGGBB"): text that appears over a known
 //                                       background, or a dialog that leaves what lies under it in view
+//   sync TIME [SECONDS]                 from TIME, no later line runs until the audio has played to
+//                                       TIME on its timeline (F0 + llround(TIME * rate), later by the
+//                                       frames the wait lines held), however far it fell behind the
+//                                       window's clock; the notes stay where they lie, and the lines
+//                                       after it move later by the time held ("the audio reached line N
+//                                       after S s"). Not within SECONDS (default 30), the run fails.
+//                                       So what a line reads or saves follows what the audio played
+//                                       before it, and what plays after it follows the lines before it
 // kep-host edit closes the window 0.5 s after the score's end (the latest of its lines, the notes'
 // ends and its length), once the editor has caught up, and once the audio too has played that far,
 // counted in frames: to F0 + llround((END + 0.5) * rate), later by the frames the wait lines held,
@@ -122,7 +130,7 @@ struct ScoreKey {
 // window, a state restored (and saved) or saved while it is open, a wait for a pixel's colour, the
 // editor closed and opened again, or the host's parameter values read.
 struct ScoreUi {
-    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen, values };
+    enum class Kind { click, doubleClick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen, values, sync };
     Kind kind = Kind::click;
     double time = 0;
     int x1 = 0;  // a resize's width

@@ -183,16 +183,18 @@ TEST(KepHostEditor, AClickOnItsWayWhenTheHostHandsOverAKeyStillReachesTheView) {
 }
 
 // The audio falls behind the window's clock: kep-host's test switch lets every second tick of its
-// audio pass, as a busy machine does. The window stays open until the audio has played to the
-// score's end and the settle time after it (1.5 s), later by the time the wait held, and --out
-// holds all of it.
+// audio pass, as a busy machine does. A sync line holds the score until the audio has played to it,
+// so the automation after it reaches the processor no earlier on the audio's timeline. The window
+// stays open until the audio has played to the score's end and the settle time after it (1.5 s),
+// later by the time the wait held, and --out holds all of it.
 TEST(KepHostEditor, TheWindowStaysOpenUntilAudioThatFellBehindHasPlayedTheScore) {
     kep::test::PrivateXServer server("800x600x24");
     if (server.display().empty()) GTEST_SKIP() << "Xvfb did not start";
 
     TestFolder folder;
     const std::string wav = folder.file("live.wav");
-    const std::string score = folder.write("slow.score", "click 0.1 80 100\nwait 0.1 100 100 not 3FA34D\nlength 1\n");
+    const std::string score = folder.write(
+        "slow.score", "click 0.1 80 100\nwait 0.1 100 100 not 3FA34D\nsync 0.8\nparam 0.8 1 0.25\nlength 1\n");
     const std::vector<std::string> args = {kep::test::hostTool(), "edit", kep::test::testSynthBundle(), "--score", score,
                                            "--out", wav};
     ChildProcess host(args, {server.environmentEntry(), "KEP_HOST_SKIP_AUDIO_TICK=2"});
@@ -208,6 +210,10 @@ TEST(KepHostEditor, TheWindowStaysOpenUntilAudioThatFellBehindHasPlayedTheScore)
     const int64_t frames = std::stoll(end[1]);
     EXPECT_GE(frames, *first + 72000 + std::llround((seconds - 0.0005) * 48000)) << out;
     EXPECT_LE(frames, *first + 72000 + std::llround((seconds + 0.0005) * 48000)) << out;
+    std::smatch automated;
+    ASSERT_TRUE(std::regex_search(out, automated, std::regex("param 1 = 0.25 from frame ([0-9]+)"))) << out;
+    EXPECT_GE(std::stoll(automated[1]), *first + 38400 + std::llround((seconds - 0.0005) * 48000)) << out;
+    EXPECT_NE(out.find("the audio reached line 3 after "), std::string::npos) << out;
     const kep::WavAudio live = kep::readFloatWav(wav);
     ASSERT_FALSE(live.channels.empty());
     EXPECT_GE(static_cast<int64_t>(live.channels[0].size()), frames);

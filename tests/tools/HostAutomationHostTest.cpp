@@ -136,21 +136,23 @@ protected:
 
 TEST_P(HostAutomationHost, TheHostsLastWordIsWhatItReadsWhatASaveHoldsAndWhatPlays) {
     const std::string name = std::string("last-word-") + GetParam().name;
+    // Each turn begins once the audio has played the kick before it, and reads, saves and strikes
+    // once the audio has played the turn: on a busy machine the audio falls behind the window's clock.
     const Turn turns[] = {
         // Dragged from 50 to about 70, each edit handed back; 0.9 s later the host automates 66.
         {drag(0.3, 50) + "param 1.5 100013 0.66\n", 1.7},
         // The host automates 40; half a second later the user drags up from there.
-        {"param 2.3 100013 0.40\n" + drag(2.8, 20), 3.4},
+        {"sync 2.3\nparam 2.3 100013 0.40\n" + drag(2.8, 20), 3.4},
         // Controller 10 moves PAN to 40; half a second later the user drags up from there.
-        {"cc 3.9 10 0.40 0\n" + drag(4.4, 20), 5.0},
+        {"sync 3.9\ncc 3.9 10 0.40 0\n" + drag(4.4, 20), 5.0},
     };
     std::string lines;
     std::vector<kep::test::TestNote> notes;
     for (size_t i = 0; i < std::size(turns); ++i) {
         const std::string save = folder_.file(name + "-" + std::to_string(i) + ".state");
-        const double end = turns[i].end;
-        lines += turns[i].lines + "values " + std::to_string(end) + "\nsave " + std::to_string(end) + " " + save + "\n";
-        notes.push_back({end + 0.1, kNote, 60, 0});
+        const std::string end = std::to_string(turns[i].end);
+        lines += turns[i].lines + "sync " + end + "\nvalues " + end + "\nsave " + end + " " + save + "\n";
+        notes.push_back({turns[i].end + 0.1, kNote, 60, 0});
     }
     const Heard heard = edit(name, lines + kep::test::noteLines(notes), true);
     const std::string& out = heard.transcript;
@@ -215,8 +217,8 @@ TEST_P(HostAutomationHost, TheHostsSceneBetweenTwoStepsIsTheSceneItStandsForAndI
     std::ofstream(stateIn, std::ios::binary)
         .write(reinterpret_cast<const char*>(project.data()), static_cast<std::streamsize>(project.size()));
     const std::string save = folder_.file(name + ".state");
-    const Heard heard =
-        edit(name, stateIn, "tempo 120\nplay\nparam 0.3 200000 0.45\nvalues 1.2\nsave 1.2 " + save + "\n", false);
+    const Heard heard = edit(name, stateIn,
+                             "tempo 120\nplay\nparam 0.3 200000 0.45\nsync 1.2\nvalues 1.2\nsave 1.2 " + save + "\n", false);
     EXPECT_EQ(countOf(heard.transcript, "edit 200000"), 0) << heard.transcript;
     const std::vector<double> scenes = hostValues(heard.transcript, "200000");
     ASSERT_EQ(scenes.size(), 1u) << heard.transcript;

@@ -335,9 +335,12 @@ TEST(KepHost, ScoreErrorsNameTheLine) {
              Case{"wheel 0 10 10 2 ctrl", "score line 1: expected \"shift\" after the steps, not \"ctrl\""},
              // A window's lines need a window: render has none.
              Case{"click 0.5 10 10",
-                  "click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait, reopen and "
-                  "values lines need an editor window"},
+                  "click, doubleclick, drag, wheel, screenshot, resize, geometry, restore, save, wait, sync, reopen "
+                  "and values lines need an editor window"},
              Case{"wait 0.5 10 10 000000", "lines need an editor window"},
+             Case{"sync 0.5", "lines need an editor window"},
+             Case{"sync 0.5 0", "score line 1: seconds must be more than 0"},
+             Case{"sync 0.5 1 2", "score line 1: wrong number of values for \"sync\""},
              Case{"wait 0 10 10 12345", "score line 1: colour must be six hex digits RRGGBB, not \"12345\""},
              Case{"wait 0 10 10 0x00FF", "score line 1: colour must be six hex digits RRGGBB, not \"0x00FF\""},
              Case{"wait 0 10 10 FF00G0", "score line 1: colour must be six hex digits RRGGBB"},
