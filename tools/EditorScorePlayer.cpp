@@ -262,10 +262,7 @@ bool EditorScorePlayer::waitHolds(const Step& step) {
                       w.seconds, has);
         throw HostError(text);
     }
-    // Held from when the line was due, so what follows keeps its distance to this moment.
-    const double held = std::max(0.0, now - (startedAt_ + held_ + step.time));
-    held_ += held;
-    holdingSince_.reset();
+    const double held = release(step, now);
     std::snprintf(text, sizeof text, "waited %.3f s for (%d, %d) to %s %06X", held, w.x, w.y, change, w.colour);
     if (log_) log_(text);
     if (onHeld_) onHeld_(step.time, held);
@@ -282,16 +279,22 @@ bool EditorScorePlayer::audioReached(const Step& step) {
         std::snprintf(text, sizeof text, "the audio did not play to %g s within %g s", step.time, step.wait.seconds);
         throw HostError(text);
     }
-    holdingSince_.reset();
-    // The lines after it keep their distance to it; the notes lie on the audio's timeline already.
-    const double held = std::max(0.0, now - (startedAt_ + held_ + step.time));
-    held_ += held;
+    // The notes lie on the audio's timeline already: only the lines move.
+    const double held = release(step, now);
     if (held > 0 && log_) {
         char text[96];
         std::snprintf(text, sizeof text, "the audio reached line %d after %.3f s", step.line, held);
         log_(text);
     }
     return true;
+}
+
+double EditorScorePlayer::release(const Step& step, double now) {
+    // Held from when the line was due, so what follows keeps its distance to this moment.
+    const double held = std::max(0.0, now - (startedAt_ + held_ + step.time));
+    held_ += held;
+    holdingSince_.reset();
+    return held;
 }
 
 void EditorScorePlayer::holdAtNextWait(size_t from) {

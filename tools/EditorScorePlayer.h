@@ -114,6 +114,9 @@ private:
     // Whether the audio has played to the sync step's time; if so the score's clock moves on from
     // now. Throws HostError once it has not for the step's seconds.
     bool audioReached(const Step& step);
+    // Ends the hold of a wait or sync step at now: the score's clock moves on from here. Returns the
+    // seconds it was held past the step's time.
+    double release(const Step& step, double now);
     // Tells the host of the first wait line from steps_[from] on, if any.
     void holdAtNextWait(size_t from);
     // Whether the editor has drawn since the last input, has settled and its window has the host

@@ -359,8 +359,7 @@ int commandRender(const Options& options, std::ostream& out, std::ostream& err) 
         while (nextParam < params.size() && std::llround(params[nextParam].time * rate) < end) {
             const ScoreParam& p = params[nextParam++];
             const auto offset = static_cast<int32>(std::max<int64_t>(std::llround(p.time * rate) - position, 0));
-            process.inputChanges().addPoint(p.id, offset, p.value);
-            if (instance->controller()) instance->controller()->setParamNormalized(p.id, p.value);
+            instance->automate(p.id, offset, p.value);
         }
         const tresult result = instance->processBlock(n);
         if (result != kResultOk) throw HostError("process failed at frame " + std::to_string(position) + " (" + resultText(result) + ")");
@@ -602,14 +601,10 @@ int commandEdit(const Options& options, std::ostream& out, std::ostream& err) {
         };
         // Taken by the next audio block, as a host passes on what arrived since the last one.
         auto sendController = [&](const ScoreController& cc) {
-            const ParamID id = controllerParams.at({cc.channel, cc.controller});
-            instance->processData().inputChanges().addPoint(id, 0, cc.value);
-            if (instance->controller()) instance->controller()->setParamNormalized(id, cc.value);
+            instance->automate(controllerParams.at({cc.channel, cc.controller}), 0, cc.value);
         };
-        // As a host plays automation: the controller shows the value, the next block takes it.
         auto automate = [&](const ScoreParam& param) {
-            instance->processData().inputChanges().addPoint(param.id, 0, param.value);
-            if (instance->controller()) instance->controller()->setParamNormalized(param.id, param.value);
+            instance->automate(param.id, 0, param.value);
             err << "kep-host: param " << param.id << " = " << number(param.value) << " from frame " << processed
                 << std::endl;
         };

@@ -220,6 +220,11 @@ void PluginInstance::startProcessing(double sampleRate, int32_t maxBlockSize, in
     stepDone("setActive");
 }
 
+void PluginInstance::automate(ParamID id, int32_t offset, double value) {
+    processData_->inputChanges().addPoint(id, offset, value);
+    if (controller_) controller_->setParamNormalized(id, value);
+}
+
 tresult PluginInstance::processBlock(int32_t frames) {
     for (const auto& [id, value] : handler_->takePending()) processData_->inputChanges().addPoint(id, 0, value);
     processData_->beginBlock(frames);

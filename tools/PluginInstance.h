@@ -90,6 +90,8 @@ public:
     vst3::HostProcessData& processData() { return *processData_; }
     // One block: the controller's pending edits go in at offset 0 beside what the caller queued.
     vst3::tresult processBlock(int32_t frames);
+    // A value as a host plays automation: the next block takes it at offset, the controller shows it.
+    void automate(vst3::ParamID id, int32_t offset, double value);
     void stopProcessing();
 
     // The processor's state through a memory stream; sizeLimit makes the stream accept only that

@@ -319,8 +319,8 @@ void KepSampleEditorViewWin::PollSceneLaunchNotices() {
         const int32_t scene = h.popSceneLaunchNoticeFrom != nullptr ? h.popSceneLaunchNoticeFrom(h.engine, &beat, &setByHost)
                                                                     : h.popSceneLaunchNotice(h.engine, &beat);
         if (scene < 0) break;
-        if (setByHost != 0) hostSetScene = scene;
         if (!model.sequencerPresent || static_cast<size_t>(scene) >= model.sequencer.chordPresets.size()) continue;
+        if (setByHost != 0) hostSetScene = scene;
         if (std::isfinite(beat)) {
             const int32_t r = model.sequencer.sceneLaunchResolution;
             const double target = std::round(beat * 4.0);
