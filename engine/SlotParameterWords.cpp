@@ -5,11 +5,11 @@
 namespace kep {
 
 namespace {
-constexpr int32_t kValueBias = 32768;
+// The audio thread reads reports without a lock.
+static_assert(std::atomic<uint64_t>::is_always_lock_free && std::atomic<int32_t>::is_always_lock_free);
 
-uint32_t low32(uint64_t clock) { return static_cast<uint32_t>(clock); }
-// Clocks are kept to 32 bits: their differences stay exact for half a day of frames.
-int64_t framesFrom(uint32_t from, uint32_t to) { return static_cast<int32_t>(to - from); }
+uint64_t writingSequence(uint32_t n) { return 2 * uint64_t{n} + 1; }
+uint64_t writtenSequence(uint32_t n) { return 2 * uint64_t{n} + 2; }
 } // namespace
 
 SlotParameterWords::SlotParameterWords() {
@@ -42,13 +42,17 @@ void SlotParameterWords::configurationSent(const SamplerSettings& settings) {
 }
 
 void SlotParameterWords::reported(int32_t slot, int32_t kind, int32_t value, uint64_t clock) {
-    if (!fits(slot, kind) || value < -kValueBias || value >= kValueBias) return;
+    if (!fits(slot, kind)) return;
     std::lock_guard<std::mutex> lock(editorSide_);
     Parameter& parameter = at(slot, kind);
     const uint32_t n = parameter.reportCount.load(std::memory_order_relaxed);
-    const uint64_t entry = (uint64_t{low32(clock)} << 32) | (uint64_t{n & 0xFFFF} << 16) |
-                           static_cast<uint64_t>(value + kValueBias);
-    parameter.reports[n % kKeptReports].store(entry, std::memory_order_release);
+    Report& report = parameter.reports[n % kKeptReports];
+    report.sequence.store(writingSequence(n), std::memory_order_relaxed);
+    // A reader that sees any of the new fields then sees the sequence no longer says its report.
+    std::atomic_thread_fence(std::memory_order_release);
+    report.clock.store(clock, std::memory_order_relaxed);
+    report.value.store(value, std::memory_order_relaxed);
+    report.sequence.store(writtenSequence(n), std::memory_order_release);
     parameter.reportCount.store(n + 1, std::memory_order_release);
 }
 
@@ -75,14 +79,20 @@ SlotParameterWords::HostChange SlotParameterWords::hostChange(int32_t slot, int3
     // Hand-backs come in the order of their reports: the oldest outstanding report of this value
     // is the one answered, and those before it were skipped by the host.
     for (uint32_t n = std::max(parameter.answered, oldestKept); n != count; ++n) {
-        const uint64_t entry = parameter.reports[n % kKeptReports].load(std::memory_order_acquire);
-        if (((entry >> 16) & 0xFFFF) != (n & 0xFFFF)) continue;  // written over meanwhile
-        if (static_cast<int32_t>(entry & 0xFFFF) - kValueBias != value) continue;
-        const uint32_t clock = static_cast<uint32_t>(entry >> 32);
-        if (framesFrom(clock, low32(now)) > static_cast<int64_t>(window)) continue;
+        const Report& report = parameter.reports[n % kKeptReports];
+        if (report.sequence.load(std::memory_order_acquire) != writtenSequence(n)) continue;
+        const uint64_t clock = report.clock.load(std::memory_order_relaxed);
+        const int32_t reportedValue = report.value.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (report.sequence.load(std::memory_order_relaxed) != writtenSequence(n)) continue;  // written over meanwhile
+        if (reportedValue != value) continue;
+        // Ages are exact in 64 bits for any run time; a clock ahead of now counts as made now, never as
+        // one from long ago.
+        const uint64_t age = clock <= now ? now - clock : 0;
+        if (age > window) continue;
         parameter.answered = n + 1;
         if (n + 1 != count) return HostChange::staleHandBack;
-        if (learnedAt != nullptr && framesFrom(low32(*learnedAt), clock) <= 0) return HostChange::staleHandBack;
+        if (learnedAt != nullptr && clock <= *learnedAt) return HostChange::staleHandBack;
         return HostChange::handBack;
     }
     parameter.answered = count;

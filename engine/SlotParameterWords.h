@@ -57,14 +57,21 @@ public:
 private:
     static bool fits(int32_t slot, int32_t kind);
 
+    struct Report {
+        std::atomic<uint64_t> sequence{0};
+        std::atomic<uint64_t> clock{0};
+        std::atomic<int32_t> value{0};
+    };
+
     struct Parameter {
         // Editor side, under editorSide_.
         int32_t known = 0;
         // Written by the editor side, read by the audio thread.
         std::atomic<uint32_t> words{0};
         std::atomic<uint32_t> reportCount{0};
-        // Report n at n % kKeptReports: clock (low 32 bits) << 32 | (n & 0xFFFF) << 16 | value + 32768.
-        std::array<std::atomic<uint64_t>, kKeptReports> reports{};
+        // Report n at n % kKeptReports, with the whole clock so that any age is exact. Its sequence
+        // is 2n + 1 while it is written and 2n + 2 once done; any other means a later report took it.
+        std::array<Report, kKeptReports> reports{};
         // Audio thread only: the reports before this one are answered or ended.
         uint32_t answered = 0;
     };
