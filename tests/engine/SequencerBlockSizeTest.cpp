@@ -17,6 +17,8 @@
 
 using namespace kep;
 
+// A namespace of its own: the suite's sources are compiled together.
+namespace sequencer_block_size {
 namespace {
 
 struct TempoChange {
@@ -117,3 +119,5 @@ TEST(SequencerBlockSizeTest, EveryBlockSizePlaysTheSameFrames) {
         }
     }
 }
+
+} // namespace sequencer_block_size

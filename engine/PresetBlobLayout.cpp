@@ -1,0 +1,435 @@
+#include "engine/PresetBlobLayout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/SequencerDocument.h"
+#include "platform/JsonScanner.h"
+#include "platform/Text.h"
+
+namespace kep {
+
+namespace {
+
+using Token = platform::JsonScanner::Token;
+
+// The sampler preset's key of each host-visible slot parameter kind (empty for the scene kinds).
+constexpr std::array<std::string_view, kSlotParameterKinds> kSlotKeys = {
+    "coarse",      "env_attack",  "env_release",   "filter_gain",   "filter_hpf",      "filter_lpf",
+    "fine",        "lfo_delay",   "lfo_depth",     "lfo_rate",      "mute",            "octave",
+    "output_level", "output_pan", "output_spread", "sample_end_pm", "sample_loop_pm",  "sample_start_pm",
+    "",            "",            "",              "",              "",                "",
+    "",            "",            "solo"};
+
+int32_t kindOfKey(std::string_view key) {
+    for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind)
+        if (!kSlotKeys[static_cast<size_t>(kind)].empty() && kSlotKeys[static_cast<size_t>(kind)] == key) return kind;
+    return -1;
+}
+
+bool isFlagKind(int32_t kind) { return kind == kKindMute || kind == kKindSolo; }
+
+// A number as the editors read an integer setting: an integer, or a floating-point number with a
+// whole value; nothing for anything else (the setting then keeps its default).
+std::optional<int64_t> wholeNumber(std::string_view text) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (text.find_first_of(".eE") == std::string_view::npos) {
+        int64_t value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (error != std::errc() || end != last) return std::nullopt;
+        return value;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value) || value != std::trunc(value)) return std::nullopt;
+    if (value < -9223372036854775808.0 || value >= 9223372036854775808.0) return std::nullopt;
+    return static_cast<int64_t>(value);
+}
+
+// An integer as the engine takes it from a configuration word: saturated, then clamped.
+int32_t playedValue(int32_t kind, int64_t value) {
+    const SlotParameterRange range = slotParameterRange(kind);
+    return static_cast<int32_t>(std::clamp<int64_t>(value, range.min, range.max));
+}
+
+std::string valueText(int32_t kind, int32_t value) {
+    if (isFlagKind(kind)) return value != 0 ? "true" : "false";
+    return std::to_string(value);
+}
+
+// The members of an object inserted after its opening brace.
+TextEdit insertMembers(size_t at, bool objectEmpty, const std::string& members) {
+    return TextEdit{at, 0, objectEmpty ? members : members + ", "};
+}
+
+std::string member(std::string_view key, const std::string& value) {
+    return "\"" + std::string(key) + "\": " + value;
+}
+
+} // namespace
+
+void appendEditedText(std::string_view text, std::vector<TextEdit> edits, std::vector<uint8_t>& out) {
+    std::stable_sort(edits.begin(), edits.end(), [](const TextEdit& a, const TextEdit& b) { return a.at < b.at; });
+    size_t size = text.size();
+    for (const TextEdit& edit : edits) size = size - edit.length + edit.text.size();
+    out.reserve(out.size() + size);
+    const auto append = [&out](std::string_view piece) { out.insert(out.end(), piece.begin(), piece.end()); };
+    size_t from = 0;
+    for (const TextEdit& edit : edits) {
+        append(text.substr(from, edit.at - from));
+        append(edit.text);
+        from = edit.at + edit.length;
+    }
+    append(text.substr(from));
+}
+
+// One pass of the scanner over the blob, filling in the layout.
+class PresetBlobLayout::Reader {
+public:
+    Reader(std::string_view blob, PresetBlobLayout& layout) : blob_(blob), scanner_(blob), layout_(layout) {}
+
+    std::optional<PresetBlobLayout> read();
+
+private:
+    struct ObjectRead {
+        bool sawSlots = false;
+        bool sawKepSample = false;
+        bool sawSteps = false;
+    };
+
+    // The members of the sampler object (the root too, which may be a plain sampler preset).
+    bool samplerMember(const std::string& key, Token first, SamplerPlace& sampler, ObjectRead& read);
+    bool readSlots(SamplerPlace& sampler);
+    bool readSlot(SlotPlace& slot, size_t index, SlotParameterValues& values);
+    bool readSteps(StepsPlace& steps);
+    bool readObject(SamplerPlace& sampler, ObjectRead& read, bool root);
+
+    std::optional<std::string> key() { return scanner_.decodedString(); }
+    Span valueSpan(Token first) {
+        const size_t begin = scanner_.tokenBegin();
+        if (scanner_.skipValue(first) == Token::error) return Span{begin, std::string_view::npos};
+        return Span{begin, scanner_.tokenEnd()};
+    }
+
+    std::string_view blob_;
+    platform::JsonScanner scanner_;
+    PresetBlobLayout& layout_;
+    SamplerPlace root_;
+    SamplerPlace kepSample_;
+    SlotParameterValues rootValues_{};
+    SlotParameterValues kepSampleValues_{};
+    std::optional<int64_t> formatVersion_;
+    bool kepSampleNotObject_ = false;
+};
+
+std::optional<PresetBlobLayout> PresetBlobLayout::read(std::string_view blob) {
+    PresetBlobLayout layout;
+    Reader reader(blob, layout);
+    return reader.read();
+}
+
+std::optional<PresetBlobLayout> PresetBlobLayout::Reader::read() {
+    if (scanner_.next() != Token::objectBegin) return std::nullopt;
+    ObjectRead root;
+    root_.object = ObjectPlace{scanner_.tokenEnd(), true};
+    if (!readObject(root_, root, true)) return std::nullopt;
+    if (scanner_.next() != Token::end) return std::nullopt;
+
+    const bool combined = root.sawKepSample || root.sawSteps;
+    if (combined) {
+        // A newer format is the newer editor's to read; an integer only names a format.
+        if (formatVersion_ && *formatVersion_ > 1) return std::nullopt;
+        if (kepSampleNotObject_) return std::nullopt;
+        if (root.sawKepSample) {
+            layout_.sampler_ = std::move(kepSample_);
+            layout_.values_ = kepSampleValues_;
+        }
+    } else if (root.sawSlots) {
+        layout_.sampler_ = std::move(root_);
+        layout_.values_ = rootValues_;
+    } else {
+        return std::nullopt;
+    }
+    if (layout_.sampler_.present && !layout_.sampler_.versionReadable) return std::nullopt;
+    if (!layout_.sampler_.present) {
+        // The slots nobody states play their defaults; nothing here can change them.
+        for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+            const SlotSettings defaults = SlotSettings::defaults(slot);
+            for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind)
+                if (isSlotSettingKind(kind))
+                    layout_.values_[static_cast<size_t>(slot)][static_cast<size_t>(kind)] = defaults.valueForKind(kind);
+        }
+    }
+
+    if (layout_.steps_.present) {
+        const Span value = layout_.steps_.value;
+        SequencerDocument document;
+        std::string unsupported;
+        const int32_t outcome = readSequencerDocument(reinterpret_cast<const uint8_t*>(blob_.data() + value.begin),
+                                                      value.end - value.begin, document, &unsupported);
+        if (outcome == kDocumentUnsupportedVersion) return std::nullopt;
+        // A sequencer half that does not read has no scene to keep: the slots still fold.
+        if (outcome == kDocumentRead) layout_.scenes_ = std::make_unique<SceneLaunchSet>(buildSceneLaunchSet(document));
+    }
+    return std::move(layout_);
+}
+
+bool PresetBlobLayout::Reader::readObject(SamplerPlace& sampler, ObjectRead& read, bool root) {
+    SlotParameterValues& values = root ? rootValues_ : kepSampleValues_;
+    // Until the slots are read, every slot is a default one.
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        const SlotSettings defaults = SlotSettings::defaults(slot);
+        for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind)
+            if (isSlotSettingKind(kind))
+                values[static_cast<size_t>(slot)][static_cast<size_t>(kind)] = defaults.valueForKind(kind);
+    }
+    sampler.present = true;
+    for (;;) {
+        Token token = scanner_.next();
+        if (token == Token::objectEnd) return true;
+        if (token != Token::key) return false;
+        sampler.object.empty = false;
+        const std::optional<std::string> name = key();
+        const Token first = scanner_.next();
+        if (first == Token::error) return false;
+        if (!name) {
+            if (scanner_.skipValue(first) == Token::error) return false;
+            continue;
+        }
+        if (root && *name == "kep_sample") {
+            read.sawKepSample = true;
+            if (first != Token::objectBegin) {
+                kepSampleNotObject_ = true;
+                if (scanner_.skipValue(first) == Token::error) return false;
+                continue;
+            }
+            kepSampleNotObject_ = false;
+            kepSample_ = SamplerPlace{};
+            kepSample_.object = ObjectPlace{scanner_.tokenEnd(), true};
+            ObjectRead inner;
+            if (!readObject(kepSample_, inner, false)) return false;
+            continue;
+        }
+        if (root && *name == "kep_steps") {
+            read.sawSteps = true;
+            StepsPlace& steps = layout_.steps_;
+            steps = StepsPlace{};
+            steps.present = true;
+            steps.value.begin = scanner_.tokenBegin();
+            if (first == Token::objectBegin) {
+                steps.isObject = true;
+                steps.object = ObjectPlace{scanner_.tokenEnd(), true};
+                if (!readSteps(steps)) return false;
+                steps.value.end = scanner_.tokenEnd();
+            } else {
+                const Span span = valueSpan(first);
+                if (span.end == std::string_view::npos) return false;
+                steps.value.end = span.end;
+            }
+            continue;
+        }
+        if (root && *name == "format_version") {
+            formatVersion_.reset();
+            // Only an integer names a format; anything else reads as the first.
+            if (first == Token::number && scanner_.tokenText().find_first_of(".eE") == std::string_view::npos)
+                formatVersion_ = wholeNumber(scanner_.tokenText()).value_or(1);
+            if (scanner_.skipValue(first) == Token::error) return false;
+            continue;
+        }
+        if (!samplerMember(*name, first, sampler, read)) return false;
+    }
+}
+
+bool PresetBlobLayout::Reader::samplerMember(const std::string& key, Token first, SamplerPlace& sampler, ObjectRead& read) {
+    if (key == "version") {
+        // A version text other than the first format's is a newer editor's; null or "" is the first.
+        if (first == Token::string) {
+            const std::optional<std::string> version = scanner_.decodedString();
+            sampler.versionReadable = version && (version->empty() || platform::asciiLowercased(*version) == "v1");
+        } else {
+            sampler.versionReadable = scanner_.tokenText() == "null";
+        }
+        return scanner_.skipValue(first) != Token::error;
+    }
+    if (key == "slots") {
+        read.sawSlots = true;
+        SlotParameterValues& values = &sampler == &root_ ? rootValues_ : kepSampleValues_;
+        // The last "slots" counts: start again from default slots.
+        for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+            const SlotSettings defaults = SlotSettings::defaults(slot);
+            sampler.slotPlaces[static_cast<size_t>(slot)] = SlotPlace{};
+            for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind)
+                if (isSlotSettingKind(kind))
+                    values[static_cast<size_t>(slot)][static_cast<size_t>(kind)] = defaults.valueForKind(kind);
+        }
+        if (first != Token::arrayBegin) {
+            sampler.slots = SamplerPlace::Slots::other;
+            sampler.slotsValue = valueSpan(first);
+            return sampler.slotsValue.end != std::string_view::npos;
+        }
+        sampler.slots = SamplerPlace::Slots::array;
+        return readSlots(sampler);
+    }
+    return scanner_.skipValue(first) != Token::error;
+}
+
+bool PresetBlobLayout::Reader::readSlots(SamplerPlace& sampler) {
+    SlotParameterValues& values = &sampler == &root_ ? rootValues_ : kepSampleValues_;
+    sampler.elements = 0;
+    for (;;) {
+        const Token first = scanner_.next();
+        if (first == Token::arrayEnd) {
+            sampler.arrayClose = scanner_.tokenBegin();
+            return true;
+        }
+        if (first == Token::error || first == Token::end) return false;
+        const size_t index = sampler.elements++;
+        if (index >= static_cast<size_t>(kSlotCount)) {
+            // The editors read the first six slots only.
+            if (scanner_.skipValue(first) == Token::error) return false;
+            continue;
+        }
+        SlotPlace& slot = sampler.slotPlaces[index];
+        if (first == Token::objectBegin) {
+            slot.kind = SlotPlace::Kind::object;
+            slot.object = ObjectPlace{scanner_.tokenEnd(), true};
+            if (!readSlot(slot, index, values)) return false;
+            continue;
+        }
+        // An element that is no object reads as the default slot of its place.
+        slot.kind = SlotPlace::Kind::other;
+        slot.element = valueSpan(first);
+        if (slot.element.end == std::string_view::npos) return false;
+    }
+}
+
+bool PresetBlobLayout::Reader::readSlot(SlotPlace& slot, size_t index, SlotParameterValues& values) {
+    for (;;) {
+        const Token token = scanner_.next();
+        if (token == Token::objectEnd) return true;
+        if (token != Token::key) return false;
+        slot.object.empty = false;
+        const std::optional<std::string> name = key();
+        const Token first = scanner_.next();
+        if (first == Token::error) return false;
+        const int32_t kind = name ? kindOfKey(*name) : -1;
+        if (kind < 0) {
+            if (scanner_.skipValue(first) == Token::error) return false;
+            continue;
+        }
+        const std::string_view text = scanner_.tokenText();
+        const Span span = valueSpan(first);
+        if (span.end == std::string_view::npos) return false;
+        slot.values[static_cast<size_t>(kind)].push_back(span);
+        // The last occurrence of a key is the one read; a value of another kind leaves the default.
+        int32_t& value = values[index][static_cast<size_t>(kind)];
+        value = SlotSettings::defaults(static_cast<int32_t>(index)).valueForKind(kind);
+        if (isFlagKind(kind)) {
+            if (first == Token::literal && text != "null") value = text == "true" ? 1 : 0;
+        } else if (first == Token::number) {
+            if (const std::optional<int64_t> number = wholeNumber(text)) value = playedValue(kind, *number);
+        }
+    }
+}
+
+bool PresetBlobLayout::Reader::readSteps(StepsPlace& steps) {
+    for (;;) {
+        const Token token = scanner_.next();
+        if (token == Token::objectEnd) return true;
+        if (token != Token::key) return false;
+        steps.object.empty = false;
+        const std::optional<std::string> name = key();
+        const Token first = scanner_.next();
+        if (first == Token::error) return false;
+        const Span span = valueSpan(first);
+        if (span.end == std::string_view::npos) return false;
+        if (name == "current_scene_index") steps.sceneSnake.push_back(span);
+        if (name == "currentSceneIndex") steps.sceneCamel.push_back(span);
+    }
+}
+
+PresetBlobLayout::PresetBlobLayout() = default;
+PresetBlobLayout::PresetBlobLayout(PresetBlobLayout&&) noexcept = default;
+PresetBlobLayout& PresetBlobLayout::operator=(PresetBlobLayout&&) noexcept = default;
+PresetBlobLayout::~PresetBlobLayout() = default;
+
+std::string PresetBlobLayout::slotObjectText(int32_t slot, const std::vector<std::pair<int32_t, int32_t>>& changes) {
+    // A slot the document does not state reads as the default slot of its place, whose channel
+    // and key follow the place: a new object says so, or it would read as the first slot's.
+    const SlotSettings defaults = SlotSettings::defaults(slot);
+    std::string text = "{" + member("channel", std::to_string(defaults.channel)) + ", " +
+                       member("key", std::to_string(defaults.key));
+    for (const auto& [kind, value] : changes)
+        text += ", " + member(kSlotKeys[static_cast<size_t>(kind)], valueText(kind, value));
+    return text + "}";
+}
+
+std::vector<TextEdit> PresetBlobLayout::edits(const SlotParameterValues& values, int32_t scene) const {
+    std::vector<TextEdit> edits;
+    if (sampler_.present) {
+        std::array<std::vector<std::pair<int32_t, int32_t>>, kSlotCount> changes;
+        int32_t lastChanged = -1;
+        for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+            for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind) {
+                if (!isSlotSettingKind(kind)) continue;
+                const int32_t value = values[static_cast<size_t>(slot)][static_cast<size_t>(kind)];
+                if (value == values_[static_cast<size_t>(slot)][static_cast<size_t>(kind)]) continue;
+                changes[static_cast<size_t>(slot)].emplace_back(kind, value);
+                lastChanged = slot;
+            }
+        }
+        if (lastChanged >= 0 && sampler_.slots != SamplerPlace::Slots::array) {
+            // No slots array to edit: one of the slots up to the last changed one takes its place.
+            std::string array = "[";
+            for (int32_t slot = 0; slot <= lastChanged; ++slot)
+                array += (slot > 0 ? ", " : "") + slotObjectText(slot, changes[static_cast<size_t>(slot)]);
+            array += "]";
+            if (sampler_.slots == SamplerPlace::Slots::other) {
+                edits.push_back({sampler_.slotsValue.begin, sampler_.slotsValue.end - sampler_.slotsValue.begin, array});
+            } else {
+                edits.push_back(insertMembers(sampler_.object.open, sampler_.object.empty, member("slots", array)));
+            }
+        } else if (lastChanged >= 0) {
+            std::string appended;
+            for (int32_t slot = 0; slot <= lastChanged; ++slot) {
+                const auto& slotChanges = changes[static_cast<size_t>(slot)];
+                if (static_cast<size_t>(slot) >= sampler_.elements) {
+                    // Slots past the array's end are appended, with those before them.
+                    appended += (slot > 0 ? ", " : "") + slotObjectText(slot, slotChanges);
+                    continue;
+                }
+                if (slotChanges.empty()) continue;
+                const SlotPlace& place = sampler_.slotPlaces[static_cast<size_t>(slot)];
+                if (place.kind == SlotPlace::Kind::other) {
+                    edits.push_back({place.element.begin, place.element.end - place.element.begin,
+                                     slotObjectText(slot, slotChanges)});
+                    continue;
+                }
+                std::string inserted;
+                for (const auto& [kind, value] : slotChanges) {
+                    const std::vector<Span>& spans = place.values[static_cast<size_t>(kind)];
+                    // Every occurrence of the key says it, whichever a reader takes.
+                    for (const Span& span : spans) edits.push_back({span.begin, span.end - span.begin, valueText(kind, value)});
+                    if (spans.empty())
+                        inserted += (inserted.empty() ? "" : ", ") +
+                                    member(kSlotKeys[static_cast<size_t>(kind)], valueText(kind, value));
+                }
+                if (!inserted.empty()) edits.push_back(insertMembers(place.object.open, place.object.empty, inserted));
+            }
+            if (!appended.empty()) edits.push_back({sampler_.arrayClose, 0, appended});
+        }
+    }
+    if (scene >= 0 && scene < 8 && scenes_ && steps_.isObject && scene != scenes_->currentScene) {
+        const std::vector<Span>& spans = !steps_.sceneSnake.empty() ? steps_.sceneSnake : steps_.sceneCamel;
+        for (const Span& span : spans) edits.push_back({span.begin, span.end - span.begin, std::to_string(scene)});
+        if (spans.empty())
+            edits.push_back(insertMembers(steps_.object.open, steps_.object.empty,
+                                          member("current_scene_index", std::to_string(scene))));
+    }
+    return edits;
+}
+
+} // namespace kep
