@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "bench/vst3/plugin/ProcessMemory.h"
-#include "bench/vst3/plugin/SixSampleState.h"
+#include "tools/demo-state/SixSampleState.h"
 #include "tools/PluginInstance.h"
 #include "tools/PluginModule.h"
 #include "vst3/support/MemoryStream.h"
@@ -229,7 +229,7 @@ struct Row {
 };
 
 void writeState(const std::string& file) {
-    const std::vector<uint8_t> state = kep::bench::makeSixSampleState();
+    const std::vector<uint8_t> state = kep::demo::makeSixSampleState();
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(state.data()),
                                                  static_cast<std::streamsize>(state.size()));
 }
@@ -257,9 +257,9 @@ int compare(const std::vector<std::string>& bundles, int rounds, int repeats) {
     const std::string stateFile = (std::filesystem::path(folder) / "project-state").string();
     writeState(stateFile);
     const double stateMB = static_cast<double>(std::filesystem::file_size(stateFile)) / kMB;
-    const double samplesMB = static_cast<double>(kep::bench::kSixSampleDataBytes) / kMB;
+    const double samplesMB = static_cast<double>(kep::demo::kSixSampleDataBytes) / kMB;
     std::printf("state: %.1f MB (six %d s samples at %d Hz, %.1f MB of 16-bit audio, and a sequencer pattern)\n",
-                stateMB, kep::bench::kSixSampleSeconds, kep::bench::kSixSampleRate, samplesMB);
+                stateMB, kep::demo::kSixSampleSeconds, kep::demo::kSixSampleRate, samplesMB);
     std::printf("%d rounds, each a new process per bundle, bundles taking turns; %d repeated restores per round\n",
                 rounds, repeats);
 

@@ -22,7 +22,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include "bench/vst3/plugin/SixSampleState.h"
+#include "tools/demo-state/SixSampleState.h"
 #include "tools/PluginInstance.h"
 #include "tools/PluginModule.h"
 #include "vst3/support/MemoryStream.h"
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
         mallopt(M_TRIM_THRESHOLD, 1 << 30);
     }
 
-    const std::vector<uint8_t> state = kep::bench::makeSixSampleState();
+    const std::vector<uint8_t> state = kep::demo::makeSixSampleState();
     std::printf("state: %zu bytes (six %d s samples at %d Hz, a sequencer pattern); heap %s\n", state.size(),
-                kep::bench::kSixSampleSeconds, kep::bench::kSixSampleRate,
+                kep::demo::kSixSampleSeconds, kep::demo::kSixSampleRate,
                 warmHeap ? "kept warm" : "as the system gives it");
 
     std::vector<std::unique_ptr<kep::PluginModule>> modules;

@@ -1,4 +1,4 @@
-#include "bench/vst3/plugin/SixSampleState.h"
+#include "tools/demo-state/SixSampleState.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "Shared/WavCodec.h"
 #include "tools/demo-state/DemoState.h"
 
-namespace kep::bench {
+namespace kep::demo {
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string sixSamplePreset() {
 } // namespace
 
 std::vector<uint8_t> makeSixSampleState() {
-    char folder[] = "/tmp/kep-state-bench-XXXXXX";
+    char folder[] = "/tmp/kep-six-samples-XXXXXX";
     if (mkdtemp(folder) == nullptr) throw std::runtime_error("no temporary folder");
     const std::filesystem::path file = std::filesystem::path(folder) / "six.json";
     std::ofstream(file, std::ios::binary) << sixSamplePreset();
@@ -46,4 +46,4 @@ std::vector<uint8_t> makeSixSampleState() {
     return state;
 }
 
-} // namespace kep::bench
+} // namespace kep::demo

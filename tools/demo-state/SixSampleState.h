@@ -1,13 +1,13 @@
 #pragma once
-// The state of a project that holds six different 30-second samples, as the state benchmarks
-// restore it: a sampler preset with those samples and a sequencer pattern as the blob, the
+// The state of a project that holds six different 30-second samples, as the state benchmarks and
+// tests restore it: a sampler preset with those samples and a sequencer pattern as the blob, the
 // pattern's configuration as the sequencer block.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace kep::bench {
+namespace kep::demo {
 
 inline constexpr int kSixSampleSlots = 6;
 inline constexpr int kSixSampleRate = 48000;
@@ -17,4 +17,4 @@ inline constexpr size_t kSixSampleDataBytes = size_t{kSixSampleSlots} * kSixSamp
 
 std::vector<uint8_t> makeSixSampleState();
 
-} // namespace kep::bench
+} // namespace kep::demo
