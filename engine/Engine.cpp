@@ -21,6 +21,9 @@ Engine::Engine() {
     events_.reserve(kMaxEngineEvents);
     sortScratch_.reserve(kMaxEngineEvents);
     sampler_.setLaneMasks(&laneMasks_);
+    publishPlayingSettings();
+    state_.setPlayingSettingsSource(
+        [this](PlayingSettings& settings, bool& settled) { return readPlayingSettings(settings, settled); });
 }
 
 Engine::~Engine() = default;
@@ -45,6 +48,38 @@ void Engine::dispatchAll() {
 }
 
 void Engine::process(vst3::ProcessData& data) {
+    processBlock(data);
+    publishPlayingSettings();
+}
+
+void Engine::publishPlayingSettings() {
+    PlayingSettings now;
+    const SamplerSettings& settings = sampler_.settings();
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind) {
+            if (isSlotSettingKind(kind))
+                now.slotValues[static_cast<size_t>(slot)][static_cast<size_t>(kind)] =
+                    settings.slots[static_cast<size_t>(slot)].valueForKind(kind);
+        }
+    }
+    now.engineChanges = sampler_.engineChanges();
+    now.configurationTaken = sampler_.configurationTaken();
+    now.sceneLaunches = sequencer_.sceneLaunches();
+    now.launchedScene = sequencer_.launchedScene();
+    // Most blocks change nothing a host can see: the cell is written only when something did.
+    if (now == published_) return;
+    published_ = now;
+    playing_.publish(now);
+}
+
+bool Engine::readPlayingSettings(PlayingSettings& out, bool& settled) const {
+    if (!playing_.read(out)) return false;
+    // A configuration on its way has not played yet: what plays next is that one.
+    settled = out.configurationTaken == sampler_.configurationsSent();
+    return true;
+}
+
+void Engine::processBlock(vst3::ProcessData& data) {
     const int32_t n = data.nframes;
     if (n < 1) {
         gatherEvents(data, 0);
@@ -57,7 +92,7 @@ void Engine::process(vst3::ProcessData& data) {
     int32_t scene = 0;
     while (sampler_.popSceneRequest(scene)) {
         if (scene < 0) break;
-        sequencer_.launchScene(scene);
+        sequencer_.applySceneController(scene);
     }
 
     std::array<float*, 12> channels{};

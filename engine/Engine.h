@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/EngineEvent.h"
+#include "engine/PlayingSettings.h"
+#include "engine/PlayingSettingsCell.h"
 #include "engine/ProcessorState.h"
 #include "engine/Sampler.h"
 #include "engine/Sequencer.h"
@@ -60,6 +62,10 @@ public:
     void dispatchEvent(const EngineEvent& event);
     void applyParameterChange(int32_t id, const vst3::ParamValueQueueView& queue, bool isSlotParameter);
     void setSlotParameter(int32_t slot, int32_t kind, int32_t value) { sampler_.setSlotParameter(slot, kind, value); }
+    // The settings a host can see as they play, published at the end of every block. Any thread:
+    // false when no whole copy could be read; settled is false while a configuration handed to the
+    // engine has not been taken yet.
+    bool readPlayingSettings(PlayingSettings& out, bool& settled) const;
     // The events of the block being processed, sorted by offset.
     const std::vector<EngineEvent>& events() const { return events_; }
 
@@ -101,6 +107,8 @@ public:
     void setEditorSize(double width, double height) { state_.setEditorSize(width, height); }
 
 private:
+    void processBlock(vst3::ProcessData& data);
+    void publishPlayingSettings();
     bool append(const EngineEvent& event);
     void sortEvents();
     void dispatchAll();
@@ -120,6 +128,8 @@ private:
     std::atomic<int32_t> midiInChannel_{-1};
     int32_t appliedMidiInChannel_ = -1;
     std::array<uint16_t, 128> heldHostNotes_{};
+    PlayingSettings published_;  // audio thread: what the cell holds
+    PlayingSettingsCell playing_;
 };
 
 } // namespace kep

@@ -6,8 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/SequencerDocument.h"
 #include "engine/LittleEndian.h"
+#include "engine/PresetBlobLayout.h"
+#include "engine/SequencerDocument.h"
 #include "platform/Json.h"
 
 namespace kep {
@@ -75,6 +76,24 @@ std::optional<std::string> extractParsedStepsDocument(const json& root) {
 
 ProcessorState::ProcessorState(Sequencer& sequencer) : sequencer_(sequencer), state_(makeBuffer(nullptr, 0)) {}
 
+ProcessorState::~ProcessorState() = default;
+
+void ProcessorState::setPlayingSettingsSource(PlayingSettingsSource source) {
+    std::lock_guard<std::mutex> writing(writeMutex_);
+    std::lock_guard<std::mutex> lock(blobMutex_);
+    playingSource_ = std::move(source);
+    stamp(*state_);
+}
+
+void ProcessorState::stamp(StateBuffer& buffer) const {
+    PlayingSettings playing;
+    bool settled = false;
+    // Unread, the stamp stays 0: a save then compares the blob with what plays.
+    if (!playingSource_ || !playingSource_(playing, settled)) return;
+    buffer.engineChangesAtStore = playing.engineChanges;
+    buffer.sceneLaunchesAtStore = playing.sceneLaunches;
+}
+
 std::shared_ptr<ProcessorState::StateBuffer> ProcessorState::makeBuffer(const uint8_t* blob, size_t size) {
     auto buffer = std::make_shared<StateBuffer>();
     buffer->bytes.reserve(12 + size + kTailRoom);
@@ -98,6 +117,7 @@ void ProcessorState::writeTo(const std::function<void(std::span<const uint8_t>)>
         consume(std::span<const uint8_t>(*refused));
         return;
     }
+    bool foldable = false;
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
         // A kept blob is saved as it came, and an editor that has not read the latest restore
@@ -114,29 +134,102 @@ void ProcessorState::writeTo(const std::function<void(std::span<const uint8_t>)>
                 const int32_t copied = providerCopy_(providerData_, fresh->bytes.data() + 12, size);
                 fresh->blobSize = static_cast<size_t>(std::clamp(copied, 0, size));
                 putHeader(fresh->bytes, fresh->blobSize);
+                stamp(*fresh);
                 state_ = std::move(fresh);
             }
         }
         buffer = state_;
-        // Only what follows the blob is written again; the sequencer mutex is taken inside.
-        std::vector<uint8_t>& bytes = buffer->bytes;
-        bytes.resize(12 + buffer->blobSize);
-        if (blobKept_) {
-            // The whole state as restored: the sequencer may play the editor's edits meanwhile.
-            putUint32Le(bytes.data() + 4, restoredVersion_);
-            bytes.insert(bytes.end(), restoredTail_.begin(), restoredTail_.end());
-        } else {
-            putUint32Le(bytes.data() + 4, 2);
-            std::vector<uint8_t> block;
-            sequencer_.writeState(block);
-            appendUint32Le(bytes, static_cast<uint32_t>(block.size()));
-            bytes.insert(bytes.end(), block.begin(), block.end());
-            appendUint32Le(bytes, roundedSide(editorWidth_));
-            appendUint32Le(bytes, roundedSide(editorHeight_));
-        }
+        // With no editor open, what the engine changed since the blob was stored plays but is not
+        // in it: such a save folds it in. An open editor's document holds it already.
+        foldable = !blobKept_ && providerData_ == nullptr && buffer->blobSize > 0;
+        if (!foldable) writeTail(*buffer);
+    }
+    // The blob's layout is read outside the blob mutex: only saves (one at a time) touch a buffer.
+    if (foldable) {
+        if (writeFolded(buffer, consume)) return;
+        std::lock_guard<std::mutex> lock(blobMutex_);
+        writeTail(*buffer);
     }
     // Handed out without the blob mutex: the editor may push a new blob meanwhile, into a new buffer.
     consume(std::span<const uint8_t>(buffer->bytes));
+}
+
+void ProcessorState::writeTail(StateBuffer& buffer) {
+    // Only what follows the blob is written again; the sequencer mutex is taken inside.
+    std::vector<uint8_t>& bytes = buffer.bytes;
+    bytes.resize(12 + buffer.blobSize);
+    if (blobKept_) {
+        // The whole state as restored: the sequencer may play the editor's edits meanwhile.
+        putUint32Le(bytes.data() + 4, restoredVersion_);
+        bytes.insert(bytes.end(), restoredTail_.begin(), restoredTail_.end());
+    } else {
+        putUint32Le(bytes.data() + 4, 2);
+        std::vector<uint8_t> block;
+        sequencer_.writeState(block);
+        appendUint32Le(bytes, static_cast<uint32_t>(block.size()));
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        appendUint32Le(bytes, roundedSide(editorWidth_));
+        appendUint32Le(bytes, roundedSide(editorHeight_));
+    }
+}
+
+bool ProcessorState::writeFolded(const std::shared_ptr<StateBuffer>& buffer,
+                                 const std::function<void(std::span<const uint8_t>)>& consume) {
+    PlayingSettings playing;
+    bool settled = false;
+    // While a configuration is on its way, what plays next is the document it came from.
+    if (!playingSource_ || !playingSource_(playing, settled) || !settled) return false;
+    const bool slotsChanged = playing.engineChanges != buffer->engineChangesAtStore;
+    const bool sceneLaunched = playing.sceneLaunches != buffer->sceneLaunchesAtStore && playing.launchedScene >= 0;
+    if (!slotsChanged && !sceneLaunched) return false;
+    const PresetBlobLayout* layout = layoutOf(buffer);
+    if (layout == nullptr) return false;
+
+    const int32_t scene = sceneLaunched ? playing.launchedScene : -1;
+    const std::string_view blob(reinterpret_cast<const char*>(buffer->bytes.data() + 12), buffer->blobSize);
+    std::vector<TextEdit> edits = layout->edits(slotsChanged ? playing.slotValues : layout->slotValues(), scene);
+    // Changes set back to what the document says leave nothing to fold: the stored bytes stand.
+    if (edits.empty()) return false;
+
+    // A scene launched since is what the sequencer plays: reopened, the project plays it again.
+    const std::vector<int32_t>* keptInstead = nullptr;
+    if (const SceneLaunchSet* scenes = layout->scenes(); scenes != nullptr && scene >= 0 && scene != scenes->currentScene) {
+        const std::vector<int32_t>& launched = scenes->buffers[static_cast<size_t>(scene)];
+        if (!launched.empty()) keptInstead = &launched;
+    }
+    std::vector<uint8_t> block;
+    sequencer_.writeState(block, keptInstead);
+
+    std::vector<uint8_t> out;
+    size_t size = buffer->blobSize;
+    for (const TextEdit& edit : edits) size = size - edit.length + edit.text.size();
+    out.reserve(12 + size + 4 + block.size() + 8);
+    out.resize(12);
+    appendEditedText(blob, std::move(edits), out);
+    const size_t blobSize = out.size() - 12;
+    putHeader(out, blobSize);
+    appendUint32Le(out, static_cast<uint32_t>(block.size()));
+    out.insert(out.end(), block.begin(), block.end());
+    {
+        std::lock_guard<std::mutex> lock(blobMutex_);
+        appendUint32Le(out, roundedSide(editorWidth_));
+        appendUint32Le(out, roundedSide(editorHeight_));
+    }
+    consume(std::span<const uint8_t>(out));
+    return true;
+}
+
+const PresetBlobLayout* ProcessorState::layoutOf(const std::shared_ptr<StateBuffer>& buffer) {
+    // The same buffer, not one at the same address: a weak pointer keeps its control block.
+    const bool same = layoutRead_ && !layoutOf_.owner_before(buffer) && !buffer.owner_before(layoutOf_);
+    if (!same) {
+        const std::string_view blob(reinterpret_cast<const char*>(buffer->bytes.data() + 12), buffer->blobSize);
+        std::optional<PresetBlobLayout> read = PresetBlobLayout::read(blob);
+        layout_ = read ? std::make_unique<PresetBlobLayout>(std::move(*read)) : nullptr;
+        layoutOf_ = buffer;
+        layoutRead_ = true;
+    }
+    return layout_.get();
 }
 
 void ProcessorState::write(std::vector<uint8_t>& out) {
@@ -248,6 +341,7 @@ void ProcessorState::take(Reading reading) {
     std::shared_ptr<const std::vector<uint8_t>> refused;
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
+        stamp(*buffer);
         state_.swap(buffer);
         restoredTail_.swap(tail);
         restoredVersion_ = version;
@@ -328,6 +422,7 @@ void ProcessorState::pushPresetBlob(const uint8_t* bytes, int32_t length) {
     // The new buffer is then freed outside the lock, as a replaced one is. A kept blob stays, and
     // an editor that has not read the latest restore would push a document from before it.
     if (blobKept_ || editorRead_ != statesTaken_) return;
+    stamp(*buffer);
     state_.swap(buffer);
 }
 

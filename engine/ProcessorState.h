@@ -15,10 +15,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/PlayingSettings.h"
 #include "engine/Sequencer.h"
 
 namespace kep {
 
+class PresetBlobLayout;
 struct SceneLaunchSet;
 
 inline constexpr uint32_t kProcessorStateMagic = 0x4B455350; // "KESP"
@@ -40,9 +42,19 @@ public:
     using BlobSizeFunction = int32_t (*)(void* userData);
     using BlobCopyFunction = int32_t (*)(void* userData, uint8_t* destination, int32_t capacity);
 
+    // Reads what plays of the settings a host sees: false when no whole copy could be read;
+    // settled false while a configuration handed over has not been taken.
+    using PlayingSettingsSource = std::function<bool(PlayingSettings& settings, bool& settled)>;
+
     explicit ProcessorState(Sequencer& sequencer);
+    ~ProcessorState();
     ProcessorState(const ProcessorState&) = delete;
     ProcessorState& operator=(const ProcessorState&) = delete;
+
+    // With a source, a save made while no editor provides the document holds what plays: the
+    // settings the engine changed itself since the blob was stored (the host's parameters,
+    // learned controllers, the host's scene) are written into it where they differ.
+    void setPlayingSettingsSource(PlayingSettingsSource source);
 
     // A state read whole and checked, none of it applied yet: the preset blob with its JSON
     // document (parsed once, for every reader of the blob), the sequencer block, the editor size
@@ -136,8 +148,19 @@ private:
     struct StateBuffer {
         std::vector<uint8_t> bytes;
         size_t blobSize = 0;
+        // What the engine had changed itself when the blob was stored: later changes are not in it.
+        uint64_t engineChangesAtStore = 0;
+        uint64_t sceneLaunchesAtStore = 0;
     };
     static std::shared_ptr<StateBuffer> makeBuffer(const uint8_t* blob, size_t size);
+    void stamp(StateBuffer& buffer) const;
+    // What follows the blob, written again in place (under the blob mutex).
+    void writeTail(StateBuffer& buffer);
+    // A save of the stored blob with what plays folded in; false when there is nothing to fold
+    // (the bytes stored are then what plays) or the blob cannot take it.
+    bool writeFolded(const std::shared_ptr<StateBuffer>& buffer,
+                     const std::function<void(std::span<const uint8_t>)>& consume);
+    const PresetBlobLayout* layoutOf(const std::shared_ptr<StateBuffer>& buffer);
 
     Sequencer& sequencer_;
     std::mutex writeMutex_; // one save at a time; taken before the blob mutex
@@ -162,6 +185,11 @@ private:
     std::atomic<uint64_t> kept_{0};
     double editorWidth_ = 0.0;
     double editorHeight_ = 0.0;
+    PlayingSettingsSource playingSource_;
+    // The layout of the last blob a save folded into, read once per blob (under the write mutex).
+    std::weak_ptr<StateBuffer> layoutOf_;
+    std::unique_ptr<PresetBlobLayout> layout_;
+    bool layoutRead_ = false;
 };
 
 } // namespace kep

@@ -157,15 +157,22 @@ void Sampler::loadSlotSample(int32_t slot, const float* samples, int32_t count, 
     loadSlotSample(slot, reinterpret_cast<const int32_t*>(samples), count, sampleRate);
 }
 
-void Sampler::applyConfig(const int32_t* values, int32_t count) {
+void Sampler::applyConfig(const int32_t* values, int32_t count, bool restored) {
     if (values == nullptr || count != static_cast<int32_t>(kEngineConfigWords)) return;
     SamplerSettings settings;
     SamplerSettings::decode(values, static_cast<size_t>(count), settings);
     settings.clampAll();
-    words_.configurationSent(settings);
     auto* buffer = new EngineConfigBuffer();
     buffer->values.assign(values, values + count);
     retired_.collect();
+    // The editor's and a restore's configurations go out one at a time, so the newest in the
+    // mailbox is always the one counted last.
+    std::lock_guard<std::mutex> sending(configSendMutex_);
+    words_.configurationSent(settings);
+    if (restored) ++restoresSent_;
+    buffer->restores = restoresSent_;
+    buffer->serial = configurationsSent_.load(std::memory_order_relaxed) + 1;
+    configurationsSent_.store(buffer->serial, std::memory_order_release);
     delete configMailbox_.exchange(buffer);
 }
 
@@ -296,6 +303,7 @@ void Sampler::pushCCChange(int32_t slot, int32_t kind, int32_t value, bool setBy
     const uint32_t packed = (static_cast<uint32_t>(slot) << 17) | (static_cast<uint32_t>(kind) << 12) |
                             static_cast<uint32_t>(std::clamp(value, -2048, 2047) + 2048) |
                             (setByHost ? kSetByHostBit : 0u) | (mark << kMarkShift);
+    ++engineChanges_;
     ccChanges_.push(packed); // a full ring only costs the editor its notice
 }
 
@@ -344,6 +352,14 @@ void Sampler::setSlotParameter(int32_t slot, int32_t kind, int32_t value) {
 void Sampler::applyPendingConfig() {
     EngineConfigBuffer* buffer = configMailbox_.take();
     if (buffer == nullptr) return;
+    configurationTaken_ = buffer->serial;
+    if (buffer->restores != restoresTaken_) {
+        // A project restored since: the host's and controllers' earlier words are older than it.
+        restoresTaken_ = buffer->restores;
+        for (auto& slot : hostEdits_)
+            for (HostEdit& edit : slot) edit.edited = false;
+        for (LearnedController& learned : learned_) learned.set = false;
+    }
     SamplerSettings decoded = settings_;
     if (SamplerSettings::decode(buffer->values.data(), buffer->values.size(), decoded)) {
         decoded.bypassIndividualOutputs = settings_.bypassIndividualOutputs;

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "engine/AuditionRequest.h"
@@ -68,6 +69,10 @@ public:
 
     const SamplerSettings& settings() const { return settings_; }
     uint64_t sampleClock() const { return sampleClock_; }
+    // Slot settings the engine changed itself (host parameters, learned controllers), counted.
+    uint64_t engineChanges() const { return engineChanges_; }
+    // The serial of the last configuration taken (0 before any).
+    uint64_t configurationTaken() const { return configurationTaken_; }
     double sampleRate() const { return sampleRate_; }
     // Voice table readouts, for the engine's tests and diagnostics.
     int32_t voiceState(int32_t slot, int32_t voice) const;
@@ -80,7 +85,12 @@ public:
     // Samples arrive as the bit patterns of 32-bit floats.
     void loadSlotSample(int32_t slot, const int32_t* samples, int32_t count, double sampleRate);
     void loadSlotSample(int32_t slot, const float* samples, int32_t count, double sampleRate);
-    void applyConfig(const int32_t* values, int32_t count);
+    // restored: the configuration of a project the host restored, the host's newest word about
+    // every setting: no earlier host edit or learned move is written over it.
+    void applyConfig(const int32_t* values, int32_t count, bool restored = false);
+    // Configurations handed over so far: the audio thread has taken the last one when its
+    // configurationTaken() reaches this.
+    uint64_t configurationsSent() const { return configurationsSent_.load(std::memory_order_acquire); }
     void applyMidiMappings(const int32_t* values, int32_t count);
     void slotPreviewNoteOn(int32_t slot, int32_t note);
     void slotPreviewNoteOff(int32_t slot, int32_t note);
@@ -278,6 +288,12 @@ private:
     // The sample clock as the editor thread reads it.
     std::atomic<uint64_t> publishedClock_{0};
     MidiMappingRecord mappings_{};
+    uint64_t engineChanges_ = 0;
+    uint64_t configurationTaken_ = 0;
+    std::atomic<uint64_t> configurationsSent_{0};
+    uint64_t restoresSent_ = 0;   // editor side, under configSendMutex_
+    uint64_t restoresTaken_ = 0;  // audio thread
+    std::mutex configSendMutex_; // editor side only
 
     // Editor-to-audio exchanges.
     Mailbox<EngineConfigBuffer> configMailbox_;

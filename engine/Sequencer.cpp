@@ -1001,6 +1001,16 @@ void Sequencer::applySceneParameter(double value) {
     if (scene == currentScene()) return;
     setCurrentScene(scene);
     launchScene(scene, true);
+    ++sceneLaunches_;
+    launchedScene_ = scene;
+}
+
+void Sequencer::applySceneController(int32_t scene) {
+    if (scene < 0 || scene >= kScenes) return;
+    setCurrentScene(scene);
+    launchScene(scene);
+    ++sceneLaunches_;
+    launchedScene_ = scene;
 }
 
 int32_t Sequencer::popSceneLaunchNotice(double* beat, bool* setByHost) {
@@ -1042,15 +1052,16 @@ void appendLe(std::vector<uint8_t>& out, uint32_t value) {
 
 } // namespace
 
-void Sequencer::writeState(std::vector<uint8_t>& out) const {
+void Sequencer::writeState(std::vector<uint8_t>& out, const std::vector<int32_t>* keptInstead) const {
     out.clear();
     std::lock_guard<std::mutex> lock(mutex_);
     appendLe(out, kStateMagic);
     appendLe(out, 1);
     for (int t = 0; t < kSequencerTracks; ++t)
         appendLe(out, static_cast<uint32_t>(offsetsMs_[t].load(std::memory_order_acquire)));
-    appendLe(out, static_cast<uint32_t>(keptBuffer_.size()));
-    for (const int32_t v : keptBuffer_) appendLe(out, static_cast<uint32_t>(v));
+    const std::vector<int32_t>& kept = keptInstead != nullptr ? *keptInstead : keptBuffer_;
+    appendLe(out, static_cast<uint32_t>(kept.size()));
+    for (const int32_t v : kept) appendLe(out, static_cast<uint32_t>(v));
     appendLe(out, static_cast<uint32_t>(keptDocument_.size()));
     out.insert(out.end(), keptDocument_.begin(), keptDocument_.end());
 }

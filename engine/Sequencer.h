@@ -60,6 +60,12 @@ public:
     // The host's "Scene" parameter (normalised 0..1): launches round(7 x value) when it
     // differs from the current scene.
     void applySceneParameter(double value);
+    // A learned scene controller: the scene becomes the current one, as the host's would, and
+    // launches.
+    void applySceneController(int32_t scene);
+    // Scenes the host or a learned controller launched, counted, and the last of them (-1 none).
+    uint64_t sceneLaunches() const { return sceneLaunches_; }
+    int32_t launchedScene() const { return launchedScene_; }
 
     // ---- Editor thread --------------------------------------------------------------------
     bool pushConfigBuffer(const int32_t* values, int64_t count);
@@ -96,7 +102,8 @@ public:
         std::vector<int32_t> configBuffer;                 // empty unless the block holds a whole one
         std::vector<uint8_t> document;
     };
-    void writeState(std::vector<uint8_t>& out) const;
+    // keptInstead, when given, is written in place of the kept configuration buffer.
+    void writeState(std::vector<uint8_t>& out, const std::vector<int32_t>* keptInstead = nullptr) const;
     static std::optional<StateBlock> parseState(const uint8_t* bytes, int64_t count);
     void applyState(const StateBlock& block);
     bool readState(const uint8_t* bytes, int64_t count);
@@ -257,6 +264,8 @@ private:
     std::atomic<bool> resyncArmed_{false};
     std::atomic<int64_t> resyncBar_;
     std::atomic<int32_t> currentScene_{-1};
+    uint64_t sceneLaunches_ = 0; // audio thread
+    int32_t launchedScene_ = -1;
 
     // Scheduling state.
     bool started_ = true;

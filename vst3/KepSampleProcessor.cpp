@@ -163,7 +163,7 @@ tresult KepSampleProcessor::setState(IBStream* state) {
             engine_->processorState().keepRefusedState(std::move(bytes));
             return kResultFalse;
         }
-        const KepVst3EngineHooks hooks = buildEngineHooks(engine_.get());
+        const KepVst3EngineHooks hooks = buildRestoreHooks(engine_.get());
         std::optional<std::function<void()>> handOver = KepVst3ReadRestoredPresetDocument(hooks, reading->document.get());
         if (!handOver) {
             std::fprintf(stderr, "KepSampleVST3: the preset in a state of %zu bytes is damaged; kept as it is\n",

@@ -33,6 +33,9 @@ void loadSlotSample(void* e, int32_t slot, const int32_t* samples, int32_t count
 void applyConfig(void* e, const int32_t* values, int32_t count) {
     if (Engine* engine = live(e)) allocating([&] { engine->sampler().applyConfig(values, count); });
 }
+void applyRestoredConfig(void* e, const int32_t* values, int32_t count) {
+    if (Engine* engine = live(e)) allocating([&] { engine->sampler().applyConfig(values, count, true); });
+}
 void applyMidiMappings(void* e, const int32_t* values, int32_t count) {
     if (Engine* engine = live(e)) allocating([&] { engine->sampler().applyMidiMappings(values, count); });
 }
@@ -342,6 +345,12 @@ KepVst3EngineHooks buildEngineHooks(Engine* engine) {
     hooks.sendParameterValueChanges = &sendParameterValueChanges;
     hooks.currentScene = &currentScene;
     hooks.popSceneLaunchNoticeFrom = &popSceneLaunchNoticeFrom;
+    return hooks;
+}
+
+KepVst3EngineHooks buildRestoreHooks(Engine* engine) {
+    KepVst3EngineHooks hooks = buildEngineHooks(engine);
+    hooks.applyConfig = &applyRestoredConfig;
     return hooks;
 }
 

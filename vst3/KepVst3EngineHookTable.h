@@ -12,6 +12,8 @@ class Engine;
 namespace kep::vst3 {
 
 KepVst3EngineHooks buildEngineHooks(Engine* engine);
+// The same for a project the host restores: its configuration is the host's newest word.
+KepVst3EngineHooks buildRestoreHooks(Engine* engine);
 
 // Fields after the engine pointer; a static check keeps it in step with the header.
 inline constexpr int kEngineHookFunctionCount = 64;
