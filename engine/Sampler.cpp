@@ -354,11 +354,14 @@ void Sampler::applyPendingConfig() {
     if (buffer == nullptr) return;
     configurationTaken_ = buffer->serial;
     if (buffer->restores != restoresTaken_) {
-        // A project restored since: the host's and controllers' earlier words are older than it.
+        // A project restored since: the host's and controllers' words of earlier blocks are older
+        // than it. This block's came after it (the host's changes are applied before it is taken).
         restoresTaken_ = buffer->restores;
         for (auto& slot : hostEdits_)
-            for (HostEdit& edit : slot) edit.edited = false;
-        for (LearnedController& learned : learned_) learned.set = false;
+            for (HostEdit& edit : slot)
+                if (edit.time < sampleClock_) edit.edited = false;
+        for (LearnedController& learned : learned_)
+            if (learned.time < sampleClock_) learned.set = false;
     }
     SamplerSettings decoded = settings_;
     if (SamplerSettings::decode(buffer->values.data(), buffer->values.size(), decoded)) {
