@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -284,6 +287,43 @@ TEST(SaveWithoutEditor, HoldsAChangeOfALargeProjectAndItsSamplesWhole) {
     EXPECT_EQ(nlohmann::json::parse(test::blobOf(played.save)), expectedDocument(large, held));
     EXPECT_TRUE(test::sequencerBlockOf(played.save) == test::sequencerBlockOf(large));
     EXPECT_TRUE(strikeRestored(module, played.save, {3}, held) == played.heard);
+}
+
+// The host automates every slot's PAN to one value per block on its audio thread while it saves on
+// another: each save holds the six values of one block, never a mix of two.
+TEST(SaveWithoutEditor, SavesBesideTheAudioThreadHoldTheSettingsOfOneBlock) {
+    PluginModule module(test::sampleBundle());
+    PluginInstance plugin(module);
+    plugin.setState(kitProject());
+    startPlaying(plugin, false);
+    const auto automatedBlock = [&plugin](int block) {
+        const double value = (block % 101) / 100.0;
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            plugin.processData().inputChanges().addPoint(slotParameterId(slot, kKindPan), 0, value);
+        plugin.processBlock(kBlock);
+    };
+    // From the first block on, the six PANs are one value (the project's differ).
+    automatedBlock(0);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int block = 1; !done.load(); ++block) automatedBlock(block);
+    });
+    std::set<int> seen;
+    bool whole = true;
+    for (int save = 0; save < 300 && whole; ++save) {
+        const nlohmann::json slots = nlohmann::json::parse(test::blobOf(plugin.getState()))["kep_sample"]["slots"];
+        const int pan = slots[0]["output_pan"].get<int>();
+        for (int slot = 1; slot < kSlotCount; ++slot) {
+            const int other = slots[static_cast<size_t>(slot)]["output_pan"].get<int>();
+            if (other != pan) whole = false;
+            EXPECT_EQ(other, pan) << "save " << save << ", slot " << slot + 1;
+        }
+        seen.insert(pan);
+    }
+    done = true;
+    audio.join();
+    EXPECT_GT(seen.size(), 2u) << "the saves followed the automation";
+    EXPECT_TRUE(plugin.shutdown().empty());
 }
 
 } // namespace
