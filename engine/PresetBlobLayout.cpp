@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/SequencerDocument.h"
@@ -71,19 +72,22 @@ std::string member(std::string_view key, const std::string& value) {
 
 } // namespace
 
-void appendEditedText(std::string_view text, std::vector<TextEdit> edits, std::vector<uint8_t>& out) {
+void visitEditedText(std::string_view text, std::vector<TextEdit> edits,
+                     const std::function<void(std::string_view)>& piece) {
     std::stable_sort(edits.begin(), edits.end(), [](const TextEdit& a, const TextEdit& b) { return a.at < b.at; });
-    size_t size = text.size();
-    for (const TextEdit& edit : edits) size = size - edit.length + edit.text.size();
-    out.reserve(out.size() + size);
-    const auto append = [&out](std::string_view piece) { out.insert(out.end(), piece.begin(), piece.end()); };
     size_t from = 0;
     for (const TextEdit& edit : edits) {
-        append(text.substr(from, edit.at - from));
-        append(edit.text);
+        if (edit.at > from) piece(text.substr(from, edit.at - from));
+        if (!edit.text.empty()) piece(edit.text);
         from = edit.at + edit.length;
     }
-    append(text.substr(from));
+    if (from < text.size()) piece(text.substr(from));
+}
+
+size_t editedSize(std::string_view text, const std::vector<TextEdit>& edits) {
+    size_t size = text.size();
+    for (const TextEdit& edit : edits) size = size - edit.length + edit.text.size();
+    return size;
 }
 
 // One pass of the scanner over the blob, filling in the layout.

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +28,13 @@ struct TextEdit {
     std::string text;
 };
 
-// Appends the text with the edits made to out; edits must not overlap (they are made in order of
-// place). Written straight where it goes: a blob runs to megabytes.
-void appendEditedText(std::string_view text, std::vector<TextEdit> edits, std::vector<uint8_t>& out);
+// Hands over the text with the edits made, in order, a piece at a time: the runs the edits leave
+// where they stand in text (a blob runs to megabytes), the edits' own texts between them. Edits
+// must not overlap.
+void visitEditedText(std::string_view text, std::vector<TextEdit> edits,
+                     const std::function<void(std::string_view)>& piece);
+// The length of the text with the edits made.
+size_t editedSize(std::string_view text, const std::vector<TextEdit>& edits);
 
 using SlotParameterValues = std::array<std::array<int32_t, kSlotParameterKinds>, kSlotCount>;
 

@@ -182,7 +182,9 @@ bool ProcessorState::writeFolded(const std::shared_ptr<StateBuffer>& buffer,
     const bool slotsChanged = playing.engineChanges != buffer->engineChangesAtStore;
     const bool sceneLaunched = playing.sceneLaunches != buffer->sceneLaunchesAtStore && playing.launchedScene >= 0;
     if (!slotsChanged && !sceneLaunched) return false;
-    const PresetBlobLayout* layout = layoutOf(buffer);
+    // A document an editor handed over at a save is read only when a save first folds into it.
+    readLayout(*buffer);
+    const PresetBlobLayout* layout = buffer->layout.get();
     if (layout == nullptr) return false;
 
     const int32_t scene = sceneLaunched ? playing.launchedScene : -1;
@@ -200,14 +202,16 @@ bool ProcessorState::writeFolded(const std::shared_ptr<StateBuffer>& buffer,
     std::vector<uint8_t> block;
     sequencer_.writeState(block, keptInstead);
 
+    // One buffer, handed out whole: a host's stream then takes it in one write, sized once.
     std::vector<uint8_t> out;
-    size_t size = buffer->blobSize;
-    for (const TextEdit& edit : edits) size = size - edit.length + edit.text.size();
-    out.reserve(12 + size + 4 + block.size() + 8);
+    const size_t blobSize = editedSize(blob, edits);
+    out.reserve(12 + blobSize + 4 + block.size() + 8);
     out.resize(12);
-    appendEditedText(blob, std::move(edits), out);
-    const size_t blobSize = out.size() - 12;
     putHeader(out, blobSize);
+    visitEditedText(blob, std::move(edits), [&out](std::string_view piece) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(piece.data());
+        out.insert(out.end(), bytes, bytes + piece.size());
+    });
     appendUint32Le(out, static_cast<uint32_t>(block.size()));
     out.insert(out.end(), block.begin(), block.end());
     {
@@ -219,17 +223,12 @@ bool ProcessorState::writeFolded(const std::shared_ptr<StateBuffer>& buffer,
     return true;
 }
 
-const PresetBlobLayout* ProcessorState::layoutOf(const std::shared_ptr<StateBuffer>& buffer) {
-    // The same buffer, not one at the same address: a weak pointer keeps its control block.
-    const bool same = layoutRead_ && !layoutOf_.owner_before(buffer) && !buffer.owner_before(layoutOf_);
-    if (!same) {
-        const std::string_view blob(reinterpret_cast<const char*>(buffer->bytes.data() + 12), buffer->blobSize);
-        std::optional<PresetBlobLayout> read = PresetBlobLayout::read(blob);
-        layout_ = read ? std::make_unique<PresetBlobLayout>(std::move(*read)) : nullptr;
-        layoutOf_ = buffer;
-        layoutRead_ = true;
-    }
-    return layout_.get();
+void ProcessorState::readLayout(StateBuffer& buffer) {
+    if (buffer.layoutRead) return;
+    const std::string_view blob(reinterpret_cast<const char*>(buffer.bytes.data() + 12), buffer.blobSize);
+    if (std::optional<PresetBlobLayout> read = PresetBlobLayout::read(blob))
+        buffer.layout = std::make_shared<const PresetBlobLayout>(std::move(*read));
+    buffer.layoutRead = true;
 }
 
 void ProcessorState::write(std::vector<uint8_t>& out) {
@@ -338,6 +337,8 @@ void ProcessorState::take(Reading reading) {
     const uint32_t version = readLe32(buffer->bytes.data() + 4);
     buffer->bytes.resize(12 + buffer->blobSize);
     putHeader(buffer->bytes, buffer->blobSize);
+    // Read now, once: the first save that folds what plays into the project then costs no more.
+    readLayout(*buffer);
     std::shared_ptr<const std::vector<uint8_t>> refused;
     {
         std::lock_guard<std::mutex> lock(blobMutex_);
@@ -418,6 +419,7 @@ bool ProcessorState::applyPresetBlob(const uint8_t* bytes, int64_t length) {
 void ProcessorState::pushPresetBlob(const uint8_t* bytes, int32_t length) {
     std::shared_ptr<StateBuffer> buffer =
         makeBuffer(bytes, bytes != nullptr && length > 0 ? static_cast<size_t>(length) : 0);
+    readLayout(*buffer);
     std::lock_guard<std::mutex> lock(blobMutex_);
     // The new buffer is then freed outside the lock, as a replaced one is. A kept blob stays, and
     // an editor that has not read the latest restore would push a document from before it.

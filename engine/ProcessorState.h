@@ -77,8 +77,8 @@ public:
         Reading& operator=(Reading&&) noexcept;
     };
 
-    // Host's state thread. The state is handed to `consume` whole, in one piece, without a copy
-    // of the blob being made for it.
+    // Host's state thread. The state is handed to `consume` whole, in one piece; no copy of the
+    // stored blob is made for it unless the save folds what plays into it.
     void writeTo(const std::function<void(std::span<const uint8_t>)>& consume);
     void write(std::vector<uint8_t>& out);
     // Nothing when the state is refused: too short, another magic, a blob past the end, a
@@ -151,6 +151,9 @@ private:
         // What the engine had changed itself when the blob was stored: later changes are not in it.
         uint64_t engineChangesAtStore = 0;
         uint64_t sceneLaunchesAtStore = 0;
+        // Where the blob states the settings a host sees (null: a blob no editor reads), read once.
+        std::shared_ptr<const PresetBlobLayout> layout;
+        bool layoutRead = false;
     };
     static std::shared_ptr<StateBuffer> makeBuffer(const uint8_t* blob, size_t size);
     void stamp(StateBuffer& buffer) const;
@@ -160,7 +163,8 @@ private:
     // (the bytes stored are then what plays) or the blob cannot take it.
     bool writeFolded(const std::shared_ptr<StateBuffer>& buffer,
                      const std::function<void(std::span<const uint8_t>)>& consume);
-    const PresetBlobLayout* layoutOf(const std::shared_ptr<StateBuffer>& buffer);
+    // Reads the blob's layout unless it was read; only the buffer's maker or a save calls it.
+    static void readLayout(StateBuffer& buffer);
 
     Sequencer& sequencer_;
     std::mutex writeMutex_; // one save at a time; taken before the blob mutex
@@ -186,10 +190,6 @@ private:
     double editorWidth_ = 0.0;
     double editorHeight_ = 0.0;
     PlayingSettingsSource playingSource_;
-    // The layout of the last blob a save folded into, read once per blob (under the write mutex).
-    std::weak_ptr<StateBuffer> layoutOf_;
-    std::unique_ptr<PresetBlobLayout> layout_;
-    bool layoutRead_ = false;
 };
 
 } // namespace kep

@@ -58,9 +58,10 @@ SlotParameterValues played(const SamplePreset& preset) {
 }
 
 std::string edited(const std::string& blob, const std::vector<TextEdit>& edits) {
-    std::vector<uint8_t> out;
-    appendEditedText(blob, edits, out);
-    return std::string(out.begin(), out.end());
+    std::string out;
+    visitEditedText(blob, edits, [&out](std::string_view piece) { out += piece; });
+    EXPECT_EQ(out.size(), editedSize(blob, edits));
+    return out;
 }
 
 std::string slotsDocument(const std::string& slots) {
