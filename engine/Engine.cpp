@@ -48,8 +48,32 @@ void Engine::dispatchAll() {
 }
 
 void Engine::process(vst3::ProcessData& data) {
+    sampler_.clearLearnedChanges();
+    sequencer_.clearControllerScene();
     processBlock(data);
     publishPlayingSettings();
+    reportControllerMoves(data);
+}
+
+void Engine::reportControllerMoves(const vst3::ProcessData& data) {
+    // An open editor tells the host itself, as it shows the moves.
+    if (state_.editorProvidesDocument()) return;
+    const vst3::ParameterChangesWriter changes(data.output_params);
+    if (!changes.valid()) return;
+    const Sampler::LearnedChanges& learned = sampler_.learnedChanges();
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        const uint32_t kinds = learned.kinds[static_cast<size_t>(slot)];
+        if (kinds == 0) continue;
+        for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind) {
+            if ((kinds & (1u << kind)) == 0) continue;
+            const SlotParameterRange range = slotParameterRange(kind);
+            const int32_t value = learned.values[static_cast<size_t>(slot)][static_cast<size_t>(kind)];
+            changes.add(static_cast<vst3::ParamID>(kSlotParameterIdBase + 32 * slot + kind), 0,
+                        static_cast<double>(value - range.min) / (range.max - range.min));
+        }
+    }
+    if (const int32_t scene = sequencer_.controllerScene(); scene >= 0)
+        changes.add(kSceneParameterId, 0, scene / 7.0);
 }
 
 void Engine::publishPlayingSettings() {

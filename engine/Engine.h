@@ -109,6 +109,9 @@ public:
 private:
     void processBlock(vst3::ProcessData& data);
     void publishPlayingSettings();
+    // With no editor open, the host's parameters follow what learned controllers moved: the
+    // block's output parameter changes carry it.
+    void reportControllerMoves(const vst3::ProcessData& data);
     bool append(const EngineEvent& event);
     void sortEvents();
     void dispatchAll();

@@ -452,6 +452,7 @@ void ProcessorState::setBlobProvider(void* userData, BlobSizeFunction size, Blob
     providerData_ = userData;
     providerSize_ = size;
     providerCopy_ = copy;
+    editorProvides_.store(userData != nullptr && size != nullptr && copy != nullptr, std::memory_order_release);
 }
 
 double ProcessorState::editorWidth() const {

@@ -116,6 +116,8 @@ public:
     std::vector<uint8_t> presetBlob() const;
     uint64_t restoredBlobGeneration() const { return generation_.load(std::memory_order_acquire); }
     void setBlobProvider(void* userData, BlobSizeFunction size, BlobCopyFunction copy);
+    // Any thread, the audio thread too: whether an editor is open and provides the document.
+    bool editorProvidesDocument() const { return editorProvides_.load(std::memory_order_acquire); }
 
     // A state the processor refused, kept whole: every save writes exactly these bytes, whatever
     // the editor holds, until the user replaces them or a later state is taken.
@@ -190,6 +192,7 @@ private:
     double editorWidth_ = 0.0;
     double editorHeight_ = 0.0;
     PlayingSettingsSource playingSource_;
+    std::atomic<bool> editorProvides_{false};
 };
 
 } // namespace kep

@@ -752,7 +752,10 @@ void Sampler::applyLearnedController(int32_t channel, int32_t controller, int32_
         for (int32_t s = 0; s < kSlotCount; ++s) {
             SlotSettings& slot = settings_.slots[static_cast<size_t>(s)];
             if (slot.channel != channel + 1) continue;
-            if (slot.setValueForKind(k, mapped)) pushCCChange(s, k, mapped, false);
+            if (!slot.setValueForKind(k, mapped)) continue;
+            pushCCChange(s, k, mapped, false);
+            learnedChanges_.values[static_cast<size_t>(s)][static_cast<size_t>(k)] = mapped;
+            learnedChanges_.kinds[static_cast<size_t>(s)] |= 1u << k;
         }
     }
 }

@@ -71,6 +71,14 @@ public:
     uint64_t sampleClock() const { return sampleClock_; }
     // Slot settings the engine changed itself (host parameters, learned controllers), counted.
     uint64_t engineChanges() const { return engineChanges_; }
+    // The slot settings learned controllers changed since the last clear: each slot's value per
+    // kind, where the kind's bit of that slot's mask is set.
+    struct LearnedChanges {
+        std::array<std::array<int32_t, kSlotParameterKinds>, kSlotCount> values{};
+        std::array<uint32_t, kSlotCount> kinds{};
+    };
+    const LearnedChanges& learnedChanges() const { return learnedChanges_; }
+    void clearLearnedChanges() { learnedChanges_.kinds.fill(0); }
     // The serial of the last configuration taken (0 before any).
     uint64_t configurationTaken() const { return configurationTaken_; }
     double sampleRate() const { return sampleRate_; }
@@ -289,6 +297,7 @@ private:
     std::atomic<uint64_t> publishedClock_{0};
     MidiMappingRecord mappings_{};
     uint64_t engineChanges_ = 0;
+    LearnedChanges learnedChanges_;
     uint64_t configurationTaken_ = 0;
     std::atomic<uint64_t> configurationsSent_{0};
     uint64_t restoresSent_ = 0;   // editor side, under configSendMutex_

@@ -1011,6 +1011,7 @@ void Sequencer::applySceneController(int32_t scene) {
     launchScene(scene);
     ++sceneLaunches_;
     launchedScene_ = scene;
+    controllerScene_ = scene;
 }
 
 int32_t Sequencer::popSceneLaunchNotice(double* beat, bool* setByHost) {

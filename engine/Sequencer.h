@@ -66,6 +66,9 @@ public:
     // Scenes the host or a learned controller launched, counted, and the last of them (-1 none).
     uint64_t sceneLaunches() const { return sceneLaunches_; }
     int32_t launchedScene() const { return launchedScene_; }
+    // The scene a learned controller launched since the last clear (-1 none).
+    int32_t controllerScene() const { return controllerScene_; }
+    void clearControllerScene() { controllerScene_ = -1; }
 
     // ---- Editor thread --------------------------------------------------------------------
     bool pushConfigBuffer(const int32_t* values, int64_t count);
@@ -266,6 +269,7 @@ private:
     std::atomic<int32_t> currentScene_{-1};
     uint64_t sceneLaunches_ = 0; // audio thread
     int32_t launchedScene_ = -1;
+    int32_t controllerScene_ = -1;
 
     // Scheduling state.
     bool started_ = true;

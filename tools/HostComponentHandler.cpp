@@ -48,6 +48,12 @@ tresult HostComponentHandler::endEdit(ParamID id) {
     return kResultOk;
 }
 
+void HostComponentHandler::processorChanged(ParamID id, double valueNormalized) {
+    char text[96];
+    std::snprintf(text, sizeof text, "processor changed %u = %.6f", id, valueNormalized);
+    note(text);
+}
+
 tresult HostComponentHandler::restartComponent(int32 flags) {
     note("restart component, flags " + std::to_string(flags));
     return kResultOk;

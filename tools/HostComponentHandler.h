@@ -24,6 +24,8 @@ public:
     void setObserver(std::function<void(const std::string&)> observer) { observer_ = std::move(observer); }
     // Edits begun and not yet ended.
     int openEdits() const { return static_cast<int>(open_.size()); }
+    // A parameter the processor changed itself in a block (its output changes), for the log.
+    void processorChanged(vst3::ParamID id, double valueNormalized);
 
     // IComponentHandler
     vst3::tresult beginEdit(vst3::ParamID id);

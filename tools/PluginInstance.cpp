@@ -229,6 +229,18 @@ tresult PluginInstance::processBlock(int32_t frames) {
     for (const auto& [id, value] : handler_->takePending()) processData_->inputChanges().addPoint(id, 0, value);
     processData_->beginBlock(frames);
     const tresult result = processor_->process(processData_->data());
+    // What the processor changed itself reaches the controller, each parameter's last value.
+    HostParameterChanges& changes = processData_->outputChanges();
+    for (int32 i = 0; i < changes.getParameterCount(); ++i) {
+        const HostParamValueQueue* queue = changes.queueAt(i);
+        int32 offset = 0;
+        ParamValue value = 0;
+        if (queue == nullptr || queue->getPointCount() < 1 ||
+            queue->getPoint(queue->getPointCount() - 1, &offset, &value) != kResultOk)
+            continue;
+        handler_->processorChanged(queue->getParameterId(), value);
+        if (controller_) controller_->setParamNormalized(queue->getParameterId(), value);
+    }
     processData_->endBlock();
     return result;
 }

@@ -88,7 +88,9 @@ public:
     void startProcessing(double sampleRate, int32_t maxBlockSize, int32_t processMode);
     bool isProcessing() const { return processData_ != nullptr; }
     vst3::HostProcessData& processData() { return *processData_; }
-    // One block: the controller's pending edits go in at offset 0 beside what the caller queued.
+    // One block: the controller's pending edits go in at offset 0 beside what the caller queued,
+    // and the parameters the processor changed itself go to the controller, as a host's main
+    // thread hands them on.
     vst3::tresult processBlock(int32_t frames);
     // A value as a host plays automation: the next block takes it at offset, the controller shows it.
     void automate(vst3::ParamID id, int32_t offset, double value);

@@ -68,6 +68,31 @@ private:
     v3_param_changes** changes_;
 };
 
+// The host's list for the parameter changes a processor makes in a block (its output changes).
+class ParameterChangesWriter {
+public:
+    explicit ParameterChangesWriter(v3_param_changes** changes) : changes_(changes) {}
+    bool valid() const { return changes_ != nullptr && *changes_ != nullptr; }
+    // One point of a parameter's queue, the queue added when the block has none yet; false when
+    // the host takes no more.
+    bool add(ParamID id, int32_t sampleOffset, double value) const {
+        if (!valid()) return false;
+        v3_param_id parameter = id;
+        int32_t index = 0;
+        v3_param_value_queue** queue = vtable()->changes.add_param_data(changes_, &parameter, &index);
+        if (queue == nullptr || *queue == nullptr) return false;
+        const auto* q = reinterpret_cast<const v3_param_value_queue_cpp*>(*queue);
+        int32_t point = 0;
+        return q->queue.add_point(queue, sampleOffset, value, &point) == V3_OK;
+    }
+
+private:
+    const v3_param_changes_cpp* vtable() const {
+        return reinterpret_cast<const v3_param_changes_cpp*>(*changes_);
+    }
+    v3_param_changes** changes_;
+};
+
 // The block's input events.
 class EventListView {
 public:

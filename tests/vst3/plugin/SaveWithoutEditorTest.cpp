@@ -84,16 +84,20 @@ std::vector<float> strike(PluginInstance& plugin, const std::vector<int16_t>& ch
     return left;
 }
 
+// The controller shows these values.
+void expectShown(IEditController* controller, const std::vector<Held>& shown) {
+    for (const Held& h : shown) {
+        EXPECT_EQ(controller->normalizedParamToPlain(h.id, controller->getParamNormalized(h.id)), h.plain)
+            << "the controller shows slot " << h.slot + 1 << " " << h.key;
+    }
+}
+
 // The project restored into a new instance, which plays a few blocks and then the strike.
 std::vector<float> strikeRestored(PluginModule& module, const std::vector<uint8_t>& project,
                                   const std::vector<int16_t>& channels, const std::vector<Held>& shown = {}) {
     PluginInstance plugin(module);
     plugin.setState(project);
-    for (const Held& h : shown) {
-        IEditController* controller = plugin.controller();
-        EXPECT_EQ(controller->normalizedParamToPlain(h.id, controller->getParamNormalized(h.id)), h.plain)
-            << "the controller shows slot " << h.slot << " " << h.key;
-    }
+    expectShown(plugin.controller(), shown);
     startPlaying(plugin, false);
     for (int i = 0; i < 4; ++i) plugin.processBlock(kBlock);
     std::vector<float> audio = strike(plugin, channels, 40);
@@ -127,9 +131,11 @@ struct Played {
 };
 
 // The project restored, played with the host's moves, saved; then the channels struck. With
-// restoreAgain the host restores the project once more after its moves, and saves at once.
+// restoreAgain the host restores the project once more after its moves, and saves at once. Before
+// the save the controller shows `shown`.
 Played playAndSave(PluginModule& module, const std::vector<uint8_t>& project, const std::vector<HostMove>& moves,
-                   const std::vector<int16_t>& channels, bool restoreAgain = false) {
+                   const std::vector<int16_t>& channels, bool restoreAgain = false,
+                   const std::vector<Held>& shown = {}) {
     PluginInstance plugin(module);
     plugin.setState(project);
     startPlaying(plugin, false);
@@ -140,6 +146,7 @@ Played playAndSave(PluginModule& module, const std::vector<uint8_t>& project, co
             if (move.block == block) plugin.automate(move.id, 0, move.value);
         plugin.processBlock(kBlock);
     }
+    expectShown(plugin.controller(), shown);
     Played played;
     if (restoreAgain) plugin.setState(project);
     played.save = plugin.getState();
@@ -211,9 +218,9 @@ TEST(SaveWithoutEditor, HoldsALearnedControllersMove) {
         ASSERT_TRUE(controller10.has_value());
         EXPECT_TRUE(probe.shutdown().empty());
 
-        // 0.1 is controller value 13, which puts slot 1's PAN at 10.
-        const Played played = playAndSave(module, kit, {{1, *controller10, 0.1}}, {0});
+        // 0.1 is controller value 13, which puts slot 1's PAN at 10; the host's parameter follows.
         const std::vector<Held> held = {{0, "output_pan", 10, slotParameterId(0, kKindPan), 10}};
+        const Played played = playAndSave(module, kit, {{1, *controller10, 0.1}}, {0}, false, held);
         EXPECT_EQ(nlohmann::json::parse(test::blobOf(played.save)), expectedDocument(kit, held));
         EXPECT_TRUE(test::sequencerBlockOf(played.save) == test::sequencerBlockOf(kit));
         EXPECT_TRUE(strikeRestored(module, played.save, {0}, held) == played.heard);
