@@ -32,6 +32,17 @@ int32_t kindOfKey(std::string_view key) {
 
 bool isFlagKind(int32_t kind) { return kind == kKindMute || kind == kKindSolo; }
 
+// The values of the default slots, which every slot a document does not state reads as.
+SlotParameterValues defaultSlotValues() {
+    SlotParameterValues values{};
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        const SlotSettings defaults = SlotSettings::defaults(slot);
+        for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind)
+            if (isSlotSettingKind(kind)) values[static_cast<size_t>(slot)][static_cast<size_t>(kind)] = defaults.valueForKind(kind);
+    }
+    return values;
+}
+
 // A number as the editors read an integer setting: an integer, or a floating-point number with a
 // whole value; nothing for anything else (the setting then keeps its default).
 std::optional<int64_t> wholeNumber(std::string_view text) {
@@ -98,23 +109,30 @@ public:
     std::optional<PresetBlobLayout> read();
 
 private:
-    struct ObjectRead {
+    // What the root object holds: a combined document's halves, or a plain sampler preset's slots.
+    struct RootRead {
         bool sawSlots = false;
         bool sawKepSample = false;
         bool sawSteps = false;
+        bool kepSampleNotObject = false;
+        std::optional<int64_t> formatVersion;
     };
 
-    // The members of the sampler object (the root too, which may be a plain sampler preset).
-    bool samplerMember(const std::string& key, Token first, SamplerPlace& sampler, ObjectRead& read);
+    // The members of the object whose brace was just read, one by one: `member` gets each name
+    // (nothing for one too long to be ours) and its value's first token, and reads the value.
+    template <class Member> bool readMembers(ObjectPlace& object, Member&& member);
+    bool readRootMember(const std::optional<std::string>& name, Token first, RootRead& root);
+    // A member of the sampler object (the root too, which may be a plain sampler preset).
+    bool readSamplerMember(const std::optional<std::string>& name, Token first, SamplerPlace& sampler,
+                           RootRead& root);
     bool readSlots(SamplerPlace& sampler);
     bool readSlot(SlotPlace& slot, size_t index, SlotParameterValues& values);
     bool readSteps(StepsPlace& steps);
-    bool readObject(SamplerPlace& sampler, ObjectRead& read, bool root);
 
-    std::optional<std::string> key() { return scanner_.decodedString(); }
+    bool skip(Token first) { return scanner_.skipValue(first) != Token::error; }
     Span valueSpan(Token first) {
         const size_t begin = scanner_.tokenBegin();
-        if (scanner_.skipValue(first) == Token::error) return Span{begin, std::string_view::npos};
+        if (!skip(first)) return Span{begin, std::string_view::npos};
         return Span{begin, scanner_.tokenEnd()};
     }
 
@@ -123,10 +141,6 @@ private:
     PresetBlobLayout& layout_;
     SamplerPlace root_;
     SamplerPlace kepSample_;
-    SlotParameterValues rootValues_{};
-    SlotParameterValues kepSampleValues_{};
-    std::optional<int64_t> formatVersion_;
-    bool kepSampleNotObject_ = false;
 };
 
 std::optional<PresetBlobLayout> PresetBlobLayout::read(std::string_view blob) {
@@ -135,38 +149,41 @@ std::optional<PresetBlobLayout> PresetBlobLayout::read(std::string_view blob) {
     return reader.read();
 }
 
+PresetBlobLayout::SamplerPlace::SamplerPlace() : values(defaultSlotValues()) {}
+
+template <class Member> bool PresetBlobLayout::Reader::readMembers(ObjectPlace& object, Member&& member) {
+    object = ObjectPlace{scanner_.tokenEnd(), true};
+    for (;;) {
+        const Token token = scanner_.next();
+        if (token == Token::objectEnd) return true;
+        if (token != Token::key) return false;
+        object.empty = false;
+        const std::optional<std::string> name = scanner_.decodedString();
+        const Token first = scanner_.next();
+        if (first == Token::error || !member(name, first)) return false;
+    }
+}
+
 std::optional<PresetBlobLayout> PresetBlobLayout::Reader::read() {
     if (scanner_.next() != Token::objectBegin) return std::nullopt;
-    ObjectRead root;
-    root_.object = ObjectPlace{scanner_.tokenEnd(), true};
-    if (!readObject(root_, root, true)) return std::nullopt;
-    if (scanner_.next() != Token::end) return std::nullopt;
+    RootRead root;
+    root_.present = true;
+    const bool read = readMembers(root_.object, [&](const std::optional<std::string>& name, Token first) {
+        return readRootMember(name, first, root);
+    });
+    if (!read || scanner_.next() != Token::end) return std::nullopt;
 
-    const bool combined = root.sawKepSample || root.sawSteps;
-    if (combined) {
-        // A newer format is the newer editor's to read; an integer only names a format.
-        if (formatVersion_ && *formatVersion_ > 1) return std::nullopt;
-        if (kepSampleNotObject_) return std::nullopt;
-        if (root.sawKepSample) {
-            layout_.sampler_ = std::move(kepSample_);
-            layout_.values_ = kepSampleValues_;
-        }
+    if (root.sawKepSample || root.sawSteps) {
+        // A newer format is the newer editor's to read.
+        if (root.formatVersion && *root.formatVersion > 1) return std::nullopt;
+        if (root.kepSampleNotObject) return std::nullopt;
+        if (root.sawKepSample) layout_.sampler_ = std::move(kepSample_);
     } else if (root.sawSlots) {
         layout_.sampler_ = std::move(root_);
-        layout_.values_ = rootValues_;
     } else {
         return std::nullopt;
     }
     if (layout_.sampler_.present && !layout_.sampler_.versionReadable) return std::nullopt;
-    if (!layout_.sampler_.present) {
-        // The slots nobody states play their defaults; nothing here can change them.
-        for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-            const SlotSettings defaults = SlotSettings::defaults(slot);
-            for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind)
-                if (isSlotSettingKind(kind))
-                    layout_.values_[static_cast<size_t>(slot)][static_cast<size_t>(kind)] = defaults.valueForKind(kind);
-        }
-    }
 
     if (layout_.steps_.present) {
         const Span value = layout_.steps_.value;
@@ -181,74 +198,46 @@ std::optional<PresetBlobLayout> PresetBlobLayout::Reader::read() {
     return std::move(layout_);
 }
 
-bool PresetBlobLayout::Reader::readObject(SamplerPlace& sampler, ObjectRead& read, bool root) {
-    SlotParameterValues& values = root ? rootValues_ : kepSampleValues_;
-    // Until the slots are read, every slot is a default one.
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        const SlotSettings defaults = SlotSettings::defaults(slot);
-        for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind)
-            if (isSlotSettingKind(kind))
-                values[static_cast<size_t>(slot)][static_cast<size_t>(kind)] = defaults.valueForKind(kind);
+bool PresetBlobLayout::Reader::readRootMember(const std::optional<std::string>& name, Token first, RootRead& root) {
+    if (name == "kep_sample") {
+        root.sawKepSample = true;
+        root.kepSampleNotObject = first != Token::objectBegin;
+        if (root.kepSampleNotObject) return skip(first);
+        kepSample_ = SamplerPlace{};
+        kepSample_.present = true;
+        RootRead inner;
+        return readMembers(kepSample_.object, [&](const std::optional<std::string>& member, Token value) {
+            return readSamplerMember(member, value, kepSample_, inner);
+        });
     }
-    sampler.present = true;
-    for (;;) {
-        Token token = scanner_.next();
-        if (token == Token::objectEnd) return true;
-        if (token != Token::key) return false;
-        sampler.object.empty = false;
-        const std::optional<std::string> name = key();
-        const Token first = scanner_.next();
-        if (first == Token::error) return false;
-        if (!name) {
-            if (scanner_.skipValue(first) == Token::error) return false;
-            continue;
+    if (name == "kep_steps") {
+        root.sawSteps = true;
+        StepsPlace& steps = layout_.steps_;
+        steps = StepsPlace{};
+        steps.present = true;
+        steps.value.begin = scanner_.tokenBegin();
+        if (first != Token::objectBegin) {
+            steps.value.end = valueSpan(first).end;
+            return steps.value.end != std::string_view::npos;
         }
-        if (root && *name == "kep_sample") {
-            read.sawKepSample = true;
-            if (first != Token::objectBegin) {
-                kepSampleNotObject_ = true;
-                if (scanner_.skipValue(first) == Token::error) return false;
-                continue;
-            }
-            kepSampleNotObject_ = false;
-            kepSample_ = SamplerPlace{};
-            kepSample_.object = ObjectPlace{scanner_.tokenEnd(), true};
-            ObjectRead inner;
-            if (!readObject(kepSample_, inner, false)) return false;
-            continue;
-        }
-        if (root && *name == "kep_steps") {
-            read.sawSteps = true;
-            StepsPlace& steps = layout_.steps_;
-            steps = StepsPlace{};
-            steps.present = true;
-            steps.value.begin = scanner_.tokenBegin();
-            if (first == Token::objectBegin) {
-                steps.isObject = true;
-                steps.object = ObjectPlace{scanner_.tokenEnd(), true};
-                if (!readSteps(steps)) return false;
-                steps.value.end = scanner_.tokenEnd();
-            } else {
-                const Span span = valueSpan(first);
-                if (span.end == std::string_view::npos) return false;
-                steps.value.end = span.end;
-            }
-            continue;
-        }
-        if (root && *name == "format_version") {
-            formatVersion_.reset();
-            // Only an integer names a format; anything else reads as the first.
-            if (first == Token::number && scanner_.tokenText().find_first_of(".eE") == std::string_view::npos)
-                formatVersion_ = wholeNumber(scanner_.tokenText()).value_or(1);
-            if (scanner_.skipValue(first) == Token::error) return false;
-            continue;
-        }
-        if (!samplerMember(*name, first, sampler, read)) return false;
+        steps.isObject = true;
+        if (!readSteps(steps)) return false;
+        steps.value.end = scanner_.tokenEnd();
+        return true;
     }
+    if (name == "format_version") {
+        // Only an integer names a format; anything else reads as the first.
+        root.formatVersion.reset();
+        if (first == Token::number && scanner_.tokenText().find_first_of(".eE") == std::string_view::npos)
+            root.formatVersion = wholeNumber(scanner_.tokenText()).value_or(1);
+        return skip(first);
+    }
+    return readSamplerMember(name, first, root_, root);
 }
 
-bool PresetBlobLayout::Reader::samplerMember(const std::string& key, Token first, SamplerPlace& sampler, ObjectRead& read) {
-    if (key == "version") {
+bool PresetBlobLayout::Reader::readSamplerMember(const std::optional<std::string>& name, Token first,
+                                                 SamplerPlace& sampler, RootRead& root) {
+    if (name == "version") {
         // A version text other than the first format's is a newer editor's; null or "" is the first.
         if (first == Token::string) {
             const std::optional<std::string> version = scanner_.decodedString();
@@ -256,19 +245,13 @@ bool PresetBlobLayout::Reader::samplerMember(const std::string& key, Token first
         } else {
             sampler.versionReadable = scanner_.tokenText() == "null";
         }
-        return scanner_.skipValue(first) != Token::error;
+        return skip(first);
     }
-    if (key == "slots") {
-        read.sawSlots = true;
-        SlotParameterValues& values = &sampler == &root_ ? rootValues_ : kepSampleValues_;
-        // The last "slots" counts: start again from default slots.
-        for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-            const SlotSettings defaults = SlotSettings::defaults(slot);
-            sampler.slotPlaces[static_cast<size_t>(slot)] = SlotPlace{};
-            for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind)
-                if (isSlotSettingKind(kind))
-                    values[static_cast<size_t>(slot)][static_cast<size_t>(kind)] = defaults.valueForKind(kind);
-        }
+    if (name == "slots") {
+        root.sawSlots = true;
+        // The last "slots" counts: it starts again from the default slots.
+        sampler.values = defaultSlotValues();
+        sampler.slotPlaces = {};
         if (first != Token::arrayBegin) {
             sampler.slots = SamplerPlace::Slots::other;
             sampler.slotsValue = valueSpan(first);
@@ -277,11 +260,10 @@ bool PresetBlobLayout::Reader::samplerMember(const std::string& key, Token first
         sampler.slots = SamplerPlace::Slots::array;
         return readSlots(sampler);
     }
-    return scanner_.skipValue(first) != Token::error;
+    return skip(first);
 }
 
 bool PresetBlobLayout::Reader::readSlots(SamplerPlace& sampler) {
-    SlotParameterValues& values = &sampler == &root_ ? rootValues_ : kepSampleValues_;
     sampler.elements = 0;
     for (;;) {
         const Token first = scanner_.next();
@@ -291,16 +273,15 @@ bool PresetBlobLayout::Reader::readSlots(SamplerPlace& sampler) {
         }
         if (first == Token::error || first == Token::end) return false;
         const size_t index = sampler.elements++;
+        // The editors read the first six slots only.
         if (index >= static_cast<size_t>(kSlotCount)) {
-            // The editors read the first six slots only.
-            if (scanner_.skipValue(first) == Token::error) return false;
+            if (!skip(first)) return false;
             continue;
         }
         SlotPlace& slot = sampler.slotPlaces[index];
         if (first == Token::objectBegin) {
             slot.kind = SlotPlace::Kind::object;
-            slot.object = ObjectPlace{scanner_.tokenEnd(), true};
-            if (!readSlot(slot, index, values)) return false;
+            if (!readSlot(slot, index, sampler.values)) return false;
             continue;
         }
         // An element that is no object reads as the default slot of its place.
@@ -311,19 +292,9 @@ bool PresetBlobLayout::Reader::readSlots(SamplerPlace& sampler) {
 }
 
 bool PresetBlobLayout::Reader::readSlot(SlotPlace& slot, size_t index, SlotParameterValues& values) {
-    for (;;) {
-        const Token token = scanner_.next();
-        if (token == Token::objectEnd) return true;
-        if (token != Token::key) return false;
-        slot.object.empty = false;
-        const std::optional<std::string> name = key();
-        const Token first = scanner_.next();
-        if (first == Token::error) return false;
+    return readMembers(slot.object, [&](const std::optional<std::string>& name, Token first) {
         const int32_t kind = name ? kindOfKey(*name) : -1;
-        if (kind < 0) {
-            if (scanner_.skipValue(first) == Token::error) return false;
-            continue;
-        }
+        if (kind < 0) return skip(first);
         const std::string_view text = scanner_.tokenText();
         const Span span = valueSpan(first);
         if (span.end == std::string_view::npos) return false;
@@ -336,23 +307,18 @@ bool PresetBlobLayout::Reader::readSlot(SlotPlace& slot, size_t index, SlotParam
         } else if (first == Token::number) {
             if (const std::optional<int64_t> number = wholeNumber(text)) value = playedValue(kind, *number);
         }
-    }
+        return true;
+    });
 }
 
 bool PresetBlobLayout::Reader::readSteps(StepsPlace& steps) {
-    for (;;) {
-        const Token token = scanner_.next();
-        if (token == Token::objectEnd) return true;
-        if (token != Token::key) return false;
-        steps.object.empty = false;
-        const std::optional<std::string> name = key();
-        const Token first = scanner_.next();
-        if (first == Token::error) return false;
+    return readMembers(steps.object, [&](const std::optional<std::string>& name, Token first) {
         const Span span = valueSpan(first);
         if (span.end == std::string_view::npos) return false;
         if (name == "current_scene_index") steps.sceneSnake.push_back(span);
         if (name == "currentSceneIndex") steps.sceneCamel.push_back(span);
-    }
+        return true;
+    });
 }
 
 PresetBlobLayout::PresetBlobLayout() = default;
@@ -380,7 +346,7 @@ std::vector<TextEdit> PresetBlobLayout::edits(const SlotParameterValues& values,
             for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind) {
                 if (!isSlotSettingKind(kind)) continue;
                 const int32_t value = values[static_cast<size_t>(slot)][static_cast<size_t>(kind)];
-                if (value == values_[static_cast<size_t>(slot)][static_cast<size_t>(kind)]) continue;
+                if (value == sampler_.values[static_cast<size_t>(slot)][static_cast<size_t>(kind)]) continue;
                 changes[static_cast<size_t>(slot)].emplace_back(kind, value);
                 lastChanged = slot;
             }

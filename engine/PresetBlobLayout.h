@@ -52,7 +52,7 @@ public:
     // Whether the blob has a sampler preset whose slots can hold values.
     bool hasSlots() const { return sampler_.present; }
     // What the document gives for each slot parameter, as the engine plays it (clamped).
-    const SlotParameterValues& slotValues() const { return values_; }
+    const SlotParameterValues& slotValues() const { return sampler_.values; }
     // The scenes of the sequencer half; null without one that reads.
     const SceneLaunchSet* scenes() const { return scenes_.get(); }
 
@@ -81,7 +81,9 @@ private:
         std::array<std::vector<Span>, kSlotParameterKinds> values;
     };
     struct SamplerPlace {
+        SamplerPlace();
         bool present = false;
+        SlotParameterValues values;  // as read; the default slots' until slots are read
         ObjectPlace object;
         enum class Slots : uint8_t { absent, array, other } slots = Slots::absent;
         Span slotsValue;        // a "slots" value that is no array
@@ -105,7 +107,6 @@ private:
 
     SamplerPlace sampler_;
     StepsPlace steps_;
-    SlotParameterValues values_{};
     std::unique_ptr<SceneLaunchSet> scenes_;
 };
 
