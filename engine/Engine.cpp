@@ -116,7 +116,8 @@ void Engine::processBlock(vst3::ProcessData& data) {
     int32_t scene = 0;
     while (sampler_.popSceneRequest(scene)) {
         if (scene < 0) break;
-        sequencer_.applySceneController(scene);
+        // With no editor open, a scene that cannot wait for its beat is the engine's to take.
+        sequencer_.applySceneController(scene, !state_.editorProvidesDocument());
     }
 
     std::array<float*, 12> channels{};
@@ -292,7 +293,7 @@ void Engine::applyParameterChange(int32_t id, const vst3::ParamValueQueueView& q
     if (!queue.point(count - 1, offset, raw)) return;
     const double v = unitValue(raw);
     if (!isSlotParameter || id == kSceneParameterId) {
-        sequencer_.applySceneParameter(v);
+        sequencer_.applySceneParameter(v, !state_.editorProvidesDocument());
         return;
     }
     const int32_t relative = id - kSlotParameterIdBase;

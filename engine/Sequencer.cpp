@@ -966,7 +966,7 @@ void Sequencer::storeSceneConfig(int32_t scene, const int32_t* values, int64_t c
     sceneSlots_[static_cast<size_t>(scene)].store(accepted ? &record : nullptr);
 }
 
-void Sequencer::launchScene(int32_t scene, bool setByHost) {
+void Sequencer::launchScene(int32_t scene, bool setByHost, bool adoptNow) {
     if (scene < 0 || scene >= kScenes) return;
     const SequencerSceneSlot& slot = sceneSlots_[static_cast<size_t>(scene)];
     double beat = kNaN;
@@ -987,6 +987,16 @@ void Sequencer::launchScene(int32_t scene, bool setByHost) {
         });
         if (published) beat = B;
     }
+    if (std::isnan(beat) && adoptNow && c != 0 && (c & 1) == 0 && slot.copyIfUnchanged(c, adopted_)) {
+        // Taken as a configuration the editor pushes is taken: notes on channels that go stop.
+        const SequencerConfig& config = adopted_.configuration;
+        bool notesOff = config.trackCount < baseConfig_.trackCount;
+        const int32_t common = std::min({config.trackCount, baseConfig_.trackCount, kSequencerTracks});
+        for (int t = 0; t < common; ++t) notesOff = notesOff || config.tracks[t].channel != baseConfig_.tracks[t].channel;
+        baseConfig_ = config;
+        ++configsTaken_;
+        if (notesOff) allNotesOffRequested_.store(true, std::memory_order_release);
+    }
     const uint32_t write = noticeWrite_.load(std::memory_order_relaxed);
     const uint32_t read = noticeRead_.load(std::memory_order_acquire);
     if ((write + 1) % 8 != read) {
@@ -995,20 +1005,20 @@ void Sequencer::launchScene(int32_t scene, bool setByHost) {
     }
 }
 
-void Sequencer::applySceneParameter(double value) {
+void Sequencer::applySceneParameter(double value, bool adoptNow) {
     const double x = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
     const int32_t scene = static_cast<int32_t>(std::lround(7.0 * x));
     if (scene == currentScene()) return;
     setCurrentScene(scene);
-    launchScene(scene, true);
+    launchScene(scene, true, adoptNow);
     ++sceneLaunches_;
     launchedScene_ = scene;
 }
 
-void Sequencer::applySceneController(int32_t scene) {
+void Sequencer::applySceneController(int32_t scene, bool adoptNow) {
     if (scene < 0 || scene >= kScenes) return;
     setCurrentScene(scene);
-    launchScene(scene);
+    launchScene(scene, false, adoptNow);
     ++sceneLaunches_;
     launchedScene_ = scene;
     controllerScene_ = scene;

@@ -54,15 +54,17 @@ public:
     void reset();
 
     // Launches a stored scene on the next grid point of the scene launch resolution; the notice
-    // tells the editor whether the host's own parameter asked for it.
-    void launchScene(int32_t scene, bool setByHost = false);
+    // tells the editor whether the host's own parameter asked for it. With nothing to schedule it
+    // on (the transport stands, no position), adoptNow makes the scene the pattern the sequencer
+    // plays at once, as an open editor does when it reads such a notice.
+    void launchScene(int32_t scene, bool setByHost = false, bool adoptNow = false);
 
     // The host's "Scene" parameter (normalised 0..1): launches round(7 x value) when it
     // differs from the current scene.
-    void applySceneParameter(double value);
+    void applySceneParameter(double value, bool adoptNow = false);
     // A learned scene controller: the scene becomes the current one, as the host's would, and
     // launches.
-    void applySceneController(int32_t scene);
+    void applySceneController(int32_t scene, bool adoptNow = false);
     // Scenes the host or a learned controller launched, counted, and the last of them (-1 none).
     uint64_t sceneLaunches() const { return sceneLaunches_; }
     int32_t launchedScene() const { return launchedScene_; }
@@ -270,6 +272,7 @@ private:
     uint64_t sceneLaunches_ = 0; // audio thread
     int32_t launchedScene_ = -1;
     int32_t controllerScene_ = -1;
+    SequencerLaunchRecord adopted_{};  // audio thread: a scene taken at once, copied off the stack
 
     // Scheduling state.
     bool started_ = true;

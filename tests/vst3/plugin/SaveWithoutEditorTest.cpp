@@ -195,7 +195,9 @@ TEST(SaveWithoutEditor, HoldsWhatTheHostChangedAndKeepsEveryOtherByte) {
         }
         ASSERT_GT(peakOf(played.heard), 0.01f) << "the kit sounds";
         // The save plays as the instance played, and the controller shows what it holds.
-        if (c.playsAsSaved) EXPECT_TRUE(strikeRestored(module, played.save, channels, c.held) == played.heard);
+        if (c.playsAsSaved) {
+            EXPECT_TRUE(strikeRestored(module, played.save, channels, c.held) == played.heard);
+        }
     }
     // The host's moves did change the sound: a save that lost them would not play alike.
     EXPECT_FALSE(strikeRestored(module, kit, channels) == playAndSave(module, kit, cases[0].moves, channels).heard);
