@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,9 @@ TEST(ScenesWithoutEditor, ASceneALearnedControllerLaunchedIsTheSavesCurrentScene
     h.sampler().applyMidiMappings(mappings.data(), static_cast<int32_t>(mappings.size()));
     h.engine.setActive(true);
     h.setPlaying(true);
-    h.runFor(4096);
+    // Blocks until the sequencer has the transport running, at most a second of them.
+    for (int block = 0; block < 190 && !h.engine.sequencer().isTransportMoving(); ++block) h.run(256);
+    ASSERT_TRUE(h.engine.sequencer().isTransportMoving());
     h.controller(0, 20, 127);
     h.run(256);
     // The launch it asks for is taken by the next block, which tells the host's "Scene" of it.
@@ -78,8 +82,13 @@ TEST(ScenesWithoutEditor, ASceneALearnedControllerLaunchedIsTheSavesCurrentScene
     EXPECT_EQ(told.queue(0).parameterId(), 200000u);
     EXPECT_DOUBLE_EQ(value, 3 / 7.0);
     h.host.endBlock();
-    h.runFor(48000);
     EXPECT_EQ(h.engine.sequencer().currentScene(), 3);
+    // Blocks until the transport has passed the beat the launch was scheduled on, at most four bars.
+    double launchBeat = std::numeric_limits<double>::quiet_NaN();
+    ASSERT_EQ(h.engine.sequencer().popSceneLaunchNotice(&launchBeat), 3);
+    ASSERT_TRUE(std::isfinite(launchBeat)) << "the launch was scheduled";
+    for (int block = 0; block < 3000 && h.engine.sequencer().beatPosition() <= launchBeat; ++block) h.run(256);
+    ASSERT_GT(h.engine.sequencer().beatPosition(), launchBeat);
 
     std::vector<uint8_t> saved;
     h.engine.writeProcessorState(saved);
