@@ -271,16 +271,18 @@ void Sequencer::processBlock(const vst3::ProcessData& data, int32_t numSamples, 
     soundingApplied_ = 0;
 }
 
+void Sequencer::takeBaseConfig(const SequencerConfig& config) {
+    // Notes of tracks that go, or that move to another channel, stop.
+    bool notesOff = config.trackCount < baseConfig_.trackCount;
+    const int32_t common = std::min({config.trackCount, baseConfig_.trackCount, kSequencerTracks});
+    for (int t = 0; t < common; ++t) notesOff = notesOff || config.tracks[t].channel != baseConfig_.tracks[t].channel;
+    baseConfig_ = config;
+    ++configsTaken_;
+    if (notesOff) allNotesOffRequested_.store(true, std::memory_order_release);
+}
+
 void Sequencer::beginBlock() {
-    if (const SequencerConfig* incoming = configExchange_.take()) {
-        bool notesOff = incoming->trackCount < baseConfig_.trackCount;
-        const int32_t common = std::min({incoming->trackCount, baseConfig_.trackCount, kSequencerTracks});
-        for (int t = 0; t < common; ++t)
-            notesOff = notesOff || incoming->tracks[t].channel != baseConfig_.tracks[t].channel;
-        baseConfig_ = *incoming;
-        ++configsTaken_;
-        if (notesOff) allNotesOffRequested_.store(true, std::memory_order_release);
-    }
+    if (const SequencerConfig* incoming = configExchange_.take()) takeBaseConfig(*incoming);
 
     if (allNotesOffRequested_.exchange(false, std::memory_order_acq_rel)) {
         releaseAllTracks(0.0);
@@ -987,16 +989,9 @@ void Sequencer::launchScene(int32_t scene, bool setByHost, bool adoptNow) {
         });
         if (published) beat = B;
     }
-    if (std::isnan(beat) && adoptNow && c != 0 && (c & 1) == 0 && slot.copyIfUnchanged(c, adopted_)) {
-        // Taken as a configuration the editor pushes is taken: notes on channels that go stop.
-        const SequencerConfig& config = adopted_.configuration;
-        bool notesOff = config.trackCount < baseConfig_.trackCount;
-        const int32_t common = std::min({config.trackCount, baseConfig_.trackCount, kSequencerTracks});
-        for (int t = 0; t < common; ++t) notesOff = notesOff || config.tracks[t].channel != baseConfig_.tracks[t].channel;
-        baseConfig_ = config;
-        ++configsTaken_;
-        if (notesOff) allNotesOffRequested_.store(true, std::memory_order_release);
-    }
+    // Taken as a configuration the editor pushes is taken.
+    if (std::isnan(beat) && adoptNow && c != 0 && (c & 1) == 0 && slot.copyIfUnchanged(c, adopted_))
+        takeBaseConfig(adopted_.configuration);
     const uint32_t write = noticeWrite_.load(std::memory_order_relaxed);
     const uint32_t read = noticeRead_.load(std::memory_order_acquire);
     if ((write + 1) % 8 != read) {
@@ -1009,19 +1004,20 @@ void Sequencer::applySceneParameter(double value, bool adoptNow) {
     const double x = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
     const int32_t scene = static_cast<int32_t>(std::lround(7.0 * x));
     if (scene == currentScene()) return;
-    setCurrentScene(scene);
-    launchScene(scene, true, adoptNow);
-    ++sceneLaunches_;
-    launchedScene_ = scene;
+    launchAsked(scene, true, adoptNow);
 }
 
 void Sequencer::applySceneController(int32_t scene, bool adoptNow) {
     if (scene < 0 || scene >= kScenes) return;
+    launchAsked(scene, false, adoptNow);
+    controllerScene_ = scene;
+}
+
+void Sequencer::launchAsked(int32_t scene, bool byHost, bool adoptNow) {
     setCurrentScene(scene);
-    launchScene(scene, false, adoptNow);
+    launchScene(scene, byHost, adoptNow);
     ++sceneLaunches_;
     launchedScene_ = scene;
-    controllerScene_ = scene;
 }
 
 int32_t Sequencer::popSceneLaunchNotice(double* beat, bool* setByHost) {

@@ -214,6 +214,10 @@ private:
 
     // Block procedure.
     void beginBlock();
+    // A new base configuration, as a pushed one or a scene taken at once is taken.
+    void takeBaseConfig(const SequencerConfig& config);
+    // A scene the host or a learned controller asked for: current, launched and counted.
+    void launchAsked(int32_t scene, bool byHost, bool adoptNow);
     void scheduleSteps(double tempo, double position, double blockBeats, double sampleRate, double barLength);
     void stopPlayback();
     void rebuildLaunchList(bool resyncPending, double resyncBeat);
