@@ -64,6 +64,8 @@ bool scanText(std::string_view text, std::vector<LiftedString>& lifted) {
             i = j + 1;
             continue;
         }
+        // The parser reads no further than a zero byte between tokens: what follows never nests.
+        if (c == '\0') return true;
         if (c == '[' || c == '{') {
             if (++depth > kMaxDepth) return false;
         } else if (c == ']' || c == '}') {

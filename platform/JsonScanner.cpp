@@ -1,5 +1,6 @@
 #include "platform/JsonScanner.h"
 
+#include "platform/Json.h"
 #include "platform/TextScan.h"
 #include "platform/Utf8.h"
 
@@ -7,8 +8,9 @@ namespace kep::platform {
 
 namespace {
 
-// Deeper than any document of ours nests: a reading that goes on is no document.
-constexpr size_t kMaxDepth = 512;
+// Deeper than any document of ours nests: the parser refuses it too.
+constexpr size_t kMaxDepth = static_cast<size_t>(json::kMaxDepth);
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isWhitespace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -32,9 +34,20 @@ int32_t hexQuad(std::string_view text, size_t at) {
     return value;
 }
 
+// Whether a number's value may lie beyond a double's range, which the parser refuses: one with an
+// exponent, or with more digits before its point than the largest double has (309).
+bool mayOverflow(std::string_view number) {
+    if (number.find_first_of("eE") != std::string_view::npos) return true;
+    const size_t digits = number.find('.') == std::string_view::npos ? number.size() : number.find('.');
+    return digits - (number[0] == '-' ? 1 : 0) > 308;
+}
+
 } // namespace
 
-JsonScanner::JsonScanner(std::string_view text) : text_(text) {}
+JsonScanner::JsonScanner(std::string_view text) : text_(text) {
+    // The parser passes over a byte-order mark at the very start, and only there.
+    if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) at_ = begin_ = end_ = kByteOrderMark.size();
+}
 
 JsonScanner::Token JsonScanner::fail() {
     failed_ = true;
@@ -69,7 +82,9 @@ JsonScanner::Token JsonScanner::next() {
         }
     }
     if (expect_ == Expect::nothing) {
-        if (at_ != text_.size()) return fail();
+        // After the value a zero byte ends the text, as the parser reads no further; anywhere
+        // before it, the text ends short of a whole value, a fault here as there.
+        if (at_ != text_.size() && text_[at_] != '\0') return fail();
         begin_ = end_ = at_;
         return Token::end;
     }
@@ -180,6 +195,7 @@ JsonScanner::Token JsonScanner::scanNumber() {
         if (p >= size || !isDigit(text_[p])) return fail();
         while (p < size && isDigit(text_[p])) ++p;
     }
+    if (mayOverflow(text_.substr(at_, p - at_)) && !json::parse(text_.substr(at_, p - at_))) return fail();
     end_ = at_ = p;
     return Token::number;
 }

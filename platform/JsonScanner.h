@@ -2,7 +2,10 @@
 // JSON text read token by token, each token with its place in the text: for readers that find a
 // few values where they stand, to replace them there, in a document whose strings run to megabytes
 // (a state's samples). Strings are passed over a block of characters at a time and never copied.
-// The grammar is checked as a JSON parser checks it; the first fault ends the reading.
+// The text is read as json::parse reads it, and refused where it refuses it: a byte-order mark at the
+// start is passed over, a zero byte where a token could start ends the text, a number beyond a
+// double's range is a fault, and so is nesting deeper than json::kMaxDepth. The first fault ends
+// the reading.
 
 #include <cstddef>
 #include <cstdint>

@@ -54,10 +54,7 @@ void JsonStringSkipper::feed(std::string_view piece) {
         case Place::key:
         case Place::string: p = copyString(p, end); break;
         case Place::skipped: p = skipString(p, end); break;
-        case Place::afterEnd:
-            kept_.append(p, static_cast<size_t>(end - p));
-            p = end;
-            break;
+        case Place::afterEnd: p = end; break;
         }
     }
 }

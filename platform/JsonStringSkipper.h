@@ -29,8 +29,7 @@ public:
     size_t keptSize() const { return kept_.size(); }
 
 private:
-    // afterEnd: past a zero byte between tokens, where the parser stops reading; the rest is kept
-    // as it is, so that what the parser does see of it (the nesting it counts first) is the same.
+    // afterEnd: past a zero byte between tokens, where the parser stops reading; the rest is not kept.
     enum class Place : uint8_t { between, key, string, skipped, afterEnd };
     // Where a skipped string's reading stands, byte by byte, as the JSON lexer reads it.
     enum class Lexing : uint8_t { plain, escape, hexDigits, pairBackslash, pairU, utf8 };

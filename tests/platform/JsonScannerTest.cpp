@@ -1,14 +1,13 @@
 // The token reader that finds values where they stand: it takes and refuses what the JSON parser
-// takes and refuses, tells each token's place, reads keys with their escapes and passes over
-// containers whole.
+// takes and refuses (framing and every number form too), tells each token's place, reads keys with
+// their escapes and passes over containers whole.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "platform/Json.h"
 #include "platform/JsonScanner.h"
 
 namespace kep::platform {
@@ -31,6 +30,8 @@ bool scansWhole(std::string_view text) { return tokens(text).back().first == Tok
 
 TEST(JsonScanner, TakesAndRefusesWhatTheParserDoes) {
     const std::string deep(600, '[');
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string zero(1, '\0');
     const std::string cases[] = {
         R"({"a": 1, "b": [true, false, null], "c": {"d": "e"}})",
         R"(  [1, -0, 0.5, -2.5e-3, 1E+9, 12]  )",
@@ -64,13 +65,55 @@ TEST(JsonScanner, TakesAndRefusesWhatTheParserDoes) {
         "",
         "   ",
         deep + std::string(600, ']'),
+        // Framing: a byte-order mark at the start only, and a zero byte ending the text where a
+        // token could start.
+        bom + R"({"a": 1})",
+        bom + bom + R"({"a": 1})",
+        "\xEF\xBB{}",
+        " " + bom + "{}",
+        R"({"a": 1})" + zero,
+        R"({"a": 1})" + zero + R"(garbage {"[)",
+        "7" + zero + "1",
+        R"({"a": 1)" + zero + "}",
+        "[1" + zero + "]",
+        "\"a" + zero + "b\"",
+        "tr" + zero + "ue",
+        zero,
+        bom + zero,
+        "{}" + zero + deep,
+        // Every number form: what overflows a double is refused, what underflows reads.
+        "[1e400]",
+        "[-1e400]",
+        "[1e-400]",
+        "[1.7976931348623157e308, 1.7976931348623159e308]",
+        "[-9223372036854775809, 18446744073709551616, 9223372036854775808]",
+        "[" + std::string(309, '9') + "]",
+        "[" + std::string(308, '9') + ".5]",
+        "[0.0000000000000000000000000000000001e-400, 1E+0, 0e99999]",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 60));
-        const bool parsed = !nlohmann::json::parse(text, nullptr, false).is_discarded();
-        // Nesting deeper than any document of ours is refused, though the parser would go on.
-        EXPECT_EQ(scansWhole(text), parsed && text != deep + std::string(600, ']'));
+        EXPECT_EQ(scansWhole(text), json::parse(text).has_value());
     }
+    // Nesting deeper than any document of ours is refused, though the parser underneath would go on.
+    EXPECT_FALSE(json::parse(deep + std::string(600, ']')).has_value());
+    EXPECT_TRUE(json::parse("{}" + zero + deep).has_value()) << "nesting past the end is never read";
+    EXPECT_FALSE(scansWhole("[1e400]"));
+    EXPECT_TRUE(scansWhole(bom + R"({"a": 1})" + zero + "{"));
+}
+
+// Where the parser passes over framing, the tokens keep their places in the text as given.
+TEST(JsonScanner, TellsPlacesInTheTextAsGiven) {
+    const std::string text = "\xEF\xBB\xBF{\"a\": 1}" + std::string(1, '\0') + "{";
+    JsonScanner scanner(text);
+    ASSERT_EQ(scanner.next(), Token::objectBegin);
+    EXPECT_EQ(scanner.tokenBegin(), 3u);
+    ASSERT_EQ(scanner.next(), Token::key);
+    ASSERT_EQ(scanner.next(), Token::number);
+    EXPECT_EQ(scanner.tokenText(), "1");
+    ASSERT_EQ(scanner.next(), Token::objectEnd);
+    ASSERT_EQ(scanner.next(), Token::end);
+    EXPECT_EQ(scanner.tokenBegin(), 11u);
 }
 
 TEST(JsonScanner, TellsEachTokenAndItsPlace) {
