@@ -1,12 +1,12 @@
 #include "engine/PresetBlobLayout.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 #include "engine/SequencerDocument.h"
+#include "platform/Json.h"
 #include "platform/JsonScanner.h"
 #include "platform/Text.h"
 
@@ -43,22 +43,18 @@ SlotParameterValues defaultSlotValues() {
     return values;
 }
 
-// A number as the editors read an integer setting: an integer, or a floating-point number with a
-// whole value; nothing for anything else (the setting then keeps its default).
-std::optional<int64_t> wholeNumber(std::string_view text) {
-    const char* first = text.data();
-    const char* last = text.data() + text.size();
-    if (text.find_first_of(".eE") == std::string_view::npos) {
-        int64_t value = 0;
-        const auto [end, error] = std::from_chars(first, last, value);
-        if (error != std::errc() || end != last) return std::nullopt;
-        return value;
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || !std::isfinite(value) || value != std::trunc(value)) return std::nullopt;
-    if (value < -9223372036854775808.0 || value >= 9223372036854775808.0) return std::nullopt;
-    return static_cast<int64_t>(value);
+// A number token as the editors read an integer setting: the parser's own value of its text, taken
+// as they take it (an integer, or a floating-point number naming one); nothing for any other (the
+// setting then keeps its default). So no form of a number reads otherwise here than there.
+std::optional<int64_t> wholeNumber(std::string_view token) {
+    const std::optional<nlohmann::json> value = platform::json::parse(token);
+    return value ? platform::json::asWholeInteger(*value) : std::nullopt;
+}
+
+// A number token as the editors read a format: an integer only.
+std::optional<int64_t> integerNumber(std::string_view token) {
+    const std::optional<nlohmann::json> value = platform::json::parse(token);
+    return value ? platform::json::asInteger(*value) : std::nullopt;
 }
 
 // An integer as the engine takes it from a configuration word: saturated, then clamped.
@@ -228,8 +224,7 @@ bool PresetBlobLayout::Reader::readRootMember(const std::optional<std::string>& 
     if (name == "format_version") {
         // Only an integer names a format; anything else reads as the first.
         root.formatVersion.reset();
-        if (first == Token::number && scanner_.tokenText().find_first_of(".eE") == std::string_view::npos)
-            root.formatVersion = wholeNumber(scanner_.tokenText()).value_or(1);
+        if (first == Token::number) root.formatVersion = integerNumber(scanner_.tokenText());
         return skip(first);
     }
     return readSamplerMember(name, first, root_, root);

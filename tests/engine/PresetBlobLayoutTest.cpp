@@ -12,6 +12,7 @@
 
 #include "engine/PresetBlobLayout.h"
 #include "engine/SequencerDocument.h"
+#include "platform/Json.h"
 #include "Shared/SamplePresetJson.h"
 
 namespace kep::test {
@@ -38,7 +39,9 @@ const KindField kFields[] = {
 
 // The sampler preset the editors read from a blob (a combined document's sampler half, or the blob).
 SamplePreset editorsPreset(const std::string& blob) {
-    const nlohmann::json document = nlohmann::json::parse(blob);
+    const std::optional<nlohmann::json> parsed = platform::json::parse(blob);
+    EXPECT_TRUE(parsed.has_value());
+    const nlohmann::json document = parsed.value_or(nlohmann::json());
     return parseSamplePresetDocument(document.contains("kep_sample") ? document["kep_sample"] : document);
 }
 
@@ -89,6 +92,14 @@ TEST(PresetBlobLayout, EditsMakeEveryShapeOfDocumentReadAsTheValuesPlayed) {
         {"slots that are no array", slotsDocument("null")},
         {"no slots at all", R"({"kep_sample": {"version": "V1"}, "kep_steps": {}})"},
         {"an empty sampler half", R"({"kep_sample": {}})"},
+        // Framing the parser passes over, and numbers in forms no writer of ours makes.
+        {"a byte-order mark", "\xEF\xBB\xBF" + slotsDocument(R"([{"output_pan": 20}])")},
+        {"a zero byte and bytes after it",
+         slotsDocument(R"([{"output_pan": 20}])") + std::string(1, '\0') + R"({"slots": [{"output_pan": 90}]})"},
+        {"numbers in every form",
+         slotsDocument(R"([{"output_pan": -9223372036854775809, "output_level": 1e-400, "coarse": 9223372036854775808,
+                           "fine": 18446744073709551616, "octave": -0.0, "lfo_rate": 1E2, "lfo_depth": 5e-324,
+                           "filter_lpf": 18446744073709551615, "filter_hpf": -9223372036854775808, "env_attack": 2e0}])")},
     };
     SlotParameterValues values{};
     for (int32_t slot = 0; slot < kSlotCount; ++slot) {
@@ -140,6 +151,11 @@ TEST(PresetBlobLayout, DocumentsTheEditorsDoNotReadHaveNone) {
         R"({"kep_sample": "text"})",
         R"({"kep_sample": {"slots": []}, "kep_steps": )" + newerSteps + "}",
         R"({"kep_sample": {"slots": []}} trailing)",
+        // What the parser refuses: a number beyond a double, a mark not at the start, nesting past its limit.
+        R"({"slots": [{"output_pan": 1e400}]})",
+        R"({"slots": [{"output_pan": 50}], "x": -1E+400})",
+        R"( )" "\xEF\xBB\xBF" R"({"slots": []})",
+        R"({"slots": [], "x": )" + std::string(600, '[') + std::string(600, ']') + "}",
     };
     for (const std::string& blob : unread) EXPECT_FALSE(PresetBlobLayout::read(blob).has_value()) << blob;
 
