@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
@@ -185,7 +186,17 @@ bool ProcessorState::writeFolded(const std::shared_ptr<StateBuffer>& buffer,
     // A document an editor handed over at a save is read only when a save first folds into it.
     readLayout(*buffer);
     const PresetBlobLayout* layout = buffer->layout.get();
-    if (layout == nullptr) return false;
+    if (layout == nullptr) {
+        // A document of a newer version, or damaged, is kept as it came: the changes that play
+        // are not in the save, which is said rather than left unsaid.
+        if (!buffer->unfoldedTold && buffer->blobSize > 0) {
+            buffer->unfoldedTold = true;
+            std::fprintf(stderr,
+                         "KepSampleVST3: the project's preset is not one this version writes into; it is saved as it "
+                         "came, without the host's changes since it was restored\n");
+        }
+        return false;
+    }
 
     const int32_t scene = sceneLaunched ? playing.launchedScene : -1;
     const std::string_view blob(reinterpret_cast<const char*>(buffer->bytes.data() + 12), buffer->blobSize);

@@ -156,6 +156,8 @@ private:
         // Where the blob states the settings a host sees (null: a blob no editor reads), read once.
         std::shared_ptr<const PresetBlobLayout> layout;
         bool layoutRead = false;
+        // A save could not hold what the engine changed in it, and said so (once per blob).
+        bool unfoldedTold = false;
     };
     static std::shared_ptr<StateBuffer> makeBuffer(const uint8_t* blob, size_t size);
     void stamp(StateBuffer& buffer) const;
