@@ -185,7 +185,12 @@ TEST(SaveWithoutEditor, HoldsWhatTheHostChangedAndKeepsEveryOtherByte) {
     const std::vector<int16_t> channels = {0, 1, 2, 4, 5};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+        if (!c.playsAsSaved) testing::internal::CaptureStderr();
         const Played played = playAndSave(module, c.project, c.moves, channels, c.restoreAgain);
+        if (!c.playsAsSaved) {
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("without the host's changes"), std::string::npos)
+                << "a save that cannot hold what plays says so";
+        }
         if (c.held.empty()) {
             EXPECT_TRUE(played.save == c.project) << "the save is the project as it came";
         } else {
@@ -201,6 +206,84 @@ TEST(SaveWithoutEditor, HoldsWhatTheHostChangedAndKeepsEveryOtherByte) {
     }
     // The host's moves did change the sound: a save that lost them would not play alike.
     EXPECT_FALSE(strikeRestored(module, kit, channels) == playAndSave(module, kit, cases[0].moves, channels).heard);
+}
+
+// The document with one setting's number written as `text` in place of its own: the document is
+// written compactly, so the setting stands as "key":number.
+std::string withSettingText(const std::string& document, int slot, const std::string& key, const std::string& text) {
+    const std::string member = "\"" + key + "\":";
+    size_t at = 0;
+    for (int found = 0; found <= slot; ++found) at = document.find(member, found == 0 ? 0 : at + 1);
+    const size_t value = at + member.size();
+    return document.substr(0, value) + text + document.substr(document.find_first_of(",}", value));
+}
+
+// Documents framed and written in every way the parser reads them. A setting the host sets plays
+// and is saved, whatever the text held before; a setting it does not touch keeps its text.
+TEST(SaveWithoutEditor, ReadsEveryDocumentTheParserReadsAsTheEnginePlaysIt) {
+    PluginModule module(test::sampleBundle());
+    const std::vector<uint8_t> kit = kitProject();
+    const std::string document = test::blobOf(kit);
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string belowRange = "-9223372036854775809";
+    const std::string underflow = "1e-400";
+    const auto normalized = [](int32 kind, int plain) {
+        const SlotParameterRange range = slotParameterRange(kind);
+        return static_cast<double>(plain - range.min) / (range.max - range.min);
+    };
+    const HostMove panLeft{1, slotParameterId(0, kKindPan), normalized(kKindPan, 0)};
+    const HostMove levelFull{1, slotParameterId(1, kKindLevel), normalized(kKindLevel, 100)};
+    const HostMove lpfDown{1, slotParameterId(2, kKindLpf), normalized(kKindLpf, 40)};
+    struct Case {
+        const char* label;
+        std::string before;  // bytes before the document and after it, which the save keeps
+        std::string document;
+        std::string after;
+        HostMove move;
+        Held held;
+        std::string keptText;  // a setting's text the host did not touch, held as it came
+    };
+    const Case cases[] = {
+        {"a byte-order mark", bom, document, "", panLeft, held(0, "output_pan", 0, kKindPan, 0), ""},
+        {"a zero byte after the document", "", document, std::string(1, '\0'), panLeft,
+         held(0, "output_pan", 0, kKindPan, 0), ""},
+        {"a zero byte and more bytes after it", "", document, std::string("\0{\"slots\": [\"", 13), panLeft,
+         held(0, "output_pan", 0, kKindPan, 0), ""},
+        {"an integer below the 64-bit range, set to the default", "",
+         withSettingText(document, 1, "output_level", belowRange), "", levelFull,
+         held(1, "output_level", 100, kKindLevel, 100), ""},
+        {"a float that underflows, set to the default", "", withSettingText(document, 1, "output_level", underflow), "",
+         levelFull, held(1, "output_level", 100, kKindLevel, 100), ""},
+        {"an integer below the 64-bit range, untouched", "", withSettingText(document, 0, "output_pan", belowRange), "",
+         lpfDown, held(2, "filter_lpf", 40, kKindLpf, 40), "\"output_pan\":" + belowRange},
+        {"a float that underflows, untouched", "", withSettingText(document, 0, "output_pan", underflow), "", lpfDown,
+         held(2, "filter_lpf", 40, kKindLpf, 40), "\"output_pan\":" + underflow},
+    };
+    const std::vector<int16_t> channels = {0, 1, 2};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<uint8_t> project = test::withBlob(kit, c.before + c.document + c.after);
+        const Played played = playAndSave(module, project, {c.move}, channels);
+        ASSERT_GT(peakOf(played.heard), 0.01f) << "the kit sounds";
+        EXPECT_FALSE(strikeRestored(module, project, channels) == played.heard) << "the host's move changed the sound";
+        EXPECT_TRUE(strikeRestored(module, played.save, channels, {c.held}) == played.heard)
+            << "the save plays what the instance played";
+
+        const std::string blob = test::blobOf(played.save);
+        ASSERT_GE(blob.size(), c.before.size() + c.after.size());
+        EXPECT_EQ(blob.substr(0, c.before.size()), c.before) << "the bytes before the document stay";
+        EXPECT_EQ(blob.substr(blob.size() - c.after.size()), c.after) << "the bytes after it stay";
+        const std::string saved = blob.substr(c.before.size(), blob.size() - c.before.size() - c.after.size());
+        nlohmann::json expected = nlohmann::json::parse(c.document);
+        expected["kep_sample"]["slots"][static_cast<size_t>(c.held.slot)][c.held.key] = c.held.value;
+        EXPECT_TRUE(nlohmann::json::parse(saved) == expected)
+            << "the save holds the host's setting and every other as it came";
+        if (!c.keptText.empty()) {
+            EXPECT_NE(saved.find(c.keptText), std::string::npos) << "the untouched text stays";
+        }
+        EXPECT_TRUE(test::sequencerBlockOf(played.save) == test::sequencerBlockOf(project));
+        EXPECT_TRUE(tailOf(played.save) == tailOf(project));
+    }
 }
 
 TEST(SaveWithoutEditor, HoldsALearnedControllersMove) {
