@@ -1,16 +1,20 @@
-// Feeds arbitrary text to the reader of where a stored preset document states its settings. A
-// text it reads must be JSON; the edits it makes for values taken from the input must leave JSON
-// that reads back as those values and that scene, with nothing left to edit.
+// Feeds arbitrary text to the reader of where a stored preset document states its settings, and
+// holds it to the parser both ways: a text the parser refuses, it refuses; a text the parser takes,
+// it reads as the editors read it (a document they load or not, each slot setting as the engine
+// plays what they read, the scene as the engine takes it from the sequencer half). The edits it
+// makes for values taken from the input must then leave a text that reads back as those values
+// and that scene, with nothing left to edit.
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/PresetBlobLayout.h"
 #include "engine/SequencerDocument.h"
+#include "platform/Json.h"
+#include "tests/support/EditorsReading.h"
 
 namespace {
 
@@ -26,8 +30,22 @@ std::string edited(std::string_view text, const std::vector<kep::TextEdit>& edit
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<kep::PresetBlobLayout> layout = kep::PresetBlobLayout::read(text);
+    const std::optional<nlohmann::json> parsed = kep::platform::json::parse(text);
+    if (!parsed) {
+        if (layout) std::abort();
+        return 0;
+    }
+    const kep::test::EditorsReading editors = kep::test::editorsReading(*parsed);
+    if (layout.has_value() != editors.loads) std::abort();
     if (!layout) return 0;
-    if (nlohmann::json::parse(text, nullptr, false).is_discarded()) std::abort();
+    if (layout->hasSlots() != editors.slots.has_value()) std::abort();
+    if (editors.slots && layout->slotValues() != *editors.slots) std::abort();
+    // The scenes the engine takes from a combined document's sequencer half when it is restored.
+    kep::SceneLaunchSet scenes;
+    const auto steps = parsed->find("kep_steps");
+    const bool engineScenes = steps != parsed->end() && kep::parseSceneLaunchDocument(*steps, scenes);
+    if ((layout->scenes() != nullptr) != engineScenes) std::abort();
+    if (engineScenes && layout->scenes()->currentScene != scenes.currentScene) std::abort();
     if (!layout->edits(layout->slotValues(), -1).empty()) std::abort();
 
     // Values and a scene from the input's bytes, each within its range.
@@ -46,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string after = edited(text, layout->edits(values, scene));
     const std::optional<kep::PresetBlobLayout> again = kep::PresetBlobLayout::read(after);
     if (!again) std::abort();
-    if (layout->hasSlots() && again->slotValues() != values) std::abort();
+    const std::optional<nlohmann::json> afterParsed = kep::platform::json::parse(after);
+    if (!afterParsed) std::abort();
+    const kep::test::EditorsReading editorsAfter = kep::test::editorsReading(*afterParsed);
+    if (layout->hasSlots() && (again->slotValues() != values || editorsAfter.slots != values)) std::abort();
     if ((layout->scenes() != nullptr) != (again->scenes() != nullptr)) std::abort();
     if (again->scenes() != nullptr && again->scenes()->currentScene != scene) std::abort();
     if (!again->edits(values, again->scenes() != nullptr ? scene : -1).empty()) std::abort();
