@@ -51,7 +51,10 @@ void Engine::process(vst3::ProcessData& data) {
     sampler_.clearLearnedChanges();
     sequencer_.clearControllerScene();
     processBlock(data);
-    publishPlayingSettings();
+    // Most blocks change nothing a host can see: two counters tell, and the settings are gathered
+    // and handed over only in a block that moved one.
+    if (sampler_.settingsRevision() != publishedRevision_ || sequencer_.sceneLaunches() != publishedSceneLaunches_)
+        publishPlayingSettings();
     reportControllerMoves(data);
 }
 
@@ -90,9 +93,8 @@ void Engine::publishPlayingSettings() {
     now.configurationTaken = sampler_.configurationTaken();
     now.sceneLaunches = sequencer_.sceneLaunches();
     now.launchedScene = sequencer_.launchedScene();
-    // Most blocks change nothing a host can see: the cell is written only when something did.
-    if (now == published_) return;
-    published_ = now;
+    publishedRevision_ = sampler_.settingsRevision();
+    publishedSceneLaunches_ = now.sceneLaunches;
     playing_.publish(now);
 }
 
