@@ -55,7 +55,7 @@ void Engine::process(vst3::ProcessData& data) {
     // and handed over only in a block that moved one.
     if (sampler_.settingsRevision() != publishedRevision_ || sequencer_.sceneLaunches() != publishedSceneLaunches_)
         publishPlayingSettings();
-    reportControllerMoves(data);
+    if (sampler_.learnedChanges().any || sequencer_.controllerScene() >= 0) reportControllerMoves(data);
 }
 
 void Engine::reportControllerMoves(const vst3::ProcessData& data) {

@@ -113,7 +113,8 @@ private:
     // Gathers the settings a host can see and hands them to the cell.
     void publishPlayingSettings();
     // With no editor open, the host's parameters follow what learned controllers moved: the
-    // block's output parameter changes carry it.
+    // block's output parameter changes carry it. Only for a block in which a learned controller
+    // moved a setting or launched a scene.
     void reportControllerMoves(const vst3::ProcessData& data);
     bool append(const EngineEvent& event);
     void sortEvents();

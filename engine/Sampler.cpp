@@ -760,6 +760,7 @@ void Sampler::applyLearnedController(int32_t channel, int32_t controller, int32_
             if (!changeSlotSetting(s, k, mapped, false)) continue;
             learnedChanges_.values[static_cast<size_t>(s)][static_cast<size_t>(k)] = mapped;
             learnedChanges_.kinds[static_cast<size_t>(s)] |= 1u << k;
+            learnedChanges_.any = true;
         }
     }
 }

@@ -75,13 +75,18 @@ public:
     // have changed: a block that leaves it alone has nothing new for the save.
     uint64_t settingsRevision() const { return settingsRevision_; }
     // The slot settings learned controllers changed since the last clear: each slot's value per
-    // kind, where the kind's bit of that slot's mask is set.
+    // kind, where the kind's bit of that slot's mask is set; any is false while every mask is 0.
     struct LearnedChanges {
         std::array<std::array<int32_t, kSlotParameterKinds>, kSlotCount> values{};
         std::array<uint32_t, kSlotCount> kinds{};
+        bool any = false;
     };
     const LearnedChanges& learnedChanges() const { return learnedChanges_; }
-    void clearLearnedChanges() { learnedChanges_.kinds.fill(0); }
+    void clearLearnedChanges() {
+        if (!learnedChanges_.any) return;
+        learnedChanges_.kinds.fill(0);
+        learnedChanges_.any = false;
+    }
     // The serial of the last configuration taken (0 before any).
     uint64_t configurationTaken() const { return configurationTaken_; }
     double sampleRate() const { return sampleRate_; }
