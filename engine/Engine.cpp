@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kep {
 
@@ -14,6 +15,14 @@ double unitValue(double value) {
 }
 
 int32_t clampOffset(int32_t offset, int32_t numSamples) { return std::clamp(offset, 0, std::max(numSamples - 1, 0)); }
+
+// A slot's value of every kind (0 for the scene kinds). Each kind is a constant here, so each value
+// is one load: a block that changed a setting gathers all of them.
+template <int32_t... Kinds>
+void gatherSlotValues(const SlotSettings& slot, std::array<int32_t, kSlotParameterKinds>& values,
+                      std::integer_sequence<int32_t, Kinds...>) {
+    ((values[Kinds] = isSlotSettingKind(Kinds) ? slot.valueForKind(Kinds) : 0), ...);
+}
 
 } // namespace
 
@@ -51,8 +60,11 @@ void Engine::process(vst3::ProcessData& data) {
     sampler_.clearLearnedChanges();
     sequencer_.clearControllerScene();
     processBlock(data);
-    publishPlayingSettings();
-    reportControllerMoves(data);
+    // Most blocks change nothing a host can see: two counters tell, and the settings are gathered
+    // and handed over only in a block that moved one.
+    if (sampler_.settingsRevision() != publishedRevision_ || sequencer_.sceneLaunches() != publishedSceneLaunches_)
+        publishPlayingSettings();
+    if (sampler_.learnedChanges().any || sequencer_.controllerScene() >= 0) reportControllerMoves(data);
 }
 
 void Engine::reportControllerMoves(const vst3::ProcessData& data) {
@@ -79,20 +91,15 @@ void Engine::reportControllerMoves(const vst3::ProcessData& data) {
 void Engine::publishPlayingSettings() {
     PlayingSettings now;
     const SamplerSettings& settings = sampler_.settings();
-    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
-        for (int32_t kind = 0; kind < kSlotParameterKinds; ++kind) {
-            if (isSlotSettingKind(kind))
-                now.slotValues[static_cast<size_t>(slot)][static_cast<size_t>(kind)] =
-                    settings.slots[static_cast<size_t>(slot)].valueForKind(kind);
-        }
-    }
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        gatherSlotValues(settings.slots[static_cast<size_t>(slot)], now.slotValues[static_cast<size_t>(slot)],
+                         std::make_integer_sequence<int32_t, kSlotParameterKinds>{});
     now.engineChanges = sampler_.engineChanges();
     now.configurationTaken = sampler_.configurationTaken();
     now.sceneLaunches = sequencer_.sceneLaunches();
     now.launchedScene = sequencer_.launchedScene();
-    // Most blocks change nothing a host can see: the cell is written only when something did.
-    if (now == published_) return;
-    published_ = now;
+    publishedRevision_ = sampler_.settingsRevision();
+    publishedSceneLaunches_ = now.sceneLaunches;
     playing_.publish(now);
 }
 

@@ -62,10 +62,12 @@ public:
     void dispatchEvent(const EngineEvent& event);
     void applyParameterChange(int32_t id, const vst3::ParamValueQueueView& queue, bool isSlotParameter);
     void setSlotParameter(int32_t slot, int32_t kind, int32_t value) { sampler_.setSlotParameter(slot, kind, value); }
-    // The settings a host can see as they play, published at the end of every block. Any thread:
-    // false when no whole copy could be read; settled is false while a configuration handed to the
-    // engine has not been taken yet.
+    // The settings a host can see as they play, published at the end of every block that changed
+    // them. Any thread: false when no whole copy could be read; settled is false while a
+    // configuration handed to the engine has not been taken yet.
     bool readPlayingSettings(PlayingSettings& out, bool& settled) const;
+    // How often they were published: a block that changed nothing leaves the count alone.
+    uint64_t playingSettingsPublications() const { return playing_.publications(); }
     // The events of the block being processed, sorted by offset.
     const std::vector<EngineEvent>& events() const { return events_; }
 
@@ -108,9 +110,11 @@ public:
 
 private:
     void processBlock(vst3::ProcessData& data);
+    // Gathers the settings a host can see and hands them to the cell.
     void publishPlayingSettings();
     // With no editor open, the host's parameters follow what learned controllers moved: the
-    // block's output parameter changes carry it.
+    // block's output parameter changes carry it. Only for a block in which a learned controller
+    // moved a setting or launched a scene.
     void reportControllerMoves(const vst3::ProcessData& data);
     bool append(const EngineEvent& event);
     void sortEvents();
@@ -131,7 +135,9 @@ private:
     std::atomic<int32_t> midiInChannel_{-1};
     int32_t appliedMidiInChannel_ = -1;
     std::array<uint16_t, 128> heldHostNotes_{};
-    PlayingSettings published_;  // audio thread: what the cell holds
+    // Audio thread: the sampler's settings revision and the scene launches the cell holds.
+    uint64_t publishedRevision_ = 0;
+    uint64_t publishedSceneLaunches_ = 0;
     PlayingSettingsCell playing_;
 };
 

@@ -28,6 +28,11 @@ void PlayingSettingsCell::publish(const PlayingSettings& settings) {
     latest_.store(next, std::memory_order_release);
 }
 
+uint64_t PlayingSettingsCell::publications() const {
+    // Each publish moves one copy's counter on by two.
+    return (copies_[0].sequence.load(std::memory_order_relaxed) + copies_[1].sequence.load(std::memory_order_relaxed)) / 2;
+}
+
 bool PlayingSettingsCell::read(PlayingSettings& out) const {
     for (int attempt = 0; attempt < kReadTries; ++attempt) {
         // A reader that keeps meeting the writer lets it run first.

@@ -23,6 +23,9 @@ public:
     // Any thread: false only when every try met the writer at the copy it read, which takes a
     // writer that publishes over and over faster than a copy is read.
     bool read(PlayingSettings& out) const;
+    // Copies published so far, the one made on construction included; a whole count once the
+    // writer is between publishes.
+    uint64_t publications() const;
 
 private:
     static constexpr size_t kValues = static_cast<size_t>(kSlotCount) * kSlotParameterKinds;

@@ -98,8 +98,7 @@ void Sampler::prepare(double sampleRate) {
     transport_.previous = 0;
 
     if (!settingsInstalled_) {
-        settings_ = SamplerSettings::defaults();
-        settings_.clampAll();
+        installSettings(SamplerSettings::defaults());
         settingsInstalled_ = true;
     }
 }
@@ -298,13 +297,22 @@ int32_t Sampler::activeVoiceCount() const {
 
 // ---- Settings and parameters ---------------------------------------------------------------
 
-void Sampler::pushCCChange(int32_t slot, int32_t kind, int32_t value, bool setByHost) {
+void Sampler::installSettings(const SamplerSettings& settings) {
+    settings_ = settings;
+    settings_.clampAll();
+    ++settingsRevision_;
+}
+
+bool Sampler::changeSlotSetting(int32_t slot, int32_t kind, int32_t value, bool setByHost) {
+    if (!settings_.slots[static_cast<size_t>(slot)].setValueForKind(kind, value)) return false;
     const uint32_t mark = words_.editorWords(slot, kind) & SlotParameterWords::kMarkMask;
     const uint32_t packed = (static_cast<uint32_t>(slot) << 17) | (static_cast<uint32_t>(kind) << 12) |
                             static_cast<uint32_t>(std::clamp(value, -2048, 2047) + 2048) |
                             (setByHost ? kSetByHostBit : 0u) | (mark << kMarkShift);
     ++engineChanges_;
+    ++settingsRevision_;
     ccChanges_.push(packed); // a full ring only costs the editor its notice
+    return true;
 }
 
 const Sampler::LearnedController* Sampler::recentLearned(int32_t slot, int32_t kind, int32_t& mapped) const {
@@ -346,13 +354,14 @@ void Sampler::setSlotParameter(int32_t slot, int32_t kind, int32_t value) {
     if (change == SlotParameterWords::HostChange::staleHandBack) return;
     hostEdits_[static_cast<size_t>(slot)][static_cast<size_t>(kind)] =
         HostEdit{sampleClock_, value, true, words_.editorWords(slot, kind)};
-    if (settings_.slots[static_cast<size_t>(slot)].setValueForKind(kind, value)) pushCCChange(slot, kind, value, true);
+    changeSlotSetting(slot, kind, value, true);
 }
 
 void Sampler::applyPendingConfig() {
     EngineConfigBuffer* buffer = configMailbox_.take();
     if (buffer == nullptr) return;
     configurationTaken_ = buffer->serial;
+    ++settingsRevision_; // the serial is published even when the words do not decode
     if (buffer->restores != restoresTaken_) {
         // A project restored since: the host's and controllers' words of earlier blocks are older
         // than it. This block's came after it (the host's changes are applied before it is taken).
@@ -366,22 +375,19 @@ void Sampler::applyPendingConfig() {
     SamplerSettings decoded = settings_;
     if (SamplerSettings::decode(buffer->values.data(), buffer->values.size(), decoded)) {
         decoded.bypassIndividualOutputs = settings_.bypassIndividualOutputs;
-        settings_ = decoded;
-        settings_.clampAll();
+        installSettings(decoded);
 
         // Recent host automation and controller moves win over a configuration made before them,
         // for every setting the editor has not changed since: the newest of them plays.
         StandingWord word;
         for (int32_t k = 0; k < kSlotParameterKinds; ++k) {
             for (int32_t s = 0; s < kSlotCount; ++s) {
-                if (!standingWord(s, k, word) || word.byHost) continue;
-                if (settings_.slots[static_cast<size_t>(s)].setValueForKind(k, word.value)) pushCCChange(s, k, word.value, false);
+                if (standingWord(s, k, word) && !word.byHost) changeSlotSetting(s, k, word.value, false);
             }
         }
         for (int32_t s = 0; s < kSlotCount; ++s) {
             for (int32_t k = 0; k < kSlotParameterKinds; ++k) {
-                if (!standingWord(s, k, word) || !word.byHost) continue;
-                if (settings_.slots[static_cast<size_t>(s)].setValueForKind(k, word.value)) pushCCChange(s, k, word.value, true);
+                if (standingWord(s, k, word) && word.byHost) changeSlotSetting(s, k, word.value, true);
             }
         }
     }
@@ -750,12 +756,11 @@ void Sampler::applyLearnedController(int32_t channel, int32_t controller, int32_
         const SlotParameterRange r = slotParameterRange(k);
         const int32_t mapped = r.min + ((r.max - r.min) * v + 63) / 127;
         for (int32_t s = 0; s < kSlotCount; ++s) {
-            SlotSettings& slot = settings_.slots[static_cast<size_t>(s)];
-            if (slot.channel != channel + 1) continue;
-            if (!slot.setValueForKind(k, mapped)) continue;
-            pushCCChange(s, k, mapped, false);
+            if (settings_.slots[static_cast<size_t>(s)].channel != channel + 1) continue;
+            if (!changeSlotSetting(s, k, mapped, false)) continue;
             learnedChanges_.values[static_cast<size_t>(s)][static_cast<size_t>(k)] = mapped;
             learnedChanges_.kinds[static_cast<size_t>(s)] |= 1u << k;
+            learnedChanges_.any = true;
         }
     }
 }

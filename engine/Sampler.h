@@ -71,14 +71,22 @@ public:
     uint64_t sampleClock() const { return sampleClock_; }
     // Slot settings the engine changed itself (host parameters, learned controllers), counted.
     uint64_t engineChanges() const { return engineChanges_; }
+    // Moves whenever the slot settings a host can see, engineChanges() or configurationTaken() may
+    // have changed: a block that leaves it alone has nothing new for the save.
+    uint64_t settingsRevision() const { return settingsRevision_; }
     // The slot settings learned controllers changed since the last clear: each slot's value per
-    // kind, where the kind's bit of that slot's mask is set.
+    // kind, where the kind's bit of that slot's mask is set; any is false while every mask is 0.
     struct LearnedChanges {
         std::array<std::array<int32_t, kSlotParameterKinds>, kSlotCount> values{};
         std::array<uint32_t, kSlotCount> kinds{};
+        bool any = false;
     };
     const LearnedChanges& learnedChanges() const { return learnedChanges_; }
-    void clearLearnedChanges() { learnedChanges_.kinds.fill(0); }
+    void clearLearnedChanges() {
+        if (!learnedChanges_.any) return;
+        learnedChanges_.kinds.fill(0);
+        learnedChanges_.any = false;
+    }
     // The serial of the last configuration taken (0 before any).
     uint64_t configurationTaken() const { return configurationTaken_; }
     double sampleRate() const { return sampleRate_; }
@@ -212,6 +220,9 @@ private:
         float* right = nullptr;
     };
 
+    // Settings replaced whole (the defaults, a configuration), clamped.
+    void installSettings(const SamplerSettings& settings);
+
     // Intake at the start of a render call.
     void takeSlotSamples();
     void applyPendingConfig();
@@ -236,7 +247,9 @@ private:
     void sustainPedal(int32_t channel, bool down);
     void applyLearnedController(int32_t channel, int32_t controller, int32_t value);
     void allSoundOff(int32_t channel);
-    void pushCCChange(int32_t slot, int32_t kind, int32_t value, bool setByHost);
+    // Every write of a slot setting the engine makes itself goes through here, so that the save
+    // and the editor hear of each one; false when the setting already held value.
+    bool changeSlotSetting(int32_t slot, int32_t kind, int32_t value, bool setByHost);
     // The value a learned controller maps to for the setting of slot, when its move is recent and
     // reached the slot's channel.
     const LearnedController* recentLearned(int32_t slot, int32_t kind, int32_t& mapped) const;
@@ -297,6 +310,7 @@ private:
     std::atomic<uint64_t> publishedClock_{0};
     MidiMappingRecord mappings_{};
     uint64_t engineChanges_ = 0;
+    uint64_t settingsRevision_ = 0;
     LearnedChanges learnedChanges_;
     uint64_t configurationTaken_ = 0;
     std::atomic<uint64_t> configurationsSent_{0};

@@ -88,40 +88,6 @@ void SlotSettings::clamp(SlotSettings& s) {
     s.key = std::clamp(s.key, 0, 127);
 }
 
-int32_t* SlotSettings::fieldForKind(int32_t kind) {
-    switch (kind) {
-    case kKindCoarse: return &coarse;
-    case kKindAttack: return &envAttack;
-    case kKindRelease: return &envRelease;
-    case kKindGain: return &filterGain;
-    case kKindHpf: return &filterHpf;
-    case kKindLpf: return &filterLpf;
-    case kKindFine: return &fine;
-    case kKindDelay: return &lfoDelay;
-    case kKindDepth: return &lfoDepth;
-    case kKindSpeed: return &lfoRate;
-    case kKindOctave: return &octave;
-    case kKindLevel: return &outputLevel;
-    case kKindPan: return &outputPan;
-    case kKindSpread: return &outputSpread;
-    case kKindEnd: return &sampleEndPm;
-    case kKindLoop: return &sampleLoopPm;
-    case kKindStart: return &sampleStartPm;
-    default: return nullptr;
-    }
-}
-
-const int32_t* SlotSettings::fieldForKind(int32_t kind) const {
-    return const_cast<SlotSettings*>(this)->fieldForKind(kind);
-}
-
-int32_t SlotSettings::valueForKind(int32_t kind) const {
-    if (kind == kKindMute) return mute != 0 ? 1 : 0;
-    if (kind == kKindSolo) return solo != 0 ? 1 : 0;
-    const int32_t* field = fieldForKind(kind);
-    return field != nullptr ? *field : 0;
-}
-
 bool SlotSettings::setValueForKind(int32_t kind, int32_t value) {
     if (kind == kKindMute || kind == kKindSolo) {
         uint8_t& flag = kind == kKindMute ? mute : solo;

@@ -110,4 +110,39 @@ struct SlotSettings {
 
 static_assert(sizeof(SlotSettings) == 40 * sizeof(int32_t), "a slot's settings are 40 words");
 
+// Inline: the engine reads every kind of every slot in a block that changed one.
+inline int32_t* SlotSettings::fieldForKind(int32_t kind) {
+    switch (kind) {
+    case kKindCoarse: return &coarse;
+    case kKindAttack: return &envAttack;
+    case kKindRelease: return &envRelease;
+    case kKindGain: return &filterGain;
+    case kKindHpf: return &filterHpf;
+    case kKindLpf: return &filterLpf;
+    case kKindFine: return &fine;
+    case kKindDelay: return &lfoDelay;
+    case kKindDepth: return &lfoDepth;
+    case kKindSpeed: return &lfoRate;
+    case kKindOctave: return &octave;
+    case kKindLevel: return &outputLevel;
+    case kKindPan: return &outputPan;
+    case kKindSpread: return &outputSpread;
+    case kKindEnd: return &sampleEndPm;
+    case kKindLoop: return &sampleLoopPm;
+    case kKindStart: return &sampleStartPm;
+    default: return nullptr;
+    }
+}
+
+inline const int32_t* SlotSettings::fieldForKind(int32_t kind) const {
+    return const_cast<SlotSettings*>(this)->fieldForKind(kind);
+}
+
+inline int32_t SlotSettings::valueForKind(int32_t kind) const {
+    if (kind == kKindMute) return mute != 0 ? 1 : 0;
+    if (kind == kKindSolo) return solo != 0 ? 1 : 0;
+    const int32_t* field = fieldForKind(kind);
+    return field != nullptr ? *field : 0;
+}
+
 } // namespace kep
