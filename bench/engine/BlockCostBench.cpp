@@ -10,8 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-
+#include "bench/support/BlockTimer.h"
 #include "engine/Engine.h"
 #include "vst3/support/HostProcessData.h"
 
@@ -26,12 +25,6 @@ constexpr int64_t kFixedBlocks = 20000;
 constexpr int32_t kSlot = 2;
 constexpr int32_t kLowpassKind = 5;
 constexpr int32_t kParameterId = 100000 + 32 * kSlot + kLowpassKind;
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void smallBlocks(benchmark::State& state, bool hostChange) {
     kep::Engine engine;
@@ -57,20 +50,16 @@ void smallBlocks(benchmark::State& state, bool hostChange) {
 
     for (int32_t i = 0; i < kWarmUpBlocks; ++i) runBlock();
 
-    const double cpuStart = threadCpuSeconds();
-    int64_t blocks = 0;
-    for (auto _ : state) {
+    const kep::bench::TimedBlocks timed = kep::bench::timeBlocks(state, [&] {
         runBlock();
-        benchmark::DoNotOptimize(host.channel(kep::vst3::kOutput, 5, 1)[kBlock - 1]);
-        ++blocks;
-    }
-    const double cpu = threadCpuSeconds() - cpuStart;
+        return host.channel(kep::vst3::kOutput, 5, 1)[kBlock - 1];
+    });
 
     if (hostChange) {
         const int32_t lpf = engine.sampler().settings().slots[kSlot].filterLpf;
         if (lpf != (high ? 75 : 25)) state.SkipWithError("the host's change did not reach the slot's setting");
     }
-    state.counters["ns_per_block"] = blocks > 0 ? cpu * 1e9 / static_cast<double>(blocks) : 0.0;
+    state.counters["ns_per_block"] = timed.blocks > 0 ? timed.cpuSeconds * 1e9 / static_cast<double>(timed.blocks) : 0.0;
     state.counters["process_calls"] = static_cast<double>(processed);
 }
 

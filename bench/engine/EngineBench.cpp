@@ -9,10 +9,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <ctime>
 #include <numbers>
 #include <vector>
 
+#include "bench/support/BlockTimer.h"
 #include "engine/Engine.h"
 #include "engine/FilterLanes.h"
 #include "vst3/support/HostProcessData.h"
@@ -21,11 +21,6 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 constexpr int32_t kBlock = 128;
 
 std::vector<int32_t> encode(const kep::SamplerSettings& s) {
@@ -119,20 +114,16 @@ void fullLoad(benchmark::State& state, int32_t lfoPhaseMode, bool staggered = fa
         return;
     }
 
-    const double cpuStart = threadCpuSeconds();
-    int64_t blocks = 0;
-    for (auto _ : state) {
+    const kep::bench::TimedBlocks timed = kep::bench::timeBlocks(state, [&] {
         runBlock();
-        benchmark::DoNotOptimize(host.channel(kep::vst3::kOutput, 5, 1)[kBlock - 1]);
-        ++blocks;
-    }
-    const double cpu = threadCpuSeconds() - cpuStart;
+        return host.channel(kep::vst3::kOutput, 5, 1)[kBlock - 1];
+    });
     if (engine.sampler().activeVoiceCount() != 36) state.SkipWithError("voices ended during the run");
 
     // Per output frame, and seconds of audio per second of CPU on this core.
-    const double rendered = static_cast<double>(blocks) * kBlock;
-    state.counters["ns_per_frame"] = cpu * 1e9 / rendered;
-    state.counters["realtime_factor"] = rendered / kRate / cpu;
+    const double rendered = static_cast<double>(timed.blocks) * kBlock;
+    state.counters["ns_per_frame"] = timed.cpuSeconds * 1e9 / rendered;
+    state.counters["realtime_factor"] = rendered / kRate / timed.cpuSeconds;
 }
 
 // The LFO in its default free-running mode, one per slot.
