@@ -1,9 +1,7 @@
 #include "engine/PresetBlobLayout.h"
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
-#include <limits>
 
 #include "engine/SequencerDocument.h"
 #include "platform/Json.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/SequencerDocument.h"
 #include "engine/ProcessorState.h"
+#include "engine/SequencerDocument.h"
 #include "platform/Json.h"
 #include "tests/support/EditorsReading.h"
 #include "tests/support/ProjectStates.h"
